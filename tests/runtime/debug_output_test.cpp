@@ -1,0 +1,50 @@
+#include "runtime/debug_output.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace lumora {
+namespace {
+
+TEST(DebugOutput, CapturesNestAndRestore) {
+    DebugOutputCapture outer;
+    DebugOutput("a");
+    {
+        DebugOutputCapture inner;
+        DebugPrintf("%d-%s", 7, "b");
+        EXPECT_EQ(inner.Text(), "7-b");
+    }
+    DebugOutput("c");
+    EXPECT_EQ(outer.Text(), "ac");
+}
+
+TEST(DebugOutput, CutsLongLinesToTheBuffer) {
+    DebugOutputCapture capture;
+    std::string long_text(2000, 'x');
+    DebugPrintf("%s", long_text.c_str());
+    EXPECT_EQ(capture.Text(), std::string(511, 'x'));
+}
+
+TEST(DebugOutput, StandardErrorOnlyWhenTheVariableSaysSo) {
+    struct Case {
+        const char* value;
+        bool on;
+    } cases[] = {{nullptr, false}, {"", false}, {"0", false}, {"1", true}, {"yes", true}};
+    for (const Case& c : cases) {
+        if (c.value) {
+            setenv("LUMORA_DEBUG", c.value, 1);
+        } else {
+            unsetenv("LUMORA_DEBUG");
+        }
+        testing::internal::CaptureStderr();
+        DebugOutput("line\n");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.on ? "line\n" : "")
+            << (c.value ? c.value : "unset");
+    }
+    unsetenv("LUMORA_DEBUG");
+}
+
+}  // namespace
+}  // namespace lumora
