@@ -53,6 +53,14 @@ function(lumora_shared_library)
   set_target_properties(lumora PROPERTIES LINKER_LANGUAGE CXX)
   target_include_directories(lumora PUBLIC ${PROJECT_SOURCE_DIR}/include)
   if(libs)
-    target_link_libraries(lumora PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${libs}>")
+    # The archives are named once, whole, as link options; linking them again as ordinary
+    # libraries brings their own dependencies without a second copy of any member (a library
+    # that another names in DEPENDS would otherwise be linked whole twice).
+    set(archives "")
+    foreach(lib IN LISTS libs)
+      list(APPEND archives "$<TARGET_FILE:${lib}>")
+    endforeach()
+    target_link_options(lumora PRIVATE "LINKER:--whole-archive" ${archives} "LINKER:--no-whole-archive")
+    target_link_libraries(lumora PRIVATE ${libs})
   endif()
 endfunction()
