@@ -1,0 +1,101 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "tree/editor_base.h"
+#include "tree/multi_node.h"
+
+namespace lumora {
+
+/// Walks the elements of a container editor, giving an element editor of class T for each.
+template <class Container, class T>
+class ContainerIterator {
+  public:
+    ContainerIterator(const Container& container, size_t index)
+        : container_(container), index_(index) {}
+
+    T operator*() const { return container_.At(index_); }
+    ContainerIterator& operator++() {
+        ++index_;
+        return *this;
+    }
+    bool operator==(const ContainerIterator& other) const { return index_ == other.index_; }
+    size_t Index() const { return index_; }
+
+  private:
+    Container container_;
+    size_t index_;
+};
+
+/// An editor of an ordered array of elements edited by T.
+template <class T>
+class EditorArray : public EditorArrayBase {
+  public:
+    using Iterator = ContainerIterator<EditorArray, T>;
+    using EditorArrayBase::EditorArrayBase;
+
+    EditorBase* Clone() const override { return new EditorArray(*this); }
+
+    /// The editor of the element at the index.
+    T At(size_t index) const { return T(GetElementAt(index)); }
+    Iterator Begin() const { return Iterator(*this, 0); }
+    Iterator End() const { return Iterator(*this, GetCount()); }
+    Iterator begin() const { return Begin(); }
+    Iterator end() const { return End(); }
+};
+
+/// An editor of a set of elements edited by T, found by their names.
+template <class T>
+class EditorSet : public EditorSetBase {
+  public:
+    using Iterator = ContainerIterator<EditorSet, T>;
+    using EditorSetBase::EditorSetBase;
+
+    EditorBase* Clone() const override { return new EditorSet(*this); }
+
+    T At(size_t index) const { return T(GetElementAt(index)); }
+    /// The editor of the element of that name; the tree's not-found error when absent.
+    T Find(std::string_view name) const { return T(GetChildByName(name)); }
+    /// Adds an empty element under a new unique name.
+    T Add() {
+        const AVTree empty;
+        return T(AddCopy(&empty));
+    }
+    /// The element of that name, added empty when absent.
+    T Add(std::string_view name) {
+        if (HasChild(name)) return Find(name);
+        const AVTree empty;
+        return T(AddCopyNamed(&empty, name));
+    }
+    Iterator Begin() const { return Iterator(*this, 0); }
+    Iterator End() const { return Iterator(*this, GetCount()); }
+    Iterator begin() const { return Begin(); }
+    Iterator end() const { return End(); }
+};
+
+/// A read-only editor of an array (or set) of elements read by T.
+template <class T>
+class ConstEditorArray : public ConstEditorContainerBase {
+  public:
+    using Iterator = ContainerIterator<ConstEditorArray, T>;
+    using ConstEditorContainerBase::ConstEditorContainerBase;
+
+    T At(size_t index) const { return T(GetElementAt(index)); }
+    Iterator Begin() const { return Iterator(*this, 0); }
+    Iterator End() const { return Iterator(*this, GetCount()); }
+    Iterator begin() const { return Begin(); }
+    Iterator end() const { return End(); }
+};
+
+/// A read-only editor of a set of elements read by T.
+template <class T>
+class ConstEditorSet : public ConstEditorArray<T> {
+  public:
+    using ConstEditorArray<T>::ConstEditorArray;
+
+    /// The element of that name; a reader without a node when absent.
+    T Find(std::string_view name) const { return T(this->FindChildByName(name)); }
+};
+
+}  // namespace lumora

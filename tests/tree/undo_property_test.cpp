@@ -1,0 +1,139 @@
+// Random edit sequences inside one action: undo must give back the original text exactly,
+// and redo the edited text, whatever mix of inserts, removals, moves, renames and key writes.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "editor_test_support.h"
+#include "tree/undo_recorders.h"
+
+namespace lumora {
+namespace {
+
+using test::DiscEditor;
+using test::Document;
+using test::TrackArray;
+using test::TrackEditor;
+
+constexpr char kDoc[] = R"(Disc = {
+    label = "base";
+    props = { p1 = 1; p2 = { q = 2; }; };
+    Tracks = [ t1 = { number = 1; }, t2 = { title = "two"; }, t3 = {} ];
+    values = [ 1, 2 ];
+})";
+
+// The document's text without the unique-name counters, which live outside the history.
+std::string TextWithoutCounters(const AVTree& root) {
+    AVTreeNodeRef copy(root.Clone());
+    if (copy.AsTree()->FindChild("uniqueCounts") != nullptr) copy.AsTree()->Remove("uniqueCounts");
+    return test::Text(*copy);
+}
+
+class RandomEdits {
+  public:
+    RandomEdits(Document& doc, uint32_t seed) : doc_(doc), random_(seed) {}
+
+    void Step() {
+        DiscEditor disc(doc_.Record(doc_.Root()));
+        TrackArray tracks = disc.Tracks();
+        AVUndo::UndoStack stack = doc_.Stack();
+        AVTree* props = AsTree(doc_.Root()->Get("props"));
+        AVTreeArray* values = AsArray(doc_.Root()->Get("values"));
+        const size_t count = tracks.GetCount();
+        switch (Pick(9)) {
+            case 0: {
+                AVTree element;
+                element.SetInt("number", static_cast<int32_t>(Pick(4)));
+                tracks.EditChild(&element, Pick(count + 2));
+                break;
+            }
+            case 1:
+                if (count > 0) tracks.RemoveAt(Pick(count));
+                break;
+            case 2:
+                if (count > 0) tracks.MoveElement(Pick(count), Pick(count + 1));
+                break;
+            case 3:
+                if (count > 0) {  // rename a track: take it out, put a copy back under a new name
+                    size_t index = Pick(count);
+                    AVTreeNodeRef kept(tracks.GetNode()->GetChild(index)->Clone());
+                    tracks.RemoveAt(index);
+                    AVUndo::InsertNode(tracks.GetNode(), "r" + std::to_string(++names_), index,
+                                       kept.Get(), stack);
+                }
+                break;
+            case 4:
+                if (count > 0) {
+                    TrackEditor track = tracks.At(Pick(count));
+                    TrackEditor::kNumber.Set(track.AsTree(), Pick(3), track.GetUndoAccessor());
+                    TrackEditor::kTitle.Set(track.AsTree(), Pick(2) ? "untitled" : "x",
+                                            track.GetUndoAccessor());
+                }
+                break;
+            case 5:
+                DiscEditor::kLabel.Set(disc.AsTree(), Pick(2) ? "" : "l" + std::to_string(Pick(3)),
+                                       disc.GetUndoAccessor(), Pick(2) ? kDisplayHex : 0);
+                DiscEditor::kRegion.Set(disc.AsTree(), Pick(3), disc.GetUndoAccessor());
+                break;
+            case 6: {  // rename a child of a tree
+                std::string from = props->Count() > 0
+                                       ? props->GetChild(Pick(props->Count()))->Name()
+                                       : std::string();
+                if (from.empty()) break;
+                AVTreeNodeRef kept(props->Get(from)->Clone());
+                AVUndo::RemoveChild(props, from, nullptr, stack);
+                AVUndo::RemoveChild(props, "n" + std::to_string(++names_), kept.Get(), stack);
+                break;
+            }
+            case 7: {
+                AVTree sub;
+                sub.SetInt("w", static_cast<int32_t>(Pick(5)));
+                AVUndo::InsertNode(props, "s" + std::to_string(++names_), 0, &sub, stack);
+                break;
+            }
+            case 8:
+                if (Pick(2) && values->Count() > 0) {
+                    AVUndo::RemoveElement(values, Pick(values->Count()), stack);
+                } else {
+                    DiscEditor::kLanguages.SetCount(disc.AsTree(), Pick(4), disc.GetUndoAccessor());
+                    AVTreeNode item("", static_cast<int32_t>(Pick(9)));
+                    AVUndo::InsertNode(values, "", Pick(values->Count() + 1), &item, stack);
+                }
+                break;
+        }
+    }
+
+  private:
+    size_t Pick(size_t bound) { return bound == 0 ? 0 : random_() % bound; }
+
+    Document& doc_;
+    std::mt19937 random_;
+    int names_ = 0;
+};
+
+TEST(UndoProperty, UndoRestoresAndRedoReplaysRandomEditSequences) {
+    test::RegisterTestPrototypes();
+    for (uint32_t seed = 1; seed <= 60; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        Document doc(kDoc);
+        const std::string before = TextWithoutCounters(*doc.Root());
+        AVUndo::AVUndoAccessor undo = doc.Undo();
+        RandomEdits edits(doc, seed);
+
+        uint32_t action = undo.BeginAction(1, false);
+        for (int step = 0; step < 40; ++step) edits.Step();
+        undo.EndAction(action);
+        const std::string after = TextWithoutCounters(*doc.Root());
+
+        undo.UndoLastAction(doc.Root(), true);
+        ASSERT_EQ(TextWithoutCounters(*doc.Root()), before);
+        undo.RedoLastAction(doc.Root());
+        ASSERT_EQ(TextWithoutCounters(*doc.Root()), after);
+        undo.UndoLastAction(doc.Root(), true);
+        ASSERT_EQ(TextWithoutCounters(*doc.Root()), before);
+    }
+}
+
+}  // namespace
+}  // namespace lumora
