@@ -1,0 +1,26 @@
+#pragma once
+
+#include <vector>
+
+#include "encoders/video/bit_writer.h"
+#include "encoders/video/encoder_context.h"
+#include "encoders/video/frame_store.h"
+#include "encoders/video/macroblock.h"
+#include "encoders/video/vbv_model.h"
+
+namespace lumora {
+
+/// What the sequence decides about one picture before it is coded.
+struct PictureSetup {
+    int type = kPictureI;
+    int temporal_reference = 0;
+    PictureFCodes f_codes;
+};
+
+/// Codes one frame picture against its prediction and rebuilds it as the decoder will.
+void CodePicture(const EncoderContext& context, const PictureSetup& setup, VbvModel& vbv,
+                 const FrameStore& source, const FrameStore& prediction,
+                 std::vector<MacroblockInfo>& macroblocks, FrameStore& reconstruction,
+                 BitWriter& out);
+
+}  // namespace lumora

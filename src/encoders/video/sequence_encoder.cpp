@@ -1,0 +1,93 @@
+#include "encoders/video/sequence_encoder.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "encoders/video/bit_writer.h"
+#include "encoders/video/motion_estimation.h"
+#include "encoders/video/picture_coder.h"
+#include "encoders/video/picture_reader.h"
+#include "encoders/video/prediction.h"
+#include "encoders/video/sequence_headers.h"
+#include "encoders/video/vbv_model.h"
+
+namespace lumora {
+namespace {
+
+// The seven frame stores of a sequence.
+struct Stores {
+    FrameStore new_reference, old_reference, aux_reference;
+    FrameStore new_source, old_source, aux_source;
+    FrameStore prediction;
+
+    explicit Stores(const EncoderContext& c)
+        : new_reference(c.width, c.height),
+          old_reference(c.width, c.height),
+          aux_reference(c.width, c.height),
+          new_source(c.width, c.height),
+          old_source(c.width, c.height),
+          aux_source(c.width, c.height),
+          prediction(c.width, c.height) {}
+};
+
+}  // namespace
+
+std::vector<uint8_t> EncodeSequence(const EncoderContext& c, PictureSource& pictures) {
+    CheckEncoderParameters(c);
+    BitWriter out;
+    VbvModel vbv(c);
+    Stores stores(c);
+    std::vector<MacroblockInfo> macroblocks;
+
+    PutSequenceHeader(out, c);
+    if (!c.mode.mpeg1) {
+        PutSequenceExtension(out, c);
+        PutSequenceDisplayExtension(out, c);
+    }
+    const int M = c.M;
+    for (int i = 0; i < c.frame_count; ++i) {
+        const int f0 = std::max(c.N * ((i + M - 1) / c.N) - (M - 1), 0);
+        PictureSetup setup;
+        MotionData windows;
+        FrameStore* source;
+        FrameStore* reconstruction;
+        int display;
+        if (i == 0 || (i - 1) % M == 0) {
+            std::swap(stores.old_source, stores.new_source);
+            std::swap(stores.old_reference, stores.new_reference);
+            source = &stores.new_source;
+            reconstruction = &stores.new_reference;
+            display = std::min(i == 0 ? 0 : i + M - 1, c.frame_count - 1);
+            if (i == f0) {
+                setup.type = kPictureI;
+                PutGroupHeader(out, c, f0, i == 0);
+            } else {
+                setup.type = kPictureP;
+                windows = c.motion[0];
+                setup.f_codes.forward_hor = windows.forward_hor_f_code;
+                setup.f_codes.forward_vert = windows.forward_vert_f_code;
+            }
+        } else {
+            setup.type = kPictureB;
+            source = &stores.aux_source;
+            reconstruction = &stores.aux_reference;
+            display = i - 1;
+            windows = c.motion[(i - 2) % M + 1];
+            setup.f_codes = {windows.forward_hor_f_code, windows.forward_vert_f_code,
+                             windows.backward_hor_f_code, windows.backward_vert_f_code};
+        }
+        setup.temporal_reference = display - f0;
+
+        ReadFrame(c, pictures.Picture(display + c.first_frame), *source);
+        const ReferencePictures references{&stores.old_source, &stores.new_source,
+                                           &stores.old_reference, &stores.new_reference};
+        EstimateMotion(c, setup.type, windows, references, *source, macroblocks);
+        Predict(c, stores.old_reference, stores.new_reference, macroblocks, stores.prediction);
+        DecideDctType(c, setup.type, stores.prediction, *source, macroblocks);
+        CodePicture(c, setup, vbv, *source, stores.prediction, macroblocks, *reconstruction, out);
+    }
+    PutSequenceEnd(out);
+    return out.Bytes();
+}
+
+}  // namespace lumora

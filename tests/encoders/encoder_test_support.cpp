@@ -1,0 +1,105 @@
+#include "encoder_test_support.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <random>
+#include <stdexcept>
+
+namespace lumora::test {
+
+MemoryBitmap NaturalPicture(int width, int height, unsigned seed) {
+    MemoryBitmap bitmap(width, height);
+    std::mt19937 random(seed);
+    std::normal_distribution<double> grain(0.0, 2.0);
+    for (int row = 0; row < height; ++row) {
+        for (int column = 0; column < width; ++column) {
+            const double u = static_cast<double>(column) / width,
+                         v = static_cast<double>(row) / height;
+            const double texture =
+                18.0 * std::sin(column * 0.11 + 3.0 * std::sin(row * 0.05)) * std::cos(row * 0.07);
+            const double r = 60 + 140 * u + texture + grain(random);
+            const double g = 40 + 120 * v + 0.6 * texture + grain(random);
+            const double b = 170 - 90 * u * v - 0.4 * texture + grain(random);
+            uint8_t* p = bitmap.Pixel(row, column);
+            p[0] = static_cast<uint8_t>(std::clamp(r, 0.0, 255.0));
+            p[1] = static_cast<uint8_t>(std::clamp(g, 0.0, 255.0));
+            p[2] = static_cast<uint8_t>(std::clamp(b, 0.0, 255.0));
+        }
+    }
+    return bitmap;
+}
+
+MemoryBitmap NoisePicture(int width, int height, unsigned seed) {
+    MemoryBitmap bitmap(width, height);
+    std::mt19937 random(seed);
+    for (int row = 0; row < height; ++row) {
+        for (int column = 0; column < width; ++column) {
+            uint8_t* p = bitmap.Pixel(row, column);
+            for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>(random() & 0xFF);
+        }
+    }
+    return bitmap;
+}
+
+MemoryBitmap MovingPicture(int width, int height, int frame) {
+    MemoryBitmap bitmap(width, height);
+    for (int row = 0; row < height; ++row) {
+        for (int column = 0; column < width; ++column) {
+            const int x = column - frame, y = row - frame;
+            const double value =
+                128 + 60 * std::sin(x * 0.2) * std::cos(y * 0.15) + 40 * std::sin((x + y) * 0.05);
+            uint8_t* p = bitmap.Pixel(row, column);
+            p[0] = static_cast<uint8_t>(std::clamp(value, 0.0, 255.0));
+            p[1] = static_cast<uint8_t>(std::clamp(255 - value, 0.0, 255.0));
+            p[2] = static_cast<uint8_t>(std::clamp(value * 0.5 + 60, 0.0, 255.0));
+        }
+    }
+    return bitmap;
+}
+
+TempFolder::TempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "lumora-enc-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+}
+
+TempFolder::~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+int RunCommand(const std::string& command, std::string* output) {
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) return -1;
+    char buffer[4096];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+        if (output) output->append(buffer, got);
+    }
+    const int status = ::pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+uint32_t BitCursor::Get(int count) {
+    uint32_t value = 0;
+    for (int i = 0; i < count; ++i, ++bit_) {
+        if (bit_ / 8 >= bytes_.size()) throw std::out_of_range("read past the end of the stream");
+        value = (value << 1) | ((bytes_[bit_ / 8] >> (7 - bit_ % 8)) & 1u);
+    }
+    return value;
+}
+
+size_t FindStartCode(const std::vector<uint8_t>& bytes, uint8_t code, size_t from) {
+    for (size_t i = from; i + 3 < bytes.size(); ++i) {
+        if (bytes[i] == 0 && bytes[i + 1] == 0 && bytes[i + 2] == 1 && bytes[i + 3] == code)
+            return i;
+    }
+    return std::string::npos;
+}
+
+}  // namespace lumora::test

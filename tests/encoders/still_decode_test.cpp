@@ -1,0 +1,132 @@
+// Independent checks: the still is read back by ffprobe and decoded by ffmpeg.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "encoder_test_support.h"
+#include "encoders/still/m2v_frame_encoder.h"
+#include "encoders/still/still_encode_step.h"
+
+namespace lumora {
+namespace {
+
+class StillDecodeTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (test::RunCommand("ffmpeg -version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no ffmpeg";
+    }
+
+    std::string Encode(const StillBitmap& bitmap, int quality, const std::string& name) {
+        M2VFrameEncoder encoder;
+        EXPECT_EQ(encoder.SetMode(1, 1, bitmap.Width(), bitmap.Height(), 0, 0), 0);
+        EXPECT_EQ(encoder.SetQuality(static_cast<int8_t>(quality)), 0);
+        const std::string path = (folder_ / name).string();
+        encoder.SetDestination(path);
+        EXPECT_EQ(encoder.Encode(bitmap), 0) << encoder.LastError();
+        return path;
+    }
+
+    double Psnr(const std::string& still, const test::MemoryBitmap& source) {
+        const auto ppm = folder_ / "source.ppm";
+        source.WritePpm(ppm);
+        std::string log;
+        test::RunCommand("ffmpeg -v info -nostdin -i '" + still + "' -i '" + ppm.string() +
+                             "' -lavfi '[1:v]format=yuv420p[s];[0:v][s]psnr' -f null - 2>&1",
+                         &log);
+        std::smatch match;
+        if (!std::regex_search(log, match, std::regex("average:([0-9.]+|inf)"))) return 0.0;
+        return match[1] == "inf" ? 1000.0 : std::stod(match[1]);
+    }
+
+    test::TempFolder folder_;
+};
+
+TEST_F(StillDecodeTest, FfprobeReadsOneMainProfileIntraFrame) {
+    const std::string path = Encode(test::NaturalPicture(720, 480), 1, "s.m2v");
+    std::string out;
+    ASSERT_EQ(test::RunCommand("ffprobe -v error -show_streams -show_frames '" + path + "'", &out),
+              0);
+    EXPECT_NE(out.find("codec_name=mpeg2video"), std::string::npos);
+    EXPECT_NE(out.find("profile=Main"), std::string::npos);
+    EXPECT_NE(out.find("level=8"), std::string::npos);
+    EXPECT_NE(out.find("width=720"), std::string::npos);
+    EXPECT_NE(out.find("height=480"), std::string::npos);
+    EXPECT_NE(out.find("display_aspect_ratio=4:3"), std::string::npos);
+    size_t frames = 0;
+    for (size_t at = out.find("[FRAME]"); at != std::string::npos;
+         at = out.find("[FRAME]", at + 1)) {
+        ++frames;
+    }
+    EXPECT_EQ(frames, 1u);
+    EXPECT_NE(out.find("pict_type=I"), std::string::npos);
+    EXPECT_FALSE(std::regex_search(out, std::regex("pict_type=[PB]")));
+}
+
+TEST_F(StillDecodeTest, StillsDecodeCleanlyInEveryLegalSize) {
+    struct Size {
+        int ntsc, mpeg2, width, height, wide, progressive;
+    };
+    const Size sizes[] = {{1, 1, 720, 480, 1, 0},
+                          {0, 1, 704, 576, 0, 1},
+                          {1, 1, 352, 240, 0, 0},
+                          {0, 0, 352, 288, 0, 0},
+                          {1, 0, 352, 480, 0, 1}};
+    for (const Size& s : sizes) {
+        M2VFrameEncoder encoder;
+        ASSERT_EQ(encoder.SetMode(s.ntsc, s.mpeg2, s.width, s.height, s.wide, s.progressive), 0);
+        ASSERT_EQ(encoder.SetQuality(2), 0);
+        const std::string path = (folder_ / "size.mpg").string();
+        encoder.SetDestination(path);
+        ASSERT_EQ(encoder.Encode(test::NaturalPicture(s.width, s.height)), 0);
+        std::string errors;
+        EXPECT_EQ(test::RunCommand("ffmpeg -v error -nostdin -err_detect explode -i '" + path +
+                                       "' -f null - 2>&1",
+                                   &errors),
+                  0)
+            << s.width << "x" << s.height << ": " << errors;
+        EXPECT_EQ(errors, "");
+    }
+}
+
+TEST_F(StillDecodeTest, BlackDecodesToBlackLevels) {
+    const std::string path = Encode(test::MemoryBitmap(720, 480), 4, "black.m2v");
+    const auto raw = folder_ / "black.yuv";
+    ASSERT_EQ(test::RunCommand("ffmpeg -v error -nostdin -i '" + path +
+                               "' -f rawvideo -pix_fmt yuv420p '" + raw.string() + "'"),
+              0);
+    const auto yuv = test::ReadFileBytes(raw);
+    ASSERT_EQ(yuv.size(), 720u * 480 * 3 / 2);
+    EXPECT_TRUE(
+        std::all_of(yuv.begin(), yuv.begin() + 720 * 480, [](uint8_t y) { return y == 16; }));
+    EXPECT_TRUE(
+        std::all_of(yuv.begin() + 720 * 480, yuv.end(), [](uint8_t c) { return c == 128; }));
+}
+
+TEST_F(StillDecodeTest, QualityOneKeepsANaturalPictureAndSizeFallsWithQuality) {
+    const test::MemoryBitmap picture = test::NaturalPicture(720, 480);
+    const std::string best = Encode(picture, 1, "q1.m2v");
+    EXPECT_GE(Psnr(best, picture), 38.0);
+    uintmax_t previous = std::filesystem::file_size(best);
+    for (int quality : {2, 4, 8, 16, 31}) {
+        const uintmax_t size = std::filesystem::file_size(Encode(picture, quality, "q.m2v"));
+        EXPECT_LT(size, previous) << "quality " << quality;
+        previous = size;
+    }
+}
+
+TEST_F(StillDecodeTest, QualityLoopBringsANoisyStillUnderTheMenuLimit) {
+    const std::string path = (folder_ / "menu.m2v").string();
+    std::string error;
+    ASSERT_EQ(StillEncodeStep(test::NoisePicture(720, 480), true, path, ProgressRange(), &error), 0)
+        << error;
+    EXPECT_LT(std::filesystem::file_size(path), static_cast<uintmax_t>(kStillSizeLimit));
+    EXPECT_EQ(test::RunCommand("ffmpeg -v error -nostdin -err_detect explode -i '" + path +
+                               "' -f null - 2>/dev/null"),
+              0);
+    EXPECT_EQ(StillEncodeStep(test::NoisePicture(640, 480), true, path, ProgressRange(), &error),
+              -1);
+    EXPECT_EQ(error, "Illegal mode and size for DVD.");
+}
+
+}  // namespace
+}  // namespace lumora
