@@ -8,10 +8,16 @@ void ChangeSpanIndex::Add(std::string_view path, uint32_t type, uint32_t number)
     newest_ = number;
     if (path.empty() || path.back() == '/') return;
     if (type == kChildReplaced) {
-        entries_[std::string(path)].replaced.push_back(number);
+        Slot(path).replaced.push_back(number);
     } else if (type == kNodeInserted) {
-        entries_[std::string(path)].inserted.push_back(number);
+        Slot(path).inserted.push_back(number);
     }
+}
+
+ChangeSpanIndex::Entry& ChangeSpanIndex::Slot(std::string_view path) {
+    auto found = entries_.find(path);
+    if (found != entries_.end()) return found->second;
+    return entries_.emplace(std::string(path), Entry{}).first->second;
 }
 
 void ChangeSpanIndex::DropNewest(std::string_view path, uint32_t type, uint32_t number) {
@@ -19,7 +25,7 @@ void ChangeSpanIndex::DropNewest(std::string_view path, uint32_t type, uint32_t 
     --count_;
     newest_ = history_.back();
     history_.pop_back();
-    auto found = entries_.find(std::string(path));
+    auto found = entries_.find(path);
     if (found == entries_.end()) return;
     std::vector<uint32_t>& numbers =
         type == kChildReplaced ? found->second.replaced : found->second.inserted;
@@ -36,12 +42,9 @@ void ChangeSpanIndex::Clear() {
 
 bool ChangeSpanIndex::Covers(std::string_view path, uint32_t span_start) const {
     if (entries_.empty()) return false;
-    std::string key;
-    key.reserve(path.size());
     for (size_t i = 0; i < path.size(); ++i) {
         if (path[i] == '/' && i > 0 && path[i - 1] != '/') {
-            key.assign(path.substr(0, i));
-            auto found = entries_.find(key);
+            auto found = entries_.find(path.substr(0, i));
             if (found != entries_.end() && (Recent(found->second.replaced, span_start) ||
                                             Recent(found->second.inserted, span_start))) {
                 return true;
@@ -49,8 +52,7 @@ bool ChangeSpanIndex::Covers(std::string_view path, uint32_t span_start) const {
         }
     }
     if (path.empty() || path.back() == '/') return false;
-    key.assign(path);
-    auto found = entries_.find(key);
+    auto found = entries_.find(path);
     return found != entries_.end() && Recent(found->second.replaced, span_start);
 }
 

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "tree/string_hash.h"
 #include "tree/undo_history.h"
 
 namespace lumora::AVUndo {
@@ -41,11 +42,13 @@ class ChangeSpanIndex {
         std::vector<uint32_t> inserted;
     };
 
+    Entry& Slot(std::string_view path);
+
     static bool Recent(const std::vector<uint32_t>& numbers, uint32_t span_start) {
         return !numbers.empty() && numbers.back() >= span_start;
     }
 
-    std::unordered_map<std::string, Entry> entries_;
+    std::unordered_map<std::string, Entry, StringHash, std::equal_to<>> entries_;
     std::vector<uint32_t> history_;
     size_t count_ = 0;
     uint32_t newest_ = 0;

@@ -12,8 +12,17 @@ void ThrowLedgerError(std::string_view name) {
 }
 
 const NameState* NameLedger::Find(std::string_view name) const {
-    auto found = states_.find(std::string(name));
+    auto found = states_.find(name);
     return found == states_.end() ? nullptr : &found->second;
+}
+
+void NameLedger::Set(std::string_view name, NameState state) {
+    auto found = states_.find(name);
+    if (found != states_.end()) {
+        found->second = state;
+    } else {
+        states_.emplace(std::string(name), state);
+    }
 }
 
 void NameLedger::CheckPresent(std::string_view name) const {
@@ -28,17 +37,17 @@ void NameLedger::CheckRemovedOrMoved(std::string_view name) const {
 
 void NameLedger::MarkPresent(std::string_view name) {
     CheckPresent(name);
-    states_[std::string(name)] = NameState::present;
+    Set(name, NameState::present);
 }
 
 void NameLedger::MarkRemoved(std::string_view name) {
     CheckRemovedOrMoved(name);
-    states_[std::string(name)] = NameState::removed;
+    Set(name, NameState::removed);
 }
 
 void NameLedger::MarkMoved(std::string_view name) {
     CheckRemovedOrMoved(name);
-    states_[std::string(name)] = NameState::moved;
+    Set(name, NameState::moved);
 }
 
 }  // namespace lumora::AVUndo

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+
+#include "tree/string_hash.h"
 
 namespace lumora::AVUndo {
 
@@ -29,7 +32,9 @@ class NameLedger {
     const NameState* Find(std::string_view name) const;
 
   private:
-    std::unordered_map<std::string, NameState> states_;
+    void Set(std::string_view name, NameState state);
+
+    std::unordered_map<std::string, NameState, StringHash, std::equal_to<>> states_;
 };
 
 /// Throws the ledger error for a name: Insert "name" is not unique or the tree has been
