@@ -6,6 +6,8 @@
 #include <thread>
 
 #include "encoder_test_support.h"
+#include "encoders/still/pixmap_bitmap.h"
+#include "runtime/pixmap.h"
 
 namespace lumora {
 namespace {
@@ -190,6 +192,19 @@ TEST(M2VFrameEncoder, EncodingIsRepeatableAndSafeFromTwoThreads) {
     BitCursor pal(results[1], 4);
     EXPECT_EQ(pal.Get(12), 720u);
     EXPECT_EQ(pal.Get(12), 576u);
+}
+
+TEST(M2VFrameEncoder, PixmapsOfEveryDepthEncodeLikeTheirColours) {
+    test::TempFolder folder;
+    M2VFrameEncoder encoder;
+    ASSERT_EQ(encoder.SetQuality(2), 0);
+    const auto expected =
+        EncodeToBytes(encoder, test::MemoryBitmap(720, 480), folder / "black.m2v");
+    for (uint16_t depth : {4, 8, 24, 32}) {
+        WinPIPixmap pixmap(720, 480, depth);
+        const PixmapBitmap bitmap(pixmap);
+        EXPECT_EQ(EncodeToBytes(encoder, bitmap, folder / "pixmap.m2v"), expected) << depth;
+    }
 }
 
 }  // namespace
