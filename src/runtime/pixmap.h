@@ -24,7 +24,7 @@ struct BitmapInfoHeader {
     uint32_t clr_used = 0;
     uint32_t clr_important = 0;
 
-    /// Reads the header from the first 40 bytes; 'DVer' -19023 when fewer are given.
+    /// Reads the header from the first 40 bytes; 'DVer' kBadBitmapError when fewer are given.
     static BitmapInfoHeader Read(std::span<const uint8_t> bytes);
     /// Writes the 40 header bytes.
     void Write(std::span<uint8_t, kSize> bytes) const;
@@ -39,7 +39,7 @@ struct RgbQuad {
 };
 
 /// Code of every refusal of a malformed bitmap or of an access it cannot answer.
-inline constexpr int32_t kBadBitmapError = -19023;
+inline constexpr int32_t kBadBitmapError = -19030;
 
 /// A picture of rows of pixels: palette indices (depths 1, 4, 8) or colour bytes (24, 32).
 /// Row 0 is the first stored row; rows and columns are checked against the size.
