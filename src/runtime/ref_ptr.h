@@ -14,6 +14,9 @@ struct Block {
     void* object;
     void (*destroy)(void*);
 };
+
+/// Drops one owner; the last one destroys the object and frees the block.
+void Release(Block* block);
 }  // namespace ref_ptr_detail
 
 /// Shared ownership through a count kept beside the object, so any class can be held. The count
@@ -86,10 +89,7 @@ class ref_ptr {
         if (block_) ++block_->count;
     }
     void Release() {
-        if (block_ && --block_->count == 0) {
-            block_->destroy(block_->object);
-            delete block_;
-        }
+        if (block_) ref_ptr_detail::Release(block_);
         block_ = nullptr;
         object_ = nullptr;
     }
