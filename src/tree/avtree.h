@@ -1,4 +1,4 @@
-// The document tree in one include: nodes, handles, containers, factories, text form.
+// The document tree in one include: nodes, handles, containers, factories, text and XML forms.
 #pragma once
 
 #include "tree/factories.h"
@@ -7,3 +7,4 @@
 #include "tree/node_ref.h"
 #include "tree/text_parser.h"
 #include "tree/text_writer.h"
+#include "tree/xml_writer.h"
