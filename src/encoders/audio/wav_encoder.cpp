@@ -1,0 +1,114 @@
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "encoders/audio/audio_errors.h"
+#include "encoders/audio/lpcm_layout.h"
+#include "encoders/audio/stream_encoder.h"
+#include "encoders/audio/wav_header.h"
+#include "encoders/output_file.h"
+#include "runtime/errors.h"
+
+namespace lumora {
+namespace {
+
+// A whole number of pairs for every accepted format (4, 8 and 12 bytes).
+constexpr size_t kBlockBytes = 24576;
+constexpr char kReadText[] = "Error reading wav data";
+
+void CheckFormat(const WavFormat& format) {
+    if (format.sample_rate != 48000) {
+        ThrowDVDErrMsg(kWavBadRate, "Only 48KHz sample rate is supported.");
+    }
+    if (format.bits_per_sample != 16 && format.bits_per_sample != 24) {
+        ThrowDVDErrMsg(kWavBadBits, "Only 16-bit and 24-bit streams are supported.");
+    }
+    if (format.channels == 1 && format.bits_per_sample != 16) ThrowDVDErr(-1);
+    if (format.channels != 1 && format.channels != 2) {
+        ThrowDVDErrMsg(kWavBadChannels, "Only mono and stereo streams are supported.");
+    }
+}
+
+uint32_t Clamp32(uint64_t value) {
+    return static_cast<uint32_t>(std::min<uint64_t>(value, std::numeric_limits<uint32_t>::max()));
+}
+
+class SourceFile {
+  public:
+    explicit SourceFile(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+        if (fd_ < 0) ThrowDVDErrMsg(kWavReadError, kReadText);
+    }
+    ~SourceFile() { ::close(fd_); }
+    SourceFile(const SourceFile&) = delete;
+    SourceFile& operator=(const SourceFile&) = delete;
+
+    void ReadAt(uint64_t position, uint8_t* buffer, size_t length) {
+        while (length > 0) {
+            const ssize_t got = ::pread(fd_, buffer, length, static_cast<off_t>(position));
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) ThrowDVDErrMsg(kWavReadError, kReadText);
+            buffer += got;
+            position += static_cast<uint64_t>(got);
+            length -= static_cast<size_t>(got);
+        }
+    }
+
+  private:
+    int fd_;
+};
+
+}  // namespace
+
+int StreamEncoder::ReportProgress(uint64_t done, uint64_t total) const {
+    return progress_ ? progress_(Clamp32(done), Clamp32(total), progress_context_) : 0;
+}
+
+int WAVEncoder::Encode(AudioStreamTarget& stream, const std::string& source_path,
+                       EncoderProgressFunction progress, void* progress_context) {
+    progress_ = progress;
+    progress_context_ = progress_context;
+    std::string raw_path;
+    try {
+        raw_path = stream.GetRawFilePath();
+        const WavFormat format = ReadWavHeader(source_path);
+        ThrowIfDVDErr(stream.Save());
+        CheckFormat(format);
+
+        const size_t pair = LpcmPairBytes(format.bits_per_sample, format.channels);
+        const uint64_t total = format.data_size / pair * pair;
+        SourceFile source(source_path);
+        OutputFile raw(raw_path, kWavWriteError);
+        std::vector<uint8_t> block(kBlockBytes);
+        for (uint64_t done = 0; done < total;) {
+            if (ReportProgress(done, total) != 0) ThrowDVDErrMsg(kEncoderCancelled, "Cancelled.");
+            const size_t length =
+                static_cast<size_t>(std::min<uint64_t>(kBlockBytes, total - done));
+            source.ReadAt(format.data_start + done, block.data(), length);
+            RearrangeWavPairs(block.data(), length, format.bits_per_sample);
+            raw.Write(block.data(), length, kWavWriteError);
+            done += length;
+        }
+        raw.Commit(kWavWriteError);
+
+        ThrowIfDVDErr(stream.SetRawFile(raw_path));
+        ThrowIfDVDErr(stream.SetupAudio(format.sample_rate, format.bits_per_sample, format.channels,
+                                        0, 0, 0));
+        ThrowIfDVDErr(stream.Save());
+        return 0;
+    } catch (const std::exception& error) {
+        const auto* coded = dynamic_cast<const BR_X*>(&error);
+        const int32_t code = coded && coded->GetCode() != 0 ? coded->GetCode() : kEncoderNoCode;
+        if (!raw_path.empty()) {
+            ::unlink(raw_path.c_str());
+            stream.SetRawFile("");
+        }
+        return code;
+    }
+}
+
+}  // namespace lumora

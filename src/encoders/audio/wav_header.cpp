@@ -1,0 +1,98 @@
+#include "encoders/audio/wav_header.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+
+#include "encoders/audio/audio_errors.h"
+#include "runtime/errors.h"
+
+namespace lumora {
+namespace {
+
+constexpr uint16_t kFormatPcm = 0x0001;
+constexpr uint16_t kFormatExtensible = 0xFFFE;
+constexpr char kBadHeader[] = "Invalid wav header data.";
+
+uint16_t Le16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
+uint32_t Le32(const uint8_t* p) {
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+class ChunkReader {
+  public:
+    explicit ChunkReader(const std::string& path) : in_(path, std::ios::binary) {
+        if (!in_) ThrowDVDErrMsg(kWavBadHeader, "Cannot open \"" + path + "\".");
+        in_.seekg(0, std::ios::end);
+        length_ = static_cast<uint64_t>(in_.tellg());
+        in_.seekg(0);
+    }
+
+    // Reads exactly count bytes or fails with the code.
+    void Read(uint8_t* buffer, size_t count, int32_t code, const char* text) {
+        in_.read(reinterpret_cast<char*>(buffer), static_cast<std::streamsize>(count));
+        if (static_cast<size_t>(in_.gcount()) != count) ThrowDVDErrMsg(code, text);
+    }
+
+    void Skip(uint64_t count) { in_.seekg(static_cast<std::streamoff>(count), std::ios::cur); }
+
+    uint64_t Position() { return static_cast<uint64_t>(in_.tellg()); }
+    uint64_t Length() const { return length_; }
+
+  private:
+    std::ifstream in_;
+    uint64_t length_ = 0;
+};
+
+void ReadFormatChunk(ChunkReader& reader, uint32_t size, WavFormat& format) {
+    if (size < 16) ThrowDVDErrMsg(kWavBadHeader, kBadHeader);
+    uint8_t fmt[40] = {};
+    const uint32_t wanted = std::min<uint32_t>(size, sizeof fmt);
+    reader.Read(fmt, wanted, kWavReadError, "Error reading wav data");
+    format.format_tag = Le16(fmt);
+    format.channels = Le16(fmt + 2);
+    format.sample_rate = Le32(fmt + 4);
+    format.bits_per_sample = Le16(fmt + 14);
+    // Extensible headers name their real format in the first two bytes of the sub-format.
+    const bool extensible_pcm =
+        format.format_tag == kFormatExtensible && wanted >= 40 && Le16(fmt + 24) == kFormatPcm;
+    if (format.format_tag != kFormatPcm && !extensible_pcm) {
+        ThrowDVDErrMsg(kWavBadHeader, kBadHeader);
+    }
+    reader.Skip(size - wanted + (size & 1));
+}
+
+}  // namespace
+
+WavFormat ReadWavHeader(const std::string& path) {
+    ChunkReader reader(path);
+    uint8_t riff[12];
+    reader.Read(riff, sizeof riff, kWavBadHeader, kBadHeader);
+    if (std::memcmp(riff, "RIFF", 4) != 0 || std::memcmp(riff + 8, "WAVE", 4) != 0) {
+        ThrowDVDErrMsg(kWavBadHeader, kBadHeader);
+    }
+    WavFormat format;
+    bool have_format = false;
+    for (;;) {
+        uint8_t header[8];
+        reader.Read(header, sizeof header, kWavReadError, "Error reading wav data");
+        const uint32_t size = Le32(header + 4);
+        if (std::memcmp(header, "fmt ", 4) == 0) {
+            ReadFormatChunk(reader, size, format);
+            have_format = true;
+        } else if (std::memcmp(header, "data", 4) == 0) {
+            if (!have_format) ThrowDVDErrMsg(kWavBadHeader, kBadHeader);
+            format.data_start = reader.Position();
+            const uint64_t present = reader.Length() - std::min(reader.Length(), format.data_start);
+            format.data_size = std::min<uint64_t>(size, present);
+            return format;
+        } else {
+            // Chunks are padded to an even size.
+            reader.Skip(static_cast<uint64_t>(size) + (size & 1));
+        }
+    }
+}
+
+}  // namespace lumora
