@@ -1,0 +1,53 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "encoders/pipes/pipe_stream.h"
+
+namespace lumora {
+
+/// The two channel groups of a linear PCM coding mode (group 2 empty for DVD-Video).
+struct LpcmGroups {
+    struct Group {
+        int channels = 0;
+        int bits = 16;  ///< 16, 20 or 24
+        int sample_rate = 48000;
+    };
+    Group group[2];
+};
+
+/// Packs up to 8 per-channel streams of 32-bit left-justified native samples into one DVD
+/// linear PCM stream: per unit the group-2 pair, then ratio group-1 pairs.
+class DVD_LPCM_Interleaver {
+  public:
+    explicit DVD_LPCM_Interleaver(const LpcmGroups& mode);
+
+    /// Packs and writes as many units as fit one pass; returns the group-1 frames written.
+    unsigned Process();
+    /// Calls Process until it does nothing or limit frames are written; returns the sum.
+    unsigned Run(unsigned limit);
+
+    /// Bytes of one unit.
+    int UnitBytes() const { return unit_bytes_; }
+
+    std::array<PipeStream*, 8> mRawStreams{};  ///< group-1 channels first, then group 2
+    PipeStream* mInterleavedStream = nullptr;
+
+  private:
+    struct GroupFormat {
+        int bits = 0;
+        int channels = 0;
+        int pair_bytes = 0;
+    };
+
+    void ReadSamples(int channel, int count);
+
+    GroupFormat format_[2];
+    int ratio_ = 1;
+    int unit_bytes_ = 0;
+    int32_t samples_[8][16] = {};
+    uint8_t unit_[2 * 6 * 8 + 6 * 8] = {};
+};
+
+}  // namespace lumora
