@@ -66,8 +66,11 @@ AVTreeNode* AVTreeMultiNode::Assign(const AVTreeNode& source) {
     if (&source == this) return this;
     AVTreeNode::Assign(source);
     const auto& other = static_cast<const AVTreeMultiNode&>(source);
+    // The source may be one of this container's own descendants, which copying the children
+    // releases: take everything from it before that.
+    std::unique_ptr<AVTreeCacheBase> cache(other.mCache ? other.mCache->Clone() : nullptr);
     CopyChildrenFrom(other);
-    mCache.reset(other.mCache ? other.mCache->Clone() : nullptr);
+    mCache = std::move(cache);
     return this;
 }
 

@@ -201,6 +201,20 @@ TEST(MultiNodeTest, CopiesAreDeepAndCarryAClonedCache) {
     EXPECT_EQ(liveCaches, 0);
 }
 
+TEST(MultiNodeTest, AssigningFromAnOwnDescendantCopiesBeforeReleasing) {
+    int liveCaches = 0;
+    AVTree root("r");
+    AVTree* inner = root.AddTree("inner");
+    inner->SetInt("v", 1);
+    inner->SetCache(std::make_unique<CountingCache>(&liveCaches));
+    root.Assign(*inner);  // the only handle on inner goes with the old children
+    EXPECT_EQ(root.Name(), "inner");
+    EXPECT_EQ(root.Get("v")->GetInt(), 1);
+    EXPECT_EQ(liveCaches, 1);
+    root.SetCache(nullptr);
+    EXPECT_EQ(liveCaches, 0);
+}
+
 TEST(MultiNodeTest, InsertCopyNamedReplacesTheChild) {
     AVTree tree("t");
     tree.AddTree("slot")->SetInt("old", 1);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -190,6 +191,39 @@ TEST(TextParserTest, OldWideStringTextStillReadsAsBytes) {
                                              "41\x00"
                                              "42",
                                              6));
+}
+
+// Damaged documents either parse or raise a runtime error; never a crash, hang or over-read.
+TEST(TextParserTest, DamagedDocumentsFailCleanly) {
+    const std::string original = Written(*EveryTypeFixture());
+    const char noise[] = "{}[];,=\"\\$%/*-+.0aZ\n\r\x80";
+    const unsigned seed = 20261212;
+    std::mt19937 random(seed);
+    for (int round = 0; round < 3000; ++round) {
+        std::string text = original;
+        const int edits = 1 + static_cast<int>(random() % 4);
+        for (int e = 0; e < edits; ++e) {
+            const size_t at = random() % text.size();
+            switch (random() % 3) {
+                case 0:
+                    text[at] = noise[random() % (sizeof noise - 1)];
+                    break;
+                case 1:
+                    text.erase(at, 1 + random() % 8);
+                    break;
+                default:
+                    text.resize(at);
+                    break;
+            }
+            if (text.empty()) text = "{";
+        }
+        try {
+            Parse(text);
+        } catch (const std::runtime_error&) {
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << "seed " << seed << " round " << round << ": " << error.what();
+        }
+    }
 }
 
 TEST(TextParserTest, StopsAfterTheItem) {
