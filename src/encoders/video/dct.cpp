@@ -133,18 +133,21 @@ void InverseColumn(int16_t* b) {
 
 void ForwardDct(int16_t block[64]) {
     const auto& c = Cosines().c;
+    double in[64];
+    for (int i = 0; i < 64; ++i) in[i] = block[i];
+    // rows[k][i]: coefficient k of row i, so that the column pass reads contiguous values.
     double rows[8][8];
     for (int i = 0; i < 8; ++i) {
         for (int k = 0; k < 8; ++k) {
             double s = 0.0;
-            for (int j = 0; j < 8; ++j) s += c[k][j] * block[8 * i + j];
-            rows[i][k] = s;
+            for (int j = 0; j < 8; ++j) s += c[k][j] * in[8 * i + j];
+            rows[k][i] = s;
         }
     }
     for (int k = 0; k < 8; ++k) {
         for (int l = 0; l < 8; ++l) {
             double s = 0.0;
-            for (int i = 0; i < 8; ++i) s += c[l][i] * rows[i][k];
+            for (int i = 0; i < 8; ++i) s += c[l][i] * rows[k][i];
             block[8 * l + k] = static_cast<int16_t>(std::floor(s + 0.499999));
         }
     }

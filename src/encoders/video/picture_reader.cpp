@@ -42,11 +42,20 @@ void ExtendPlane(std::vector<uint8_t>& plane, int width, int height, int real_wi
 }
 
 // Six pairs of taps between two samples: the half-sample phase of the subsampled chroma.
-int HalfPhaseTaps(const uint8_t* s, int i, int stride, int last) {
-    const auto at = [&](int k) { return static_cast<int>(s[std::clamp(i + k, 0, last) * stride]); };
+template <typename SampleAt>
+inline int HalfPhaseSum(SampleAt at) {
     return (228 * (at(0) + at(1)) + 70 * (at(-1) + at(2)) - 37 * (at(-2) + at(3)) -
             21 * (at(-3) + at(4)) + 11 * (at(-4) + at(5)) + 5 * (at(-5) + at(6)) + 256) >>
            9;
+}
+
+// Positions beyond the line repeat its first or last sample.
+int HalfPhaseTaps(const uint8_t* s, int i, int stride, int last) {
+    if (i >= 5 && i + 6 <= last) {
+        return HalfPhaseSum([&](int k) { return static_cast<int>(s[(i + k) * stride]); });
+    }
+    return HalfPhaseSum(
+        [&](int k) { return static_cast<int>(s[std::clamp(i + k, 0, last) * stride]); });
 }
 
 // Co-sited taps of MPEG-1 horizontal subsampling.
@@ -70,11 +79,17 @@ void Subsample(const EncoderContext& c, const std::vector<uint8_t>& full, uint8_
                                          : HalfPhaseTaps(s, x, 1, width - 1));
         }
     }
-    for (int column = 0; column < half_width; ++column) {
-        const uint8_t* s = horizontal.data() + column;
-        for (int y = 0; y < height; y += 2) {
-            out[static_cast<size_t>(y / 2) * half_width + column] =
-                Clip(HalfPhaseTaps(s, y, half_width, height - 1));
+    // Vertically row by row, so that each output row reads twelve whole input rows.
+    for (int y = 0; y < height; y += 2) {
+        const uint8_t* rows[12];
+        for (int k = -5; k <= 6; ++k) {
+            rows[k + 5] = horizontal.data() +
+                          static_cast<size_t>(std::clamp(y + k, 0, height - 1)) * half_width;
+        }
+        uint8_t* d = out + static_cast<size_t>(y / 2) * half_width;
+        for (int column = 0; column < half_width; ++column) {
+            d[column] =
+                Clip(HalfPhaseSum([&](int k) { return static_cast<int>(rows[k + 5][column]); }));
         }
     }
 }
