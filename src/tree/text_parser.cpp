@@ -184,8 +184,8 @@ class AVParser {
                 if (Peek() == 'L') {
                     Get();
                     uint64_t value = 0;
-                    for (char d : mToken) {
-                        if (IsDigit(d)) value = value * 10 + static_cast<uint64_t>(d - '0');
+                    for (size_t i = DigitsStart(); i < mToken.size() && IsDigit(mToken[i]); ++i) {
+                        value = value * 10 + static_cast<uint64_t>(mToken[i] - '0');
                     }
                     mInt64 = static_cast<int64_t>(value);
                     return kDecimal64Token;
@@ -193,9 +193,8 @@ class AVParser {
             }
         }
         int64_t value = 0;
-        for (char d : mToken) {
-            if (!IsDigit(d)) continue;
-            value = value * 10 + (d - '0');
+        for (size_t i = DigitsStart(); i < mToken.size() && IsDigit(mToken[i]); ++i) {
+            value = value * 10 + (mToken[i] - '0');
             if (value > std::numeric_limits<int32_t>::max()) {
                 value = std::numeric_limits<int32_t>::max();
             }
@@ -203,6 +202,10 @@ class AVParser {
         mInt = static_cast<int32_t>(value);
         return kDecimalToken;
     }
+
+    // Integers convert as strtol does: an optional "+", then digits up to the first other
+    // character (so a token such as ".5" that took the integer path reads 0).
+    size_t DigitsStart() const { return !mToken.empty() && mToken[0] == '+' ? 1 : 0; }
 
     double ToDouble() const {
         const char* begin = mToken.data();

@@ -98,6 +98,8 @@ TEST(TextParserTest, ValueTokensGiveTheirTypes) {
         {"1.5e3", tDouble, 0, 1500},
         {"2.", tDouble, 0, 2},
         {"7U", tInt, 0, 7},
+        {".5", tInt, 0, 0},
+        {"+", tInt, 0, 0},
         {"7UL", tInt, 0, 7},
         {"18446744073709551615ULL", tInt64, 0, -1.0},
         {"%101", tInt, kDisplayBinary, 5},
