@@ -65,19 +65,28 @@ TEST_F(StillDecodeTest, FfprobeReadsOneMainProfileIntraFrame) {
 TEST_F(StillDecodeTest, StillsDecodeCleanlyInEveryLegalSize) {
     struct Size {
         int ntsc, mpeg2, width, height, wide, progressive;
+        bool noise;  // large levels, coded as escapes
+        int slices;  // macroblock rows
     };
-    const Size sizes[] = {{1, 1, 720, 480, 1, 0},
-                          {0, 1, 704, 576, 0, 1},
-                          {1, 1, 352, 240, 0, 0},
-                          {0, 0, 352, 288, 0, 0},
-                          {1, 0, 352, 480, 0, 1}};
+    const Size sizes[] = {
+        {1, 1, 720, 480, 1, 0, false, 30}, {0, 1, 704, 576, 0, 1, false, 36},
+        {1, 1, 352, 240, 0, 0, false, 16}, {1, 1, 352, 240, 0, 1, false, 15},
+        {0, 0, 352, 288, 0, 0, false, 18}, {1, 0, 352, 480, 0, 1, false, 30},
+        {1, 0, 352, 240, 0, 0, true, 15},  {0, 1, 352, 288, 0, 0, true, 18},
+    };
     for (const Size& s : sizes) {
         M2VFrameEncoder encoder;
         ASSERT_EQ(encoder.SetMode(s.ntsc, s.mpeg2, s.width, s.height, s.wide, s.progressive), 0);
-        ASSERT_EQ(encoder.SetQuality(2), 0);
+        ASSERT_EQ(encoder.SetQuality(s.noise ? 1 : 2), 0);
         const std::string path = (folder_ / "size.mpg").string();
         encoder.SetDestination(path);
-        ASSERT_EQ(encoder.Encode(test::NaturalPicture(s.width, s.height)), 0);
+        ASSERT_EQ(encoder.Encode(s.noise ? test::NoisePicture(s.width, s.height)
+                                         : test::NaturalPicture(s.width, s.height)),
+                  0);
+        const auto bytes = test::ReadFileBytes(path);
+        EXPECT_NE(test::FindStartCode(bytes, static_cast<uint8_t>(s.slices)), std::string::npos);
+        EXPECT_EQ(test::FindStartCode(bytes, static_cast<uint8_t>(s.slices + 1)),
+                  std::string::npos);
         std::string errors;
         EXPECT_EQ(test::RunCommand("ffmpeg -v error -nostdin -err_detect explode -i '" + path +
                                        "' -f null - 2>&1",

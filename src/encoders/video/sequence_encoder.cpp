@@ -7,6 +7,7 @@
 #include "encoders/video/motion_estimation.h"
 #include "encoders/video/picture_coder.h"
 #include "encoders/video/picture_reader.h"
+#include "encoders/video/picture_statistics.h"
 #include "encoders/video/prediction.h"
 #include "encoders/video/sequence_headers.h"
 #include "encoders/video/vbv_model.h"
@@ -84,7 +85,10 @@ std::vector<uint8_t> EncodeSequence(const EncoderContext& c, PictureSource& pict
         EstimateMotion(c, setup.type, windows, references, *source, macroblocks);
         Predict(c, stores.old_reference, stores.new_reference, macroblocks, stores.prediction);
         DecideDctType(c, setup.type, stores.prediction, *source, macroblocks);
+        const int64_t start = out.BitCount();
         CodePicture(c, setup, vbv, *source, stores.prediction, macroblocks, *reconstruction, out);
+        ReportPictureStatistics(c, i, display, setup.type, *source, *reconstruction, macroblocks,
+                                out.BitCount() - start);
     }
     PutSequenceEnd(out);
     return out.Bytes();
