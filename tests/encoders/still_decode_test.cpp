@@ -137,5 +137,35 @@ TEST_F(StillDecodeTest, QualityLoopBringsANoisyStillUnderTheMenuLimit) {
     EXPECT_EQ(error, "Illegal mode and size for DVD.");
 }
 
+class CountingTickler : public TickleImplBase {
+  public:
+    explicit CountingTickler(int cancel_after) : cancel_after_(cancel_after) {}
+    void Finish() override {}
+    void Tickle(double) override {
+        if (++tickles == cancel_after_) SetCancelled(true);
+    }
+    int tickles = 0;
+
+  private:
+    int cancel_after_;
+};
+
+TEST(StillEncodeStep, GivesUpAfterQuality31OrWhenCancelled) {
+    test::TempFolder folder;
+    const std::string path = (folder / "menu.m2v").string();
+    const test::MemoryBitmap picture = test::NaturalPicture(352, 240);
+    CountingTickler progress(0);
+    std::string error;
+    EXPECT_EQ(StillEncodeStep(picture, true, path, ProgressRange(&progress), &error, 1000),
+              kStillTooLarge);
+    EXPECT_EQ(progress.tickles, 31);
+    EXPECT_GE(std::filesystem::file_size(path), 1000u);  // the quality-31 stream stays
+
+    CountingTickler cancelling(3);
+    EXPECT_EQ(StillEncodeStep(picture, true, path, ProgressRange(&cancelling), &error, 1000),
+              kStillCancelled);
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
 }  // namespace
 }  // namespace lumora

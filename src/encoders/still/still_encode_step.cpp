@@ -21,7 +21,7 @@ int Fail(int code, const std::string& text, std::string* error) {
 }  // namespace
 
 int StillEncodeStep(const StillBitmap& bitmap, bool ntsc, const std::string& destination,
-                    const ProgressRange& progress, std::string* error) {
+                    const ProgressRange& progress, std::string* error, long size_limit) {
     M2VFrameEncoder encoder;
     if (encoder.SetMode(ntsc ? 1 : 0, 1, bitmap.Width(), bitmap.Height(), 0, 0) != 0) {
         return Fail(-1, encoder.LastError(), error);
@@ -35,7 +35,7 @@ int StillEncodeStep(const StillBitmap& bitmap, bool ntsc, const std::string& des
         progress.Map((quality - 1) / 31.0);
         encoder.SetQuality(static_cast<int8_t>(quality));
         if (encoder.Encode(bitmap) != 0) return Fail(-1, encoder.LastError(), error);
-        if (FileSize(destination) < kStillSizeLimit) {
+        if (FileSize(destination) < size_limit) {
             progress.Map(1.0);
             return 0;
         }

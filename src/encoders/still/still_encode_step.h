@@ -15,10 +15,11 @@ inline constexpr int kStillTooLarge = -19022;
 inline constexpr int kStillCancelled = -2;
 
 /// Encodes the bitmap as an MPEG-2 4:3 interlaced still of its own size (NTSC or PAL), raising
-/// the quality from 1 until the file is smaller than kStillSizeLimit. Returns 0, -1 (illegal
-/// size or a failed encoding, text in *error), kStillTooLarge (the quality-31 file stays) or
+/// the quality from 1 until the file is smaller than size_limit. Returns 0, -1 (illegal size or
+/// a failed encoding, text in *error), kStillTooLarge (the quality-31 file stays) or
 /// kStillCancelled (no file stays).
 int StillEncodeStep(const StillBitmap& bitmap, bool ntsc, const std::string& destination,
-                    const ProgressRange& progress, std::string* error);
+                    const ProgressRange& progress, std::string* error,
+                    long size_limit = kStillSizeLimit);
 
 }  // namespace lumora
