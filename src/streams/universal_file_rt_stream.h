@@ -1,0 +1,68 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "streams/posix_stream_channel.h"
+#include "streams/sse_file_rt_stream.h"
+
+namespace lumora {
+
+/// Open flags of universal_file_rt_stream.
+namespace file_open {
+/// After opening, the write position is at the end of the file.
+constexpr int16_t kAppend = 0x01;
+/// After opening, both positions are at the end of the file.
+constexpr int16_t kAtEnd = 0x02;
+/// Read access.
+constexpr int16_t kRead = 0x08;
+/// Write access; a missing file is created.
+constexpr int16_t kWrite = 0x10;
+/// The file is emptied after opening.
+constexpr int16_t kTruncate = 0x20;
+}  // namespace file_open
+
+/// A file stream that opens a path and owns the open file; callers test GetStatus after making.
+class universal_file_rt_stream : public file_rt_stream {
+public:
+    /// Opens path with the file_open flags; only write access creates a missing file.
+    universal_file_rt_stream(const std::string& path, int16_t flags);
+    ~universal_file_rt_stream() override;
+
+    int GetStatus() override;
+    int SetReadPosition(int64_t position) override;
+    int64_t GetReadPosition() override;
+    int read_from_pos(int64_t position, void* buffer, int32_t length, int32_t* done) override;
+    int AdvanceReadPosition(int32_t count) override;
+    int Read(void* buffer, int32_t length, int32_t* done) override;
+    int ReadInto(rt_stream* destination, int32_t length, int32_t* moved) override;
+    int SetWritePosition(int64_t position) override;
+    int64_t GetWritePosition() override;
+    int write_to_pos(int64_t position, const void* buffer, int32_t length,
+                     int32_t* done) override;
+    int AdvanceWritePosition(int32_t count) override;
+    int Write(const void* buffer, int32_t length, int32_t* done) override;
+    int WriteFrom(rt_stream* source, int32_t length, int32_t* moved) override;
+    void ResetPositions() override;
+    int64_t GetWritableSpace() override;
+    int64_t GetReadableBytes() override;
+    int GetKind() override;
+    int ReserveBandwidth(int32_t rate, int32_t size) override;
+    int GetEndPosition(int64_t* end) override;
+    int SetEndPosition(int64_t end) override;
+    int QueryChannel() override;
+    /// Closes the file and answers the close error.
+    int Close() override;
+
+    /// Closes the file and removes it; the stream must not be used for transfers afterwards.
+    int RemoveFile();
+    /// The path the stream was opened on.
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+    std::unique_ptr<posix_stream_channel> channel_;
+    std::unique_ptr<sse_file_rt_stream> inner_;
+};
+
+}  // namespace lumora
