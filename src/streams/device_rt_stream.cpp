@@ -3,11 +3,26 @@
 #include <algorithm>
 #include <limits>
 
+#include "runtime/errors.h"
+
 namespace lumora {
 
 namespace {
 // Below this size a refused transfer is not split further.
 constexpr int32_t kSmallestChunk = 32768;
+
+// Runs one device transfer and answers the code of the error it throws, or 0.
+template <class Transfer>
+int Guarded(Transfer transfer) {
+    try {
+        transfer();
+        return stream_code::kOk;
+    } catch (const BR_X& error) {
+        return error.GetCode() != 0 ? error.GetCode() : stream_code::kUnsupported;
+    } catch (const std::exception&) {
+        return stream_code::kUnsupported;
+    }
+}
 }  // namespace
 
 int device_rt_stream::CheckTransfer(int64_t position, int32_t length, int32_t* lba) {
@@ -26,7 +41,7 @@ int device_rt_stream::read_from_pos(int64_t position, void* buffer, int32_t leng
     int32_t lba = 0;
     const int check = CheckTransfer(position, length, &lba);
     if (check != 0 || length == 0) return check;
-    const int result = device_->ReadBlocks(length, buffer, lba);
+    const int result = Guarded([&] { device_->ReadBlocks(length, buffer, lba); });
     if (result == 0) *done = length;
     return result;
 }
@@ -41,12 +56,15 @@ int device_rt_stream::write_to_pos(int64_t position, const void* buffer, int32_t
     const auto* cursor = static_cast<const uint8_t*>(buffer);
 
     int32_t piece = chunk_size_ > 0 ? std::min(chunk_size_, length) : length;
-    int result = device_->WriteBlocks(piece, cursor, lba);
+    auto write = [&](int32_t bytes, int32_t at, int32_t address) {
+        return Guarded([&] { device_->WriteBlocks(bytes, cursor + at, address); });
+    };
+    int result = write(piece, 0, lba);
     // Halve a refused size until the device takes it; the accepted size is kept for later
     // calls, a refused one never is.
     while (result == stream_code::kTransferTooLarge && piece > kSmallestChunk) {
         piece = std::max(block, (piece / 2) / block * block);
-        result = device_->WriteBlocks(piece, cursor, lba);
+        result = write(piece, 0, lba);
     }
     if (result != 0) return result;
     if (piece < length) chunk_size_ = piece;
@@ -54,7 +72,7 @@ int device_rt_stream::write_to_pos(int64_t position, const void* buffer, int32_t
 
     while (*done < length) {
         const int32_t next = std::min(chunk_size_, length - *done);
-        result = device_->WriteBlocks(next, cursor + *done, lba + *done / block);
+        result = write(next, *done, lba + *done / block);
         if (result != 0) return result;
         *done += next;
     }

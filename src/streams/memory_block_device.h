@@ -16,8 +16,8 @@ public:
 
     int32_t BlockSize() override { return block_size_; }
     int32_t LastBlock() override { return block_count_ - 1; }
-    int ReadBlocks(int32_t byte_count, void* buffer, int32_t lba) override;
-    int WriteBlocks(int32_t byte_count, const void* buffer, int32_t lba) override;
+    void ReadBlocks(int32_t byte_count, void* buffer, int32_t lba) override;
+    void WriteBlocks(int32_t byte_count, const void* buffer, int32_t lba) override;
 
     /// Transfers above bytes are refused with -9980; 0 takes any size.
     void SetLargestTransfer(int32_t bytes) { largest_transfer_ = bytes; }
@@ -32,7 +32,7 @@ public:
     const std::vector<uint8_t>& Bytes() const { return bytes_; }
 
 private:
-    int Check(int32_t byte_count, int32_t lba);
+    void Check(int32_t byte_count, int32_t lba);
 
     int32_t block_size_;
     int32_t block_count_;

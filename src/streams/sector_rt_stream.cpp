@@ -173,6 +173,7 @@ int sector_rt_stream::Transfer(bool writing, CallerSide& caller, int32_t length,
                     int32_t* counted) -> int {
         *counted = 0;
         const int32_t rest = end - offset;
+        if (rest <= 0) return stream_code::kOk;
         if (parts_above) {
             const int32_t n = std::min(rest, length - *done);
             int32_t got = 0;
