@@ -8,7 +8,9 @@ namespace lumora {
 namespace {
 
 // Entry n is 2^n - 1.
-constexpr uint32_t Mask(int32_t n) { return n >= 32 ? 0xFFFFFFFFu : (1u << n) - 1u; }
+constexpr uint32_t Mask(int32_t n) {
+    return n >= 32 ? 0xFFFFFFFFu : (1u << n) - 1u;
+}
 
 // Slack behind the window so that a word taken at any cursor the parsers may leave stays
 // inside the allocation.

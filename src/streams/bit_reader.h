@@ -10,7 +10,7 @@ namespace lumora {
 /// Reads bit fields of 1 to 32 bits, most significant bit first, from a stream through a
 /// 64 KB window. The fields are public: parsers look at the bytes at the cursor themselves.
 class BitReader {
-public:
+  public:
     /// Size of the window of stream bytes.
     static constexpr int32_t kWindowSize = 65536;
     /// The cursor may not pass this index without a refill, so that a 32-bit load fits.
@@ -54,7 +54,7 @@ public:
     int32_t status = 0;
     int32_t bits_left = 0;
 
-private:
+  private:
     uint32_t WordBE() const;
     uint32_t WordLE() const;
     void Advance(int32_t n);

@@ -6,7 +6,7 @@ namespace lumora::block_device {
 
 /// A block device as device_rt_stream uses it; the recorder layer provides the real ones.
 class device {
-public:
+  public:
     virtual ~device() = default;
 
     /// The block size in bytes.

@@ -8,7 +8,7 @@ namespace lumora {
 /// A read-only file stream that keeps a 128 KB window of its lower stream in a ring, turning
 /// many small positioned reads into 64 KB lower reads.
 class buffered_file_stream : public file_rt_stream {
-public:
+  public:
     /// Reads from lower (not owned) starting at its read position; the first window is loaded
     /// here and its result is the status.
     explicit buffered_file_stream(rt_stream* lower);
@@ -21,7 +21,7 @@ public:
     int GetEndPosition(int64_t*) override { return stream_code::kUnsupported; }
     int SetEndPosition(int64_t) override { return stream_code::kUnsupported; }
 
-private:
+  private:
     int Restart(int64_t position);
 
     rt_stream* lower_;

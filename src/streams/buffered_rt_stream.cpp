@@ -27,7 +27,9 @@ buffered_rt_stream::buffered_rt_stream(rt_stream* lower, int32_t read_size, int3
     }
 }
 
-buffered_rt_stream::~buffered_rt_stream() { status_ = Flush(); }
+buffered_rt_stream::~buffered_rt_stream() {
+    status_ = Flush();
+}
 
 ring_rt_stream* buffered_rt_stream::ReadRing() {
     if (read_size_ == 0) return nullptr;
@@ -77,8 +79,8 @@ int buffered_rt_stream::Fill() {
     if (ring_write >= end_of_data_) return stream_code::kOk;
     const int64_t space = ring->GetWritableSpace();
     const int64_t target = std::min(ring_write + space, end_of_data_);
-    const int64_t wanted = std::min(space - (target - AlignDown(target, read_size_ / 2)),
-                                    end_of_data_ - ring_write);
+    const int64_t wanted =
+        std::min(space - (target - AlignDown(target, read_size_ / 2)), end_of_data_ - ring_write);
     if (wanted <= 0) return stream_code::kOk;
     int32_t got = 0;
     int result = ring->WriteFrom(lower_, static_cast<int32_t>(wanted), &got);
@@ -169,8 +171,7 @@ int buffered_rt_stream::LocateReadRegions(int64_t position, int32_t* length, uin
         return ring->LocateReadRegions(position, length, first, first_length, second,
                                        second_length);
     if (lower_ == nullptr) return stream_code::kUnsupported;
-    return lower_->LocateReadRegions(position, length, first, first_length, second,
-                                     second_length);
+    return lower_->LocateReadRegions(position, length, first, first_length, second, second_length);
 }
 
 int buffered_rt_stream::GetReadRegions(int32_t* length, uint8_t** first, int32_t* first_length,
@@ -221,8 +222,8 @@ int buffered_rt_stream::Prepare() {
     }
     const int64_t ring_read = ring->GetReadPosition();
     if (ring_read != lower_->GetWritePosition()) lower_->SetWritePosition(ring_read);
-    const int64_t n = ring->GetReadableBytes() -
-                      (write_position_ - AlignDown(write_position_, write_size_ / 2));
+    const int64_t n =
+        ring->GetReadableBytes() - (write_position_ - AlignDown(write_position_, write_size_ / 2));
     if (n <= 0) return stream_code::kOk;
     int32_t moved = 0;
     return ring->ReadInto(lower_, static_cast<int32_t>(n), &moved);
@@ -323,8 +324,7 @@ int buffered_rt_stream::LocateWriteRegions(int64_t position, int32_t* length, ui
         return ring->LocateWriteRegions(position, length, first, first_length, second,
                                         second_length);
     if (lower_ == nullptr) return stream_code::kUnsupported;
-    return lower_->LocateWriteRegions(position, length, first, first_length, second,
-                                      second_length);
+    return lower_->LocateWriteRegions(position, length, first, first_length, second, second_length);
 }
 
 int buffered_rt_stream::GetWriteRegions(int32_t* length, uint8_t** first, int32_t* first_length,

@@ -10,7 +10,7 @@ namespace lumora {
 /// A read ring and a write ring in front of a lower stream, so that the lower stream sees
 /// large transfers ending on multiples of half a ring; writers must call Flush or Close.
 class buffered_rt_stream : public rt_stream {
-public:
+  public:
     /// Buffers lower (may be null; not owned) with rings of read_size and write_size bytes
     /// (0: that side unbuffered); a shared ring (not owned) serves a side before an own one.
     buffered_rt_stream(rt_stream* lower, int32_t read_size, int32_t write_size,
@@ -29,8 +29,7 @@ public:
 
     int SetWritePosition(int64_t position) override;
     int64_t GetWritePosition() override;
-    int write_to_pos(int64_t position, const void* buffer, int32_t length,
-                     int32_t* done) override;
+    int write_to_pos(int64_t position, const void* buffer, int32_t length, int32_t* done) override;
     int AdvanceWritePosition(int32_t count) override;
     int Write(const void* buffer, int32_t length, int32_t* done) override;
     int WriteFrom(rt_stream* source, int32_t length, int32_t* moved) override;
@@ -45,14 +44,13 @@ public:
     int LocateWriteRegions(int64_t position, int32_t* length, uint8_t** first,
                            int32_t* first_length, uint8_t** second,
                            int32_t* second_length) override;
-    int GetWriteRegions(int32_t* length, uint8_t** first, int32_t* first_length,
-                        uint8_t** second, int32_t* second_length) override;
+    int GetWriteRegions(int32_t* length, uint8_t** first, int32_t* first_length, uint8_t** second,
+                        int32_t* second_length) override;
     int GetWriteRegion(int32_t* length, uint8_t** region) override;
-    int LocateReadRegions(int64_t position, int32_t* length, uint8_t** first,
-                          int32_t* first_length, uint8_t** second,
-                          int32_t* second_length) override;
-    int GetReadRegions(int32_t* length, uint8_t** first, int32_t* first_length,
-                       uint8_t** second, int32_t* second_length) override;
+    int LocateReadRegions(int64_t position, int32_t* length, uint8_t** first, int32_t* first_length,
+                          uint8_t** second, int32_t* second_length) override;
+    int GetReadRegions(int32_t* length, uint8_t** first, int32_t* first_length, uint8_t** second,
+                       int32_t* second_length) override;
     int GetReadRegion(int32_t* length, uint8_t** region) override;
 
     /// Pushes every pending written byte to the lower stream; answers the first error, or
@@ -61,7 +59,7 @@ public:
     /// Flushes, drops the own rings and answers the flush error.
     int Close() override;
 
-private:
+  private:
     ring_rt_stream* ReadRing();
     ring_rt_stream* WriteRing();
     int Fill();

@@ -2,11 +2,12 @@
 
 namespace lumora {
 
-data_mover_thread::data_mover_thread(rt_stream* source, rt_stream* destination,
-                                     int32_t chunk_size)
+data_mover_thread::data_mover_thread(rt_stream* source, rt_stream* destination, int32_t chunk_size)
     : source_(source), destination_(destination), chunk_size_(chunk_size) {}
 
-data_mover_thread::~data_mover_thread() { Wait(); }
+data_mover_thread::~data_mover_thread() {
+    Wait();
+}
 
 void data_mover_thread::Resume() {
     if (started_) return;

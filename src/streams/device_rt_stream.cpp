@@ -35,8 +35,7 @@ int device_rt_stream::CheckTransfer(int64_t position, int32_t length, int32_t* l
     return stream_code::kOk;
 }
 
-int device_rt_stream::read_from_pos(int64_t position, void* buffer, int32_t length,
-                                    int32_t* done) {
+int device_rt_stream::read_from_pos(int64_t position, void* buffer, int32_t length, int32_t* done) {
     *done = 0;
     int32_t lba = 0;
     const int check = CheckTransfer(position, length, &lba);

@@ -10,8 +10,7 @@ namespace {
 constexpr int32_t kCopyChunk = 4096;
 
 // Copies between two file streams through one buffer; ends on a short read.
-int CopyThroughBuffer(rt_stream* source, rt_stream* destination, int32_t length,
-                      int32_t* moved) {
+int CopyThroughBuffer(rt_stream* source, rt_stream* destination, int32_t length, int32_t* moved) {
     uint8_t buffer[kCopyChunk];
     *moved = 0;
     while (*moved < length) {
@@ -84,7 +83,9 @@ void file_rt_stream::ResetPositions() {
     write_position_ = 0;
 }
 
-int64_t file_rt_stream::GetWritableSpace() { return std::numeric_limits<int64_t>::max(); }
+int64_t file_rt_stream::GetWritableSpace() {
+    return std::numeric_limits<int64_t>::max();
+}
 
 int64_t file_rt_stream::GetReadableBytes() {
     int64_t end = 0;

@@ -7,7 +7,7 @@ namespace lumora {
 /// Base of random-access file streams: stored read and write positions over positioned reads
 /// and writes, and a recorded status.
 class file_rt_stream : public rt_stream {
-public:
+  public:
     int GetStatus() override { return status_; }
 
     int SetReadPosition(int64_t position) override;
@@ -35,7 +35,7 @@ public:
     /// 1 while the stream's file is open, where the stream can tell; else 0.
     virtual int QueryChannel() { return 0; }
 
-protected:
+  protected:
     int status_ = 0;
     int64_t read_position_ = 0;
     int64_t write_position_ = 0;

@@ -7,7 +7,7 @@ namespace lumora {
 /// A stream in front of a lower stream (not owned) that forwards every transfer to it; the
 /// base of the streams that change what the caller sees.
 class filter_rt_stream : public rt_stream {
-public:
+  public:
     /// Makes a filter over lower, which must outlive the filter.
     explicit filter_rt_stream(rt_stream* lower) : lower_(lower) {}
 
@@ -26,13 +26,10 @@ public:
     }
     int SetWritePosition(int64_t position) override { return lower_->SetWritePosition(position); }
     int64_t GetWritePosition() override { return lower_->GetWritePosition(); }
-    int write_to_pos(int64_t position, const void* buffer, int32_t length,
-                     int32_t* done) override {
+    int write_to_pos(int64_t position, const void* buffer, int32_t length, int32_t* done) override {
         return lower_->write_to_pos(position, buffer, length, done);
     }
-    int AdvanceWritePosition(int32_t count) override {
-        return lower_->AdvanceWritePosition(count);
-    }
+    int AdvanceWritePosition(int32_t count) override { return lower_->AdvanceWritePosition(count); }
     int Write(const void* buffer, int32_t length, int32_t* done) override {
         return lower_->Write(buffer, length, done);
     }
@@ -48,7 +45,7 @@ public:
     }
     int Close() override { return lower_->Close(); }
 
-protected:
+  protected:
     rt_stream* lower_;
 };
 

@@ -15,8 +15,7 @@ int matrox_rt_stream::SetReadPosition(int64_t position) {
     return status_;
 }
 
-int matrox_rt_stream::read_from_pos(int64_t position, void* buffer, int32_t length,
-                                    int32_t* done) {
+int matrox_rt_stream::read_from_pos(int64_t position, void* buffer, int32_t length, int32_t* done) {
     *done = 0;
     if (position < read_position_) return stream_code::kBadParameter;
     while (position > read_position_) {

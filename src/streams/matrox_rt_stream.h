@@ -10,7 +10,7 @@ namespace lumora {
 /// A read-only, forward-only stream of the MPEG video held in an AVI file; callers test
 /// GetStatus after making it. Its one way back is to position 0, which reopens the file.
 class matrox_rt_stream : public rt_stream {
-public:
+  public:
     /// Opens the AVI file at path.
     explicit matrox_rt_stream(const std::string& path);
 
@@ -29,7 +29,7 @@ public:
     /// The exact size of the whole video data, whatever the read position.
     int64_t GetReadableBytes() override;
 
-private:
+  private:
     std::string path_;
     AviVideoReader reader_;
     int status_ = 0;

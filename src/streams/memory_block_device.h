@@ -10,7 +10,7 @@ namespace lumora::block_device {
 /// A block device held in memory, with an optional largest transfer and an optional failing
 /// block, for exercising the device stream.
 class memory_device : public device {
-public:
+  public:
     /// Makes a device of block_count blocks of block_size bytes, all zero.
     memory_device(int32_t block_size, int32_t block_count);
 
@@ -31,7 +31,7 @@ public:
     /// The device's bytes.
     const std::vector<uint8_t>& Bytes() const { return bytes_; }
 
-private:
+  private:
     void Check(int32_t byte_count, int32_t lba);
 
     int32_t block_size_;

@@ -7,7 +7,7 @@ namespace lumora {
 /// A filter that shifts every position by a constant, so a region of a larger stream can be
 /// addressed as if it began at 0.
 class offset_rt_stream : public filter_rt_stream {
-public:
+  public:
     /// Position 0 of this stream is position offset of lower.
     offset_rt_stream(rt_stream* lower, int64_t offset) : filter_rt_stream(lower), offset_(offset) {}
 
@@ -22,12 +22,11 @@ public:
         return lower_->SetWritePosition(position + offset_);
     }
     int64_t GetWritePosition() override { return lower_->GetWritePosition() - offset_; }
-    int write_to_pos(int64_t position, const void* buffer, int32_t length,
-                     int32_t* done) override {
+    int write_to_pos(int64_t position, const void* buffer, int32_t length, int32_t* done) override {
         return lower_->write_to_pos(position + offset_, buffer, length, done);
     }
 
-private:
+  private:
     int64_t offset_;
 };
 

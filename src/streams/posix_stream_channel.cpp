@@ -12,25 +12,38 @@ namespace lumora {
 
 int FileCodeFromErrno(int error, bool reading) {
     switch (error) {
-        case ENOENT: return stream_code::kFileNotFound;
+        case ENOENT:
+            return stream_code::kFileNotFound;
         case EACCES:
-        case EPERM: return -16000;   // "Access denied"
+        case EPERM:
+            return -16000;  // "Access denied"
         case ENOSPC:
-        case EDQUOT: return -16037;  // "No room on disk"
-        case EROFS: return -16043;   // "Not writable"
-        case EISDIR: return -16062;  // "Not a file"
-        case ENOTDIR: return -16039;  // "Not a directory"
-        case ENAMETOOLONG: return -16021;  // "File name to long"
-        case ENOMEM: return stream_code::kOutOfMemory;
+        case EDQUOT:
+            return -16037;  // "No room on disk"
+        case EROFS:
+            return -16043;  // "Not writable"
+        case EISDIR:
+            return -16062;  // "Not a file"
+        case ENOTDIR:
+            return -16039;  // "Not a directory"
+        case ENAMETOOLONG:
+            return -16021;  // "File name to long"
+        case ENOMEM:
+            return stream_code::kOutOfMemory;
         case EBUSY:
-        case ETXTBSY: return -16056;  // "File in use"
+        case ETXTBSY:
+            return -16056;  // "File in use"
         case EINVAL:
-        case EFBIG: return stream_code::kBadParameter;
-        default: return reading ? stream_code::kReadError : stream_code::kWriteError;
+        case EFBIG:
+            return stream_code::kBadParameter;
+        default:
+            return reading ? stream_code::kReadError : stream_code::kWriteError;
     }
 }
 
-posix_stream_channel::~posix_stream_channel() { Close(); }
+posix_stream_channel::~posix_stream_channel() {
+    Close();
+}
 
 int posix_stream_channel::Open(const std::string& path, Mode mode) {
     Close();

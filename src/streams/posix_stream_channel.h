@@ -8,7 +8,7 @@ namespace lumora {
 
 /// A stream_channel over a POSIX file descriptor, owned and closed by the channel.
 class posix_stream_channel : public stream_channel {
-public:
+  public:
     /// How Open treats a file that is missing or present.
     enum class Mode { kRead, kReadWrite, kCreateReadWrite };
 
@@ -26,7 +26,7 @@ public:
     int SetEof(int64_t end) override;
     int QueryState() override { return descriptor_ >= 0 ? 1 : 0; }
 
-private:
+  private:
     int descriptor_ = -1;
 };
 

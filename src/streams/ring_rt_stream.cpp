@@ -15,7 +15,9 @@ ring_rt_stream::ring_rt_stream(int32_t size) {
     size_ = size;
 }
 
-ring_rt_stream::~ring_rt_stream() { std::free(buffer_); }
+ring_rt_stream::~ring_rt_stream() {
+    std::free(buffer_);
+}
 
 int64_t ring_rt_stream::Readable() const {
     const int64_t held = write_position_.load(std::memory_order_acquire) -
@@ -28,9 +30,8 @@ int32_t ring_rt_stream::OffsetOf(int64_t position) const {
     return static_cast<int32_t>(offset < 0 ? offset + size_ : offset);
 }
 
-void ring_rt_stream::Split(int64_t position, int32_t length, uint8_t** first,
-                           int32_t* first_length, uint8_t** second,
-                           int32_t* second_length) const {
+void ring_rt_stream::Split(int64_t position, int32_t length, uint8_t** first, int32_t* first_length,
+                           uint8_t** second, int32_t* second_length) const {
     const int32_t offset = OffsetOf(position);
     *first = buffer_ + offset;
     *second = buffer_;
@@ -165,8 +166,7 @@ int ring_rt_stream::write_to_pos(int64_t position, const void* buffer, int32_t l
     return stream_code::kOk;
 }
 
-int ring_rt_stream::read_from_pos(int64_t position, void* buffer, int32_t length,
-                                  int32_t* done) {
+int ring_rt_stream::read_from_pos(int64_t position, void* buffer, int32_t length, int32_t* done) {
     uint8_t* first;
     uint8_t* second;
     int32_t first_length, second_length;

@@ -9,7 +9,7 @@ namespace lumora {
 /// A circular buffer of fixed size: the write position runs ahead of the read position by at
 /// most the size; copies to and from other streams go straight through its memory.
 class ring_rt_stream : public rt_stream {
-public:
+  public:
     /// Allocates size bytes; when that fails the status is -16033 and the size 0.
     explicit ring_rt_stream(int32_t size);
     ~ring_rt_stream() override;
@@ -29,8 +29,7 @@ public:
 
     int SetWritePosition(int64_t position) override;
     int64_t GetWritePosition() override { return write_position_.load(std::memory_order_acquire); }
-    int write_to_pos(int64_t position, const void* buffer, int32_t length,
-                     int32_t* done) override;
+    int write_to_pos(int64_t position, const void* buffer, int32_t length, int32_t* done) override;
     int AdvanceWritePosition(int32_t count) override;
     int Write(const void* buffer, int32_t length, int32_t* done) override;
     int WriteFrom(rt_stream* source, int32_t length, int32_t* moved) override;
@@ -44,21 +43,20 @@ public:
     int LocateWriteRegions(int64_t position, int32_t* length, uint8_t** first,
                            int32_t* first_length, uint8_t** second,
                            int32_t* second_length) override;
-    int GetWriteRegions(int32_t* length, uint8_t** first, int32_t* first_length,
-                        uint8_t** second, int32_t* second_length) override;
+    int GetWriteRegions(int32_t* length, uint8_t** first, int32_t* first_length, uint8_t** second,
+                        int32_t* second_length) override;
     int GetWriteRegion(int32_t* length, uint8_t** region) override;
-    int LocateReadRegions(int64_t position, int32_t* length, uint8_t** first,
-                          int32_t* first_length, uint8_t** second,
-                          int32_t* second_length) override;
-    int GetReadRegions(int32_t* length, uint8_t** first, int32_t* first_length,
-                       uint8_t** second, int32_t* second_length) override;
+    int LocateReadRegions(int64_t position, int32_t* length, uint8_t** first, int32_t* first_length,
+                          uint8_t** second, int32_t* second_length) override;
+    int GetReadRegions(int32_t* length, uint8_t** first, int32_t* first_length, uint8_t** second,
+                       int32_t* second_length) override;
     int GetReadRegion(int32_t* length, uint8_t** region) override;
 
-protected:
+  protected:
     /// Bytes held: the write position minus the read position, kept within 0 and the size.
     int64_t Readable() const;
 
-private:
+  private:
     int32_t OffsetOf(int64_t position) const;
     void Split(int64_t position, int32_t length, uint8_t** first, int32_t* first_length,
                uint8_t** second, int32_t* second_length) const;

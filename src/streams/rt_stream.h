@@ -9,7 +9,7 @@ namespace lumora {
 /// A positioned byte stream with independent read and write positions; operations answer
 /// 0 or a negative code and report the bytes they moved through an out-parameter.
 class rt_stream {
-public:
+  public:
     rt_stream() = default;
     rt_stream(const rt_stream&) = delete;
     rt_stream& operator=(const rt_stream&) = delete;
@@ -59,8 +59,7 @@ public:
 
     /// Memory of the stream at a write position, in at most two pieces.
     virtual int LocateWriteRegions(int64_t position, int32_t* length, uint8_t** first,
-                                   int32_t* first_length, uint8_t** second,
-                                   int32_t* second_length);
+                                   int32_t* first_length, uint8_t** second, int32_t* second_length);
     /// Memory at the write position, in at most two pieces; length is lowered to what fits.
     virtual int GetWriteRegions(int32_t* length, uint8_t** first, int32_t* first_length,
                                 uint8_t** second, int32_t* second_length);
@@ -68,8 +67,7 @@ public:
     virtual int GetWriteRegion(int32_t* length, uint8_t** region);
     /// Memory of the stream at a read position, in at most two pieces.
     virtual int LocateReadRegions(int64_t position, int32_t* length, uint8_t** first,
-                                  int32_t* first_length, uint8_t** second,
-                                  int32_t* second_length);
+                                  int32_t* first_length, uint8_t** second, int32_t* second_length);
     /// Memory at the read position, in at most two pieces; length is lowered to what is held.
     virtual int GetReadRegions(int32_t* length, uint8_t** first, int32_t* first_length,
                                uint8_t** second, int32_t* second_length);

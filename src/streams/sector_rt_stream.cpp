@@ -8,7 +8,7 @@ namespace lumora {
 // The caller's end of a transfer: a memory buffer (Read, Write) or another stream (ReadInto,
 // WriteFrom).
 class sector_rt_stream::CallerSide {
-public:
+  public:
     CallerSide(uint8_t* memory, rt_stream* stream, std::vector<uint8_t>* scratch)
         : memory_(memory), stream_(stream), scratch_(scratch) {}
 
@@ -51,7 +51,7 @@ public:
     }
     bool IsStream() const { return stream_ != nullptr; }
 
-private:
+  private:
     uint8_t* memory_;
     rt_stream* stream_;
     std::vector<uint8_t>* scratch_;
@@ -101,8 +101,7 @@ int sector_rt_stream::AdvanceReadPosition(int32_t count) {
     return SetReadPosition(GetReadPosition() + count);
 }
 
-int sector_rt_stream::read_from_pos(int64_t position, void* buffer, int32_t length,
-                                    int32_t* done) {
+int sector_rt_stream::read_from_pos(int64_t position, void* buffer, int32_t length, int32_t* done) {
     *done = 0;
     const int result = SetReadPosition(position);
     return result != 0 ? result : Read(buffer, length, done);
@@ -129,9 +128,13 @@ int sector_rt_stream::write_to_pos(int64_t position, const void* buffer, int32_t
     return result != 0 ? result : Write(buffer, length, done);
 }
 
-int64_t sector_rt_stream::GetWritableSpace() { return ToUpper(lower_->GetWritableSpace()); }
+int64_t sector_rt_stream::GetWritableSpace() {
+    return ToUpper(lower_->GetWritableSpace());
+}
 
-int64_t sector_rt_stream::GetReadableBytes() { return ToUpper(lower_->GetReadableBytes()); }
+int64_t sector_rt_stream::GetReadableBytes() {
+    return ToUpper(lower_->GetReadableBytes());
+}
 
 int sector_rt_stream::Write(const void* buffer, int32_t length, int32_t* done) {
     CallerSide caller(const_cast<uint8_t*>(static_cast<const uint8_t*>(buffer)), nullptr,
@@ -160,8 +163,7 @@ int sector_rt_stream::ReadInto(rt_stream* destination, int32_t length, int32_t* 
 int sector_rt_stream::Transfer(bool writing, CallerSide& caller, int32_t length, int32_t* done) {
     *done = 0;
     const bool parts_above = WholeSectorsAbove();
-    const int64_t lower_position =
-        writing ? lower_->GetWritePosition() : lower_->GetReadPosition();
+    const int64_t lower_position = writing ? lower_->GetWritePosition() : lower_->GetReadPosition();
     int64_t& upper = writing ? upper_write_ : upper_read_;
     const int32_t a = header_size_;
     const int32_t ab = header_size_ + payload_size_;
@@ -206,8 +208,8 @@ int sector_rt_stream::Transfer(bool writing, CallerSide& caller, int32_t length,
         if (offset >= a && offset < ab && *done < length) {
             const int32_t m = std::min(length - *done, ab - offset);
             int32_t n = 0;
-            const int result = writing ? caller.ToLower(lower_, m, &n)
-                                       : caller.FromLower(lower_, m, &n);
+            const int result =
+                writing ? caller.ToLower(lower_, m, &n) : caller.FromLower(lower_, m, &n);
             *done += n;
             offset += n;
             upper += n;

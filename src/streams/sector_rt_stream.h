@@ -9,7 +9,7 @@ namespace lumora {
 /// A filter between a stream of whole sectors (header, payload, trailer) and a stream of
 /// payloads only; the two concrete kinds differ in which side holds the whole sectors.
 class sector_rt_stream : public filter_rt_stream {
-public:
+  public:
     /// Sectors of header, payload and trailer bytes; the header and trailer read as zeros.
     sector_rt_stream(rt_stream* lower, int32_t header, int32_t payload, int32_t trailer);
 
@@ -22,8 +22,7 @@ public:
     int ReadInto(rt_stream* destination, int32_t length, int32_t* moved) override;
     int SetWritePosition(int64_t position) override;
     int64_t GetWritePosition() override;
-    int write_to_pos(int64_t position, const void* buffer, int32_t length,
-                     int32_t* done) override;
+    int write_to_pos(int64_t position, const void* buffer, int32_t length, int32_t* done) override;
     int AdvanceWritePosition(int32_t count) override;
     int Write(const void* buffer, int32_t length, int32_t* done) override;
     int WriteFrom(rt_stream* source, int32_t length, int32_t* moved) override;
@@ -36,11 +35,11 @@ public:
     /// Header, payload and trailer together.
     int32_t GetFullSectorSize() const { return header_size_ + payload_size_ + trailer_size_; }
 
-protected:
+  protected:
     /// True when the caller's side holds whole sectors (the strip stream).
     virtual bool WholeSectorsAbove() const = 0;
 
-private:
+  private:
     class CallerSide;
 
     int64_t WholeToPayload(int64_t position) const;
@@ -62,20 +61,20 @@ private:
 
 /// Takes whole sectors from its caller and passes only their payloads to the lower stream.
 class sector_strip_rt_stream : public sector_rt_stream {
-public:
+  public:
     using sector_rt_stream::sector_rt_stream;
 
-protected:
+  protected:
     bool WholeSectorsAbove() const override { return true; }
 };
 
 /// Takes payloads from its caller and passes whole sectors, with zero headers and trailers,
 /// to the lower stream.
 class sector_pad_rt_stream : public sector_rt_stream {
-public:
+  public:
     using sector_rt_stream::sector_rt_stream;
 
-protected:
+  protected:
     bool WholeSectorsAbove() const override { return false; }
 };
 

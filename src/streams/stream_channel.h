@@ -6,7 +6,7 @@ namespace lumora {
 
 /// An open file as the file streams see it: positioned reads and writes and the end of file.
 class stream_channel {
-public:
+  public:
     virtual ~stream_channel() = default;
 
     /// Reads up to length bytes at position; got is 0 at the end of the file.

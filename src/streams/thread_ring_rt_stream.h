@@ -12,7 +12,7 @@ namespace lumora {
 /// writes wait for space, each until its threshold is reached, the ring is drained, or the
 /// other side has failed.
 class thread_ring_rt_stream : public ring_rt_stream {
-public:
+  public:
     /// Makes a ring of size bytes; thresholds of 2048 or less become 2048, and no threshold
     /// exceeds the size.
     thread_ring_rt_stream(int32_t size, int32_t writer_threshold, int32_t reader_threshold);
@@ -43,7 +43,7 @@ public:
     /// The threshold a waiting reader needs buffered.
     int32_t ReaderThreshold() const { return reader_threshold_; }
 
-private:
+  private:
     bool CanRead();
     bool CanWrite();
     void WakeReaders();

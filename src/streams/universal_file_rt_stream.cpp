@@ -31,7 +31,9 @@ universal_file_rt_stream::~universal_file_rt_stream() {
     channel_.reset();
 }
 
-int universal_file_rt_stream::GetStatus() { return inner_ ? inner_->GetStatus() : status_; }
+int universal_file_rt_stream::GetStatus() {
+    return inner_ ? inner_->GetStatus() : status_;
+}
 
 int universal_file_rt_stream::SetReadPosition(int64_t position) {
     return inner_ ? inner_->SetReadPosition(position) : stream_code::kUnsupported;
@@ -93,7 +95,9 @@ int universal_file_rt_stream::GetEndPosition(int64_t* end) {
 int universal_file_rt_stream::SetEndPosition(int64_t end) {
     return inner_ ? inner_->SetEndPosition(end) : status_;
 }
-int universal_file_rt_stream::QueryChannel() { return inner_ ? inner_->QueryChannel() : 0; }
+int universal_file_rt_stream::QueryChannel() {
+    return inner_ ? inner_->QueryChannel() : 0;
+}
 
 int universal_file_rt_stream::Close() {
     if (!channel_) return stream_code::kOk;

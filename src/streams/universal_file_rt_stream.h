@@ -24,7 +24,7 @@ constexpr int16_t kTruncate = 0x20;
 
 /// A file stream that opens a path and owns the open file; callers test GetStatus after making.
 class universal_file_rt_stream : public file_rt_stream {
-public:
+  public:
     /// Opens path with the file_open flags; only write access creates a missing file.
     universal_file_rt_stream(const std::string& path, int16_t flags);
     ~universal_file_rt_stream() override;
@@ -38,8 +38,7 @@ public:
     int ReadInto(rt_stream* destination, int32_t length, int32_t* moved) override;
     int SetWritePosition(int64_t position) override;
     int64_t GetWritePosition() override;
-    int write_to_pos(int64_t position, const void* buffer, int32_t length,
-                     int32_t* done) override;
+    int write_to_pos(int64_t position, const void* buffer, int32_t length, int32_t* done) override;
     int AdvanceWritePosition(int32_t count) override;
     int Write(const void* buffer, int32_t length, int32_t* done) override;
     int WriteFrom(rt_stream* source, int32_t length, int32_t* moved) override;
@@ -59,7 +58,7 @@ public:
     /// The path the stream was opened on.
     const std::string& Path() const { return path_; }
 
-private:
+  private:
     std::string path_;
     std::unique_ptr<posix_stream_channel> channel_;
     std::unique_ptr<sse_file_rt_stream> inner_;

@@ -1,8 +1,9 @@
+#include "streams/buffered_rt_stream.h"
+
 #include <gtest/gtest.h>
 
 #include "memory_file_stream.h"
 #include "streams/buffered_file_stream.h"
-#include "streams/buffered_rt_stream.h"
 
 namespace lumora {
 namespace {
@@ -110,9 +111,8 @@ TEST(BufferedFileStreamTest, ServesReadsFromTheWindowAndRestartsOutsideIt) {
         int32_t expected;
     };
     const Case cases[] = {
-        {0, 100, 100},         {50000, 2000, 2000},  {10, 10, 10},
-        {131000, 5000, 5000},  {399990, 100, 10},    {390000, 20000, 10000},
-        {1000, 300000, 300000},
+        {0, 100, 100},     {50000, 2000, 2000},    {10, 10, 10},           {131000, 5000, 5000},
+        {399990, 100, 10}, {390000, 20000, 10000}, {1000, 300000, 300000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.position);

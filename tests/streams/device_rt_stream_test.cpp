@@ -1,7 +1,8 @@
+#include "streams/device_rt_stream.h"
+
 #include <gtest/gtest.h>
 
 #include "memory_file_stream.h"
-#include "streams/device_rt_stream.h"
 #include "streams/memory_block_device.h"
 
 namespace lumora {

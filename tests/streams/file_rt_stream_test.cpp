@@ -72,10 +72,10 @@ TEST(FileStreamTest, CopyIntoARingReadsStraightIntoTheRingsMemory) {
 }
 
 class UniversalFileStreamTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("streams_test_" + std::to_string(::getpid()));
+        folder_ =
+            std::filesystem::temp_directory_path() / ("streams_test_" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder_);
     }
     void TearDown() override { std::filesystem::remove_all(folder_); }

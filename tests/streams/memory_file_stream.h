@@ -11,7 +11,7 @@ namespace lumora::testing {
 // A file stream over a byte vector that records its transfers and can be told to fail or to
 // take only part of a write.
 class memory_file_stream : public file_rt_stream {
-public:
+  public:
     explicit memory_file_stream(std::vector<uint8_t> bytes = {}) : bytes(std::move(bytes)) {}
 
     int read_from_pos(int64_t position, void* buffer, int32_t length, int32_t* done) override {
@@ -23,8 +23,7 @@ public:
         std::memcpy(buffer, bytes.data() + position, *done);
         return 0;
     }
-    int write_to_pos(int64_t position, const void* buffer, int32_t length,
-                     int32_t* done) override {
+    int write_to_pos(int64_t position, const void* buffer, int32_t length, int32_t* done) override {
         if (write_error != 0) return write_error;
         const int32_t taken = std::min(length, write_limit);
         writes.push_back(taken);

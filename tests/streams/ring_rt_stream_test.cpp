@@ -1,7 +1,8 @@
+#include "streams/ring_rt_stream.h"
+
 #include <gtest/gtest.h>
 
 #include "memory_file_stream.h"
-#include "streams/ring_rt_stream.h"
 
 namespace lumora {
 namespace {

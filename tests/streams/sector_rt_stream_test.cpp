@@ -1,9 +1,10 @@
+#include "streams/sector_rt_stream.h"
+
 #include <gtest/gtest.h>
 
 #include "memory_file_stream.h"
 #include "streams/offset_rt_stream.h"
 #include "streams/ring_rt_stream.h"
-#include "streams/sector_rt_stream.h"
 
 namespace lumora {
 namespace {

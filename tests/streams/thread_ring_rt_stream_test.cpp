@@ -1,3 +1,5 @@
+#include "streams/thread_ring_rt_stream.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -5,7 +7,6 @@
 
 #include "memory_file_stream.h"
 #include "streams/data_mover_thread.h"
-#include "streams/thread_ring_rt_stream.h"
 
 namespace lumora {
 namespace {
@@ -74,8 +75,7 @@ TEST(ThreadRingTest, ProducerAndMoverPassEveryByteOnce) {
     struct CheckingSink : rt_stream {
         int GetStatus() override { return 0; }
         int Write(const void* buffer, int32_t length, int32_t* done) override {
-            if (length > 65536 ||
-                std::memcmp(buffer, pattern.data() + received % 251, length) != 0)
+            if (length > 65536 || std::memcmp(buffer, pattern.data() + received % 251, length) != 0)
                 ++wrong;
             received += length;
             *done = length;

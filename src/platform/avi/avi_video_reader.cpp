@@ -14,7 +14,9 @@ constexpr int kOpenFailed = -1;
 constexpr int kReadError = -16053;
 }  // namespace
 
-AviVideoReader::~AviVideoReader() { Close(); }
+AviVideoReader::~AviVideoReader() {
+    Close();
+}
 
 int AviVideoReader::Open(const std::string& path) {
     Close();

@@ -11,7 +11,7 @@ namespace lumora {
 /// Delivers the video data of an AVI file (the first video stream's chunks, in file order) as
 /// one plain byte stream; one file open at a time.
 class AviVideoReader {
-public:
+  public:
     AviVideoReader() = default;
     ~AviVideoReader();
     AviVideoReader(const AviVideoReader&) = delete;
@@ -27,7 +27,7 @@ public:
     /// The exact number of bytes of video data.
     int64_t VideoSize() const { return size_; }
 
-private:
+  private:
     int descriptor_ = -1;
     std::vector<FileExtent> chunks_;
     int64_t size_ = 0;

@@ -13,8 +13,7 @@ namespace {
 constexpr int kMalformed = -1;
 
 uint32_t Le32(const uint8_t* p) {
-    return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) |
-           (uint32_t{p[3]} << 24);
+    return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
 }
 
 bool ReadExactly(int descriptor, int64_t offset, void* buffer, size_t length) {
@@ -53,7 +52,7 @@ bool ReadListType(int descriptor, const Chunk& list, char type[4]) {
 }
 
 class ChunkFinder {
-public:
+  public:
     ChunkFinder(int descriptor, std::vector<FileExtent>* chunks)
         : descriptor_(descriptor), chunks_(chunks) {}
 
@@ -119,7 +118,7 @@ public:
         return true;
     }
 
-private:
+  private:
     bool IsVideoStreamList(const Chunk& list) {
         const int64_t end = list.data + list.size;
         for (int64_t at = list.data + 4; at < end;) {
