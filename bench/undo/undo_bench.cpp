@@ -80,5 +80,22 @@ BENCHMARK(BM_WritesAndInsertsThenUndo)
     ->Args({100000, 10000})
     ->Unit(benchmark::kMillisecond);
 
+// Editors register with their node while they live: copying and destroying one must not
+// depend on how many other editors stand for the same node.
+void BM_EditorCopiesOnABusyNode(benchmark::State& state) {
+    Fixture doc;
+    AVTree* root = doc.root.AsTree();
+    ElementEditor editor(EditorRecord(root, root, AVUndo::AVUndoAccessor(doc.history.AsTree())));
+    std::vector<ElementEditor> standing(static_cast<size_t>(state.range(0)), editor);
+    size_t next = 0;
+    for (auto _ : state) {
+        ElementEditor copy = editor;
+        standing[next] = copy;  // re-registers one of the standing editors at the end
+        next = (next + 7919) % standing.size();
+        benchmark::DoNotOptimize(copy.GetNode());
+    }
+}
+BENCHMARK(BM_EditorCopiesOnABusyNode)->Arg(10)->Arg(100000);
+
 }  // namespace
 }  // namespace lumora
