@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "tree/accessor.h"
 #include "tree/editor_base.h"
 #include "tree/multi_node.h"
 
@@ -58,15 +59,11 @@ class EditorSet : public EditorSetBase {
     /// The editor of the element of that name; the tree's not-found error when absent.
     T Find(std::string_view name) const { return T(GetChildByName(name)); }
     /// Adds an empty element under a new unique name.
-    T Add() {
-        const AVTree empty;
-        return T(AddCopy(&empty));
-    }
+    T Add() { return T(AddCopy(EmptyTreePrototype())); }
     /// The element of that name, added empty when absent.
     T Add(std::string_view name) {
         if (HasChild(name)) return Find(name);
-        const AVTree empty;
-        return T(AddCopyNamed(&empty, name));
+        return T(AddCopyNamed(EmptyTreePrototype(), name));
     }
     Iterator Begin() const { return Iterator(*this, 0); }
     Iterator End() const { return Iterator(*this, GetCount()); }

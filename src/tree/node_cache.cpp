@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "runtime/assertion.h"
+#include "tree/accessor.h"
 #include "tree/editor_base.h"
 
 namespace lumora::AVUndo {
@@ -14,11 +15,6 @@ AVTreeMultiNode* AsMultiNode(const AVTreeNode* node) {
         return nullptr;
     }
     return static_cast<AVTreeMultiNode*>(const_cast<AVTreeNode*>(node));
-}
-
-std::string_view AfterFirstSlash(std::string_view path) {
-    size_t slash = path.find('/');
-    return slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
 }
 
 }  // namespace
@@ -47,7 +43,7 @@ void AVTreeCache::SetClassEditor(EditorBase* editor) {
 
 EditorBase* AVTreeCache::ResolvePrototype(std::string_view path) const {
     if (resolver_ == nullptr) return nullptr;
-    return resolver_(std::string(AfterFirstSlash(path)));
+    return resolver_(PathAfterFirstSlash(path));
 }
 
 AVTreeCache* GetTreeCache(const AVTreeNode* node) {

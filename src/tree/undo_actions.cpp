@@ -2,7 +2,7 @@
 #include <string>
 
 #include "runtime/assertion.h"
-#include "tree/history_fields.h"
+#include "tree/history_keys.h"
 #include "tree/multi_node.h"
 #include "tree/undo_history.h"
 #include "tree/undo_recorders.h"
@@ -18,7 +18,8 @@ size_t UndoStack::GetActionCount() const {
 
 ActionAccessor UndoStack::GetAction(size_t index) const {
     const AVTreeArray* actions = Actions(false);
-    return actions != nullptr ? ActionAccessor(AsTree(actions->GetChild(index))) : ActionAccessor();
+    return actions != nullptr ? ActionAccessor(AsTree(actions->GetChild(index)), mTree)
+                              : ActionAccessor();
 }
 
 ActionAccessor UndoStack::LastAction() const {
@@ -27,17 +28,17 @@ ActionAccessor UndoStack::LastAction() const {
 }
 
 uint32_t UndoStack::Begin(uint32_t type, bool repeated) {
-    if (stack_ == nullptr) return 0;
+    if (mTree == nullptr) return 0;
     ActionAccessor newest = LastAction();
     if (repeated && newest.IsValid() && newest.GetRepeated() && newest.GetType() == type &&
         newest.IsOpen()) {
         return newest.GetID();
     }
-    uint32_t id = ReadUInt(stack_, "an") + 1;
-    WriteUInt(stack_, "an", id);
+    uint32_t id = keys::kActionNumber.Get(mTree) + 1;
+    keys::kActionNumber.Set(mTree, id);
     auto* tree = new AVTree();
     ActionAccessor action(tree);
-    action.SetStart(ReadUInt(stack_, "cn") + 1);
+    action.SetStart(keys::kChangeNumber.Get(mTree) + 1);
     action.SetType(type);
     action.SetID(id);
     action.SetRepeated(repeated);
@@ -46,7 +47,7 @@ uint32_t UndoStack::Begin(uint32_t type, bool repeated) {
 }
 
 void UndoStack::End(uint32_t id) {
-    if (stack_ == nullptr) return;
+    if (mTree == nullptr) return;
     AVTreeArray* actions = Actions(false);
     size_t count = actions != nullptr ? actions->Count() : 0;
     while (count > 0) {
@@ -139,17 +140,17 @@ void Change::Apply(AVTreeNode* root, UndoStack redo) const {
 // ---- the history ----
 
 uint32_t AVUndoAccessor::BeginAction(uint32_t type, bool repeated) {
-    if (history_ == nullptr) return 0;
+    if (mTree == nullptr) return 0;
     GetRedoStack().ClearChanges();
     return GetUndoStack().Begin(type, repeated);
 }
 
 void AVUndoAccessor::EndAction(uint32_t id) {
-    if (history_ != nullptr) GetUndoStack().End(id);
+    if (mTree != nullptr) GetUndoStack().End(id);
 }
 
 void AVUndoAccessor::UndoLastAction(AVTreeNode* root, bool record_redo) {
-    if (history_ == nullptr) return;
+    if (mTree == nullptr) return;
     UndoStack undo = GetUndoStack();
     if (undo.GetActionCount() == 0) return;
     undo.UndoLast(root, record_redo ? GetRedoStack() : UndoStack());
@@ -157,7 +158,7 @@ void AVUndoAccessor::UndoLastAction(AVTreeNode* root, bool record_redo) {
 }
 
 void AVUndoAccessor::RedoLastAction(AVTreeNode* root) {
-    if (history_ == nullptr) return;
+    if (mTree == nullptr) return;
     UndoStack redo = GetRedoStack();
     if (redo.GetActionCount() == 0) return;
     redo.UndoLast(root, GetUndoStack());

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "tree/change_span_index.h"
-#include "tree/history_fields.h"
+#include "tree/history_keys.h"
 #include "tree/multi_node.h"
 
 namespace lumora::AVUndo {
@@ -13,8 +13,6 @@ namespace {
 
 constexpr std::string_view kUndoArray = "UndoArray";
 constexpr std::string_view kActionArray = "ActionArray";
-constexpr std::string_view kChangeCounter = "cn";
-constexpr std::string_view kActionCounter = "an";
 
 // Kept in the cache slot of a stack tree; a copy of the stack starts with an empty index,
 // which is rebuilt on first use.
@@ -34,34 +32,34 @@ AVTree* ElementTree(const AVTreeArray* array, size_t index) {
 // ---- Change ----
 
 uint32_t Change::GetType() const {
-    return ReadUInt(record_, "type");
+    return keys::kChangeType.Get(record_);
 }
 void Change::SetType(uint32_t type) {
-    WriteUInt(record_, "type", type);
+    keys::kChangeType.Set(record_, type);
 }
 uint32_t Change::GetNumber() const {
-    return ReadUInt(record_, kChangeCounter);
+    return keys::kChangeNumber.Get(record_);
 }
 void Change::SetNumber(uint32_t number) {
-    WriteUInt(record_, kChangeCounter, number);
+    keys::kChangeNumber.Set(record_, number);
 }
 int32_t Change::GetTo() const {
-    return ReadInt(record_, "to");
+    return keys::kTo.Get(record_);
 }
 void Change::SetTo(int32_t index) {
-    WriteInt(record_, "to", index);
+    keys::kTo.Set(record_, index);
 }
 int32_t Change::GetFrom() const {
-    return ReadInt(record_, "from");
+    return keys::kFrom.Get(record_);
 }
 void Change::SetFrom(int32_t index) {
-    WriteInt(record_, "from", index);
+    keys::kFrom.Set(record_, index);
 }
 std::string Change::GetPath() const {
-    return ReadString(record_, "path");
+    return keys::kPath.Get(record_);
 }
 void Change::SetPath(std::string_view path) {
-    WriteString(record_, "path", path);
+    keys::kPath.Set(record_, std::string(path));
 }
 
 AVTreeNode* Change::GetData() const {
@@ -76,46 +74,46 @@ void Change::SetData(const AVTreeNode* node) {
 // ---- ActionAccessor ----
 
 uint32_t ActionAccessor::GetID() const {
-    return ReadUInt(action_, "ID");
+    return keys::kActionID.Get(mTree);
 }
 void ActionAccessor::SetID(uint32_t id) {
-    WriteUInt(action_, "ID", id);
+    keys::kActionID.Set(mTree, id);
 }
 uint32_t ActionAccessor::GetType() const {
-    return ReadUInt(action_, "Type");
+    return keys::kActionType.Get(mTree);
 }
 void ActionAccessor::SetType(uint32_t type) {
-    WriteUInt(action_, "Type", type);
+    keys::kActionType.Set(mTree, type);
 }
 uint32_t ActionAccessor::GetStart() const {
-    return ReadUInt(action_, "Start");
+    return keys::kStart.Get(mTree);
 }
 void ActionAccessor::SetStart(uint32_t number) {
-    WriteUInt(action_, "Start", number);
+    keys::kStart.Set(mTree, number);
 }
 uint32_t ActionAccessor::GetEnd() const {
-    return ReadUInt(action_, "End");
+    return keys::kEnd.Get(mTree);
 }
 void ActionAccessor::SetEnd(uint32_t number) {
-    WriteUInt(action_, "End", number);
+    keys::kEnd.Set(mTree, number);
 }
 bool ActionAccessor::GetRepeated() const {
-    return ReadBool(action_, "Repeated");
+    return keys::kRepeated.Get(mTree);
 }
 void ActionAccessor::SetRepeated(bool repeated) {
-    WriteBool(action_, "Repeated", repeated);
+    keys::kRepeated.Set(mTree, repeated);
 }
 
 // ---- UndoStack: change records ----
 
 AVTreeArray* UndoStack::Changes(bool create) const {
-    if (stack_ == nullptr) return nullptr;
-    return create ? stack_->GetOrAddArray(kUndoArray) : AsArray(stack_->FindChild(kUndoArray));
+    if (mTree == nullptr) return nullptr;
+    return create ? mTree->GetOrAddArray(kUndoArray) : AsArray(mTree->FindChild(kUndoArray));
 }
 
 AVTreeArray* UndoStack::Actions(bool create) const {
-    if (stack_ == nullptr) return nullptr;
-    return create ? stack_->GetOrAddArray(kActionArray) : AsArray(stack_->FindChild(kActionArray));
+    if (mTree == nullptr) return nullptr;
+    return create ? mTree->GetOrAddArray(kActionArray) : AsArray(mTree->FindChild(kActionArray));
 }
 
 size_t UndoStack::GetChangeCount() const {
@@ -134,9 +132,9 @@ uint32_t UndoStack::LastChangeNumber() const {
 }
 
 uint32_t UndoStack::NextChangeNumber() {
-    if (stack_ == nullptr) return 0;
-    uint32_t number = ReadUInt(stack_, kChangeCounter) + 1;
-    WriteUInt(stack_, kChangeCounter, number);
+    if (mTree == nullptr) return 0;
+    uint32_t number = keys::kChangeNumber.Get(mTree) + 1;
+    keys::kChangeNumber.Set(mTree, number);
     return number;
 }
 
@@ -175,9 +173,9 @@ ChangeSpanIndex& IndexOf(AVTree* stack, const UndoStack& undo,
 }  // namespace
 
 Change UndoStack::NewChange(std::string_view path, ChangeType type) {
-    if (stack_ == nullptr) return Change();
+    if (mTree == nullptr) return Change();
     std::unique_ptr<ChangeSpanIndex> scratch;
-    ChangeSpanIndex& index = IndexOf(stack_, *this, scratch);
+    ChangeSpanIndex& index = IndexOf(mTree, *this, scratch);
     if (index.Covers(path, SpanStart())) return Change();
 
     uint32_t number = NextChangeNumber();
@@ -195,7 +193,7 @@ void UndoStack::DropLastChange() {
     AVTreeArray* changes = Changes(false);
     if (changes == nullptr || changes->Count() == 0) return;
     std::unique_ptr<ChangeSpanIndex> scratch;
-    ChangeSpanIndex& index = IndexOf(stack_, *this, scratch);
+    ChangeSpanIndex& index = IndexOf(mTree, *this, scratch);
     Change last(ElementTree(changes, changes->Count() - 1));
     index.DropNewest(last.GetPath(), last.GetType(), last.GetNumber());
     changes->EraseChildAt(changes->Count() - 1);
@@ -212,7 +210,7 @@ void UndoStack::ClearChanges() {
 // ---- AVUndoAccessor ----
 
 UndoStack AVUndoAccessor::StackNamed(const char* name) const {
-    return history_ != nullptr ? UndoStack(history_->GetOrAddTree(name)) : UndoStack();
+    return mTree != nullptr ? UndoStack(mTree->GetOrAddTree(name)) : UndoStack();
 }
 
 UndoStack AVUndoAccessor::GetUndoStack() const {
@@ -223,12 +221,12 @@ UndoStack AVUndoAccessor::GetRedoStack() const {
 }
 
 uint32_t AVUndoAccessor::GetLastUndoSN() const {
-    return history_ != nullptr ? ReadUInt(history_, "lastUndoSN") : 0;
+    return mTree != nullptr ? keys::kLastUndoSN.Get(mTree) : 0;
 }
 
 void AVUndoAccessor::AdvanceLastUndoSN() {
-    if (history_ == nullptr) return;
-    WriteUInt(history_, "lastUndoSN", GetUndoStack().LastChangeNumber() + 1);
+    if (mTree == nullptr) return;
+    keys::kLastUndoSN.Set(mTree, GetUndoStack().LastChangeNumber() + 1);
 }
 
 }  // namespace lumora::AVUndo

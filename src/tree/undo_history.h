@@ -5,11 +5,9 @@
 #include <string>
 #include <string_view>
 
-namespace lumora {
+#include "tree/accessor.h"
 
-class AVTreeNode;
-class AVTree;
-class AVTreeArray;
+namespace lumora {
 
 namespace AVUndo {
 
@@ -57,15 +55,14 @@ class Change {
 };
 
 /// One action of an undo stack: a group of consecutive changes undone together.
-class ActionAccessor {
+class ActionAccessor : public AccessorBase {
   public:
     ActionAccessor() = default;
-    explicit ActionAccessor(AVTree* action) : action_(action) {}
+    explicit ActionAccessor(AVTree* action, AVTree* context = nullptr)
+        : AccessorBase(action, context) {}
 
-    bool IsValid() const { return action_ != nullptr; }
     /// Throws "Use of invalid accessor : Action" when there is no action.
-    void CheckValid() const;
-    AVTree* GetTree() const { return action_; }
+    void CheckValid() const override { AccessorBase::CheckValid("Action"); }
 
     uint32_t GetID() const;
     void SetID(uint32_t id);
@@ -79,21 +76,16 @@ class ActionAccessor {
     void SetRepeated(bool repeated);
     /// True while the action's end lies below its start.
     bool IsOpen() const { return GetEnd() < GetStart(); }
-
-  private:
-    AVTree* action_ = nullptr;
 };
 
 /// The change records and actions of one stack of a history; an empty stack records nothing.
-class UndoStack {
+class UndoStack : public AccessorBase {
   public:
     UndoStack() = default;
-    explicit UndoStack(AVTree* stack) : stack_(stack) {}
+    explicit UndoStack(AVTree* stack) : AccessorBase(stack, stack) {}
 
-    bool IsValid() const { return stack_ != nullptr; }
     /// Throws "Use of invalid accessor : AVUndoAccessor" when there is no stack.
-    void CheckValid() const;
-    AVTree* GetTree() const { return stack_; }
+    void CheckValid() const override { AccessorBase::CheckValid("AVUndoAccessor"); }
 
     size_t GetChangeCount() const;
     Change GetChange(size_t index) const;
@@ -128,18 +120,16 @@ class UndoStack {
     /// The number from which records belong to the current span.
     uint32_t SpanStart() const;
     void DropLastChange();
-
-    AVTree* stack_ = nullptr;
 };
 
 /// The history of one document: an undo stack, a redo stack and "lastUndoSN".
-class AVUndoAccessor {
+class AVUndoAccessor : public AccessorBase {
   public:
     AVUndoAccessor() = default;
-    explicit AVUndoAccessor(AVTree* history) : history_(history) {}
+    explicit AVUndoAccessor(AVTree* history) : AccessorBase(history) {}
 
-    bool IsValid() const { return history_ != nullptr; }
-    AVTree* GetTree() const { return history_; }
+    /// Throws "Use of invalid accessor : AVUndoAccessor" when there is no history.
+    void CheckValid() const override { AccessorBase::CheckValid("AVUndoAccessor"); }
 
     /// The undo stack, created when absent; an empty stack for an empty accessor.
     UndoStack GetUndoStack() const;
@@ -161,8 +151,6 @@ class AVUndoAccessor {
 
   private:
     UndoStack StackNamed(const char* name) const;
-
-    AVTree* history_ = nullptr;
 };
 
 }  // namespace AVUndo

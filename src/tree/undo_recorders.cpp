@@ -5,6 +5,7 @@
 #include <string>
 
 #include "runtime/assertion.h"
+#include "tree/accessor.h"
 #include "tree/multi_node.h"
 #include "tree/node_cache.h"
 
@@ -82,15 +83,13 @@ AVTreeNode* RemoveChild(AVTree* tree, std::string_view name, const AVTreeNode* n
 AVTree* AddTree(AVTree* tree, std::string_view name, UndoStack undo) {
     LUMORA_CHECK(tree);
     if (AVTree* existing = AsTree(tree->FindChild(name))) return existing;
-    const AVTree empty;
-    return AsTree(RemoveChild(tree, name, &empty, undo));
+    return AsTree(RemoveChild(tree, name, EmptyTreePrototype(), undo));
 }
 
 AVTreeArray* AddArray(AVTree* tree, std::string_view name, UndoStack undo) {
     LUMORA_CHECK(tree);
     if (AVTreeArray* existing = AsArray(tree->FindChild(name))) return existing;
-    const AVTreeArray empty;
-    return AsArray(RemoveChild(tree, name, &empty, undo));
+    return AsArray(RemoveChild(tree, name, EmptyArrayPrototype(), undo));
 }
 
 AVTreeNode* InsertNode(AVTreeMultiNode* node, std::string_view name, size_t index,

@@ -159,6 +159,29 @@ TEST(UndoActions, ReplayOnAReshapedDocumentNamesTheMissingContainer) {
     EXPECT_EQ(doc.Stack().GetChangeCount(), 1u);
 }
 
+TEST(UndoActions, EmptyAccessorsDoNothingAndReportTheirWordWhenChecked) {
+    AVUndoAccessor none;
+    EXPECT_EQ(none.BeginAction(1, false), 0u);
+    EXPECT_FALSE(none.GetUndoStack().IsValid());
+    EXPECT_EQ(UndoStack().Begin(1, false), 0u);
+    const struct {
+        const AccessorBase& accessor;
+        const char* message;
+    } cases[] = {
+        {none, "Use of invalid accessor : AVUndoAccessor"},
+        {UndoStack(), "Use of invalid accessor : AVUndoAccessor"},
+        {ActionAccessor(), "Use of invalid accessor : Action"},
+    };
+    for (const auto& c : cases) {
+        try {
+            c.accessor.CheckValid();
+            ADD_FAILURE() << c.message;
+        } catch (const BadAccessorExcept& e) {
+            EXPECT_STREQ(e.what(), c.message);
+        }
+    }
+}
+
 TEST(ActionGuard, UncommittedGuardRollsBackAndCommittedGuardKeeps) {
     Document doc(kDoc);
     const std::string before = test::Text(*doc.Root());
