@@ -30,15 +30,15 @@ class EditorTest : public ::testing::Test {
 
 TEST_F(EditorTest, UniqueNamesCountPerTagInTheRoot) {
     TrackArray tracks = disc.Tracks();
-    EXPECT_EQ(tracks.MakeUniqueName(), "trk1");
-    EXPECT_EQ(tracks.MakeUniqueName(), "trk2");
-    EXPECT_EQ(doc.Root()->Get("uniqueCounts.trk")->GetInt(), 2);
+    EXPECT_EQ(tracks.MakeUniqueName(), "sf1");
+    EXPECT_EQ(tracks.MakeUniqueName(), "sf2");
+    EXPECT_EQ(doc.Root()->Get("uniqueCounts.sf")->GetInt(), 2);
 
     EditorArray<TrackEditor> keyless(doc.Record(tracks.GetNode()), nullptr);
     EXPECT_EQ(keyless.MakeUniqueName(), "unknown1");
     EditorArray<TrackEditor> rootless(EditorRecord(tracks.GetNode(), nullptr, doc.Undo()),
                                       &test::TrackArrayKey());
-    EXPECT_EQ(rootless.MakeUniqueName(), "trk");
+    EXPECT_EQ(rootless.MakeUniqueName(), "sf");
 }
 
 TEST_F(EditorTest, ContainerEditsGoThroughTheHistory) {
@@ -47,12 +47,12 @@ TEST_F(EditorTest, ContainerEditsGoThroughTheHistory) {
     tracks.EditChild(&empty, 0);
     tracks.EditChild(&empty, 0);
     TrackEditor first = tracks.At(0);
-    EXPECT_EQ(first.GetName(), "trk2");
+    EXPECT_EQ(first.GetName(), "sf2");
     EXPECT_EQ(first.GetIndexInParent(), 0u);
-    EXPECT_EQ(tracks.IndexOf("trk1"), 1u);
+    EXPECT_EQ(tracks.IndexOf("sf1"), 1u);
     tracks.MoveElement(0, 2);
-    EXPECT_EQ(tracks.At(1).GetName(), "trk2");
-    tracks.RemoveNamed("trk1");
+    EXPECT_EQ(tracks.At(1).GetName(), "sf2");
+    tracks.RemoveNamed("sf1");
     EXPECT_EQ(tracks.GetCount(), 1u);
     // Two insertions, one move, one removal.
     EXPECT_EQ(doc.Stack().GetChangeCount(), 4u);
@@ -110,7 +110,7 @@ TEST_F(EditorTest, DestroyingTheNodeInvalidatesEveryEditorOnIt) {
         tracks.RemoveAt(0);
         FAIL();
     } catch (const BadEditorExcept& e) {
-        EXPECT_STREQ(e.what(), "Use of invalid editor : trk");
+        EXPECT_STREQ(e.what(), "Use of invalid editor : sf");
     }
     try {
         keyless.RemoveAt(0);
@@ -190,17 +190,17 @@ TEST_F(EditorTest, SetsAddCopiesUnderUniqueOrGivenNames) {
     AVTree* set_node = AVUndo::AddTree(doc.Root(), "Tracks2", doc.Stack());
     EditorSet<TrackEditor> set(doc.Record(set_node), &test::TrackArrayKey());
     TrackEditor added = set.Add();
-    EXPECT_EQ(added.GetName(), "trk1");
+    EXPECT_EQ(added.GetName(), "sf1");
     TrackEditor::kTitle.Set(added.AsTree(), "intro", added.GetUndoAccessor());
     doc.Undo().BeginAction(1, false);
     size_t before = doc.Stack().GetChangeCount();
-    TrackEditor same = set.Add("trk1");
+    TrackEditor same = set.Add("sf1");
     EXPECT_EQ(same.GetNode(), added.GetNode());
     AVTree replacement;
-    set.AddCopyNamed(&replacement, "trk1");
+    set.AddCopyNamed(&replacement, "sf1");
     EXPECT_EQ(doc.Stack().GetChangeCount(), before + 1);
     EXPECT_FALSE(added.IsValid());
-    EXPECT_EQ(TrackEditor::kTitle.Get(set.Find("trk1").AsTree()), "untitled");
+    EXPECT_EQ(TrackEditor::kTitle.Get(set.Find("sf1").AsTree()), "untitled");
 }
 
 TEST_F(EditorTest, CopyChildrenReplacesTheContentAndSurvivesCopyingFromInside) {
@@ -231,6 +231,10 @@ TEST_F(EditorTest, ClientCachesFollowCopiesOnlyWhenTheyCopyThemselves) {
         EXPECT_EQ(editor.GetClientCache(), cache);
         AVTreeNodeRef copy(node->Clone());
         EXPECT_EQ(AVUndo::GetCache(copy.Get()) != nullptr, copyable);
+        AVUndo::AVTreeCache* copied = AVUndo::GetTreeCache(copy.Get());
+        ASSERT_NE(copied, nullptr);
+        EXPECT_EQ(copied->GetSchemaResolver(), &DiscEditor::Resolve);
+        EXPECT_TRUE(copied->Registry().Editors().empty());
     }
     AVTreeNodeRef plain(new AVTree("plain"));
     try {

@@ -62,7 +62,7 @@ class TrackEditor : public EditorBase {
 using TrackArray = EditorArray<TrackEditor>;
 
 inline EditorClassKey& TrackArrayKey() {
-    static EditorClassKey key("trk");
+    static EditorClassKey key("sf");
     return key;
 }
 

@@ -77,15 +77,15 @@ TEST(UndoRecorders, MoveRecordsWhereTheElementEndsUpAndSkipsMovesInPlace) {
 }
 
 TEST(UndoRecorders, InsertPastTheEndRecordsTheClampedIndex) {
-    Document doc(kDoc);
+    Document doc("doc = { list = [ v1 = {}, v2 = {}, v3 = {} ]; }");
     AVTree element;
     AVTreeNode* copy = InsertNode(List(doc), "v9", 10, &element, doc.Stack());
-    EXPECT_EQ(List(doc)->IndexOf(copy), 5u);
+    EXPECT_EQ(List(doc)->IndexOf(copy), 3u);
     EXPECT_EQ(copy->Name(), "v9");
     std::vector<Record> records = Records(doc.Stack());
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].type, kNodeInserted);
-    EXPECT_EQ(records[0].to, 5);
+    EXPECT_EQ(records[0].to, 3);
     EXPECT_EQ(records[0].path, "doc/list/v9");
     EXPECT_EQ(doc.Stack().GetChange(0).GetNumber(), 1u);
 }
