@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "memory_pipe_stream.h"
+#include "memory_stream.h"
 
 namespace lumora {
 namespace {
@@ -84,7 +84,7 @@ TEST(CorvoPipes, BaseFiltersAndEmptyHandlesDoNothing) {
 }
 
 TEST(CorvoPipes, ACancelIsSeenAfterTheStepInHand) {
-    test::MemoryPipeStream in(std::vector<uint8_t>(20, 7)), out;
+    test::MemoryStream in(std::vector<uint8_t>(20, 7)), out;
     StepCopier copier;
     copier.input_.Attach(&in);
     copier.output_.Attach(&out);

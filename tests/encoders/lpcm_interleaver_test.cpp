@@ -2,14 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include "memory_pipe_stream.h"
+#include <deque>
+
+#include "memory_stream.h"
 #include "runtime/errors.h"
 
 namespace lumora {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-using test::MemoryPipeStream;
+using test::MemoryStream;
 using test::SampleBytes;
 
 struct InterleaverCase {
@@ -48,10 +50,10 @@ TEST(DVD_LPCM_Interleaver, PacksEachWidthInTheDvdArrangement) {
     };
     for (const InterleaverCase& t : cases) {
         DVD_LPCM_Interleaver interleaver(t.mode);
-        std::vector<MemoryPipeStream> inputs;
+        std::deque<MemoryStream> inputs;
         for (const auto& samples : t.channels) inputs.emplace_back(SampleBytes(samples));
         for (size_t ch = 0; ch < inputs.size(); ++ch) interleaver.mRawStreams[ch] = &inputs[ch];
-        MemoryPipeStream output;
+        MemoryStream output;
         interleaver.mInterleavedStream = &output;
         EXPECT_EQ(interleaver.Run(1000), t.frames) << t.name;
         EXPECT_EQ(output.Bytes(), t.expected) << t.name;
@@ -61,8 +63,8 @@ TEST(DVD_LPCM_Interleaver, PacksEachWidthInTheDvdArrangement) {
 
 TEST(DVD_LPCM_Interleaver, StopsWhereTheOutputIsFullAndRefusesBadModes) {
     DVD_LPCM_Interleaver interleaver({{{1, 16}, {}}});
-    MemoryPipeStream input(SampleBytes(std::vector<int32_t>(64, 0x01000000)));
-    MemoryPipeStream output({}, 10);
+    MemoryStream input(SampleBytes(std::vector<int32_t>(64, 0x01000000)));
+    MemoryStream output({}, 10);
     interleaver.mRawStreams[0] = &input;
     interleaver.mInterleavedStream = &output;
     EXPECT_EQ(interleaver.Process(), 4u);  // two 4-byte units fit in 10 bytes

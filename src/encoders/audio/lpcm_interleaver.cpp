@@ -28,7 +28,7 @@ DVD_LPCM_Interleaver::DVD_LPCM_Interleaver(const LpcmGroups& mode) {
 }
 
 void DVD_LPCM_Interleaver::ReadSamples(int channel, int count) {
-    PipeStream* stream = mRawStreams[channel];
+    rt_stream* stream = mRawStreams[channel];
     if (stream == nullptr) Assert("mRawStreams[inChannel]", __FILE__, __LINE__, 128);
     const int32_t bytes = count * 4;
     int32_t done = 0;

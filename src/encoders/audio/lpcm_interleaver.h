@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "encoders/pipes/pipe_stream.h"
+#include "streams/rt_stream.h"
 
 namespace lumora {
 
@@ -31,8 +31,8 @@ class DVD_LPCM_Interleaver {
     /// Bytes of one unit.
     int UnitBytes() const { return unit_bytes_; }
 
-    std::array<PipeStream*, 8> mRawStreams{};  ///< group-1 channels first, then group 2
-    PipeStream* mInterleavedStream = nullptr;
+    std::array<rt_stream*, 8> mRawStreams{};  ///< group-1 channels first, then group 2
+    rt_stream* mInterleavedStream = nullptr;
 
   private:
     struct GroupFormat {

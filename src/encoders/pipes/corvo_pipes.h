@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "encoders/pipes/pipe_stream.h"
+#include "streams/rt_stream.h"
 
 namespace lumora::CorvoPipes {
 
@@ -62,9 +62,9 @@ class DataPin {
     virtual ~DataPin() = default;
 
     /// Binds the stream the owning filter reads from or writes to (before Begin).
-    void Attach(PipeStream* bound) { stream = bound; }
+    void Attach(rt_stream* bound) { stream = bound; }
 
-    PipeStream* stream = nullptr;
+    rt_stream* stream = nullptr;
     Filter* filter;
 };
 

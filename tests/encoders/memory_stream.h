@@ -4,16 +4,17 @@
 #include <cstring>
 #include <vector>
 
-#include "encoders/pipes/pipe_stream.h"
+#include "streams/rt_stream.h"
 
 namespace lumora::test {
 
 /// A byte queue: writes append (up to an optional capacity), reads take from the front.
-class MemoryPipeStream : public PipeStream {
+class MemoryStream : public rt_stream {
   public:
-    explicit MemoryPipeStream(std::vector<uint8_t> bytes = {}, int64_t capacity = INT64_MAX)
+    explicit MemoryStream(std::vector<uint8_t> bytes = {}, int64_t capacity = INT64_MAX)
         : bytes_(std::move(bytes)), capacity_(capacity) {}
 
+    int GetStatus() override { return 0; }
     int64_t GetReadableBytes() override { return static_cast<int64_t>(bytes_.size() - read_); }
     int64_t GetWritableSpace() override { return capacity_ - static_cast<int64_t>(bytes_.size()); }
     int Read(void* buffer, int32_t length, int32_t* done) override {
