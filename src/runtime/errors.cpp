@@ -127,8 +127,7 @@ void LogThrow(std::string_view text) {
     std::string line = "Throwing exception...";
     line.append(text);
     line.push_back('\n');
-    std::fwrite(line.data(), 1, line.size(), stderr);
-    std::fflush(stderr);
+    DebugOutput(line);
 }
 
 void ThrowOSErr(int32_t code) {

@@ -96,7 +96,7 @@ class NullPtrReferenceError : public InexplicableValueError {
     NullPtrReferenceError(std::string_view text, int32_t code);
 };
 
-/// Writes "Throwing exception..." and the text, one flushed line, to standard error.
+/// Writes "Throwing exception..." and the text, as one line of debug output.
 void LogThrow(std::string_view text);
 
 /// Throws 'OSer' with the low 16 bits of the code, sign-extended.

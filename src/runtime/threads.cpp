@@ -35,8 +35,7 @@ WinThread::~WinThread() {
         thread_.join();
         return;
     }
-    std::fputs("Thread will not exit.... killing thread\n", stdout);
-    std::fflush(stdout);
+    DebugOutput("Thread will not exit.... killing thread\n");
     thread_.detach();
 }
 

@@ -27,8 +27,8 @@ class BaseThread {
 
 /// A thread over std::thread. It starts when the first Resume brings the suspension count to 0.
 /// A thread is never killed: destruction asks the body to stop, waits a bounded time, and when
-/// the body still runs detaches it with the line "Thread will not exit.... killing thread" on
-/// standard output. Every derived class calls StopAndWait in its own destructor, so that the body
+/// the body still runs detaches it with the line "Thread will not exit.... killing thread" in
+/// the debug output. Every derived class calls StopAndWait in its own destructor, so that the body
 /// has ended (or, stopped before it began, never runs) before the derived part goes away.
 class WinThread : public BaseThread {
   public:

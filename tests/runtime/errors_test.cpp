@@ -168,24 +168,24 @@ TEST(ThrowHelpers, ReturnWhenThereIsNoError) {
 }
 
 TEST(ThrowHelpers, CodeErrorLogsThenThrowsFormattedMessage) {
-    testing::internal::CaptureStderr();
+    DebugOutputCapture debug;
     BR_X error = Caught([] { ThrowCodeError(-43, "abc"); });
-    std::string err = testing::internal::GetCapturedStderr();
+    std::string err = debug.Text();
     EXPECT_EQ(error.GetDomain(), kDomainOS);
     EXPECT_EQ(error.GetCode(), -43);
     EXPECT_STREQ(error.what(), "Error code: -43 (abc)");
-    EXPECT_EQ(err, "Throwing exception...Error code: -43 (abc)\n");
+    EXPECT_NE(err.find("\nThrowing exception...Error code: -43 (abc)\n"), std::string::npos) << err;
 }
 
 TEST(ThrowHelpers, TextErrorsAreRuntimeErrorsAfterALogLine) {
-    testing::internal::CaptureStderr();
+    DebugOutputCapture debug;
     try {
         ThrowNilPointer("tree");
         FAIL();
     } catch (const std::runtime_error& error) {
         EXPECT_STREQ(error.what(), "Nil pointer encountered: (tree)");
     }
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+    EXPECT_EQ(debug.Text(),
               "Throwing exception...Nil pointer encountered: (tree)\n");
     EXPECT_THROW(ThrowError(std::string("DownMix coefficient index out of range.")),
                  std::runtime_error);

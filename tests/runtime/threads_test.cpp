@@ -1,5 +1,7 @@
 #include "runtime/threads.h"
 
+#include "runtime/debug_output.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -99,14 +101,14 @@ class StuckThread : public CorvoThread {
 
 TEST(Threads, DestroyingAThreadThatWillNotEndReturnsAfterABoundedWait) {
     auto start = Clock::now();
-    testing::internal::CaptureStdout();
+    DebugOutputCapture debug;
     {
         StuckThread thread;
         thread.SetStopTimeout(50);
         thread.Resume();
         while (!g_stuck_body_started) ThreadSleep(1);
     }
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Thread will not exit.... killing thread\n");
+    EXPECT_EQ(debug.Text(), "Thread will not exit.... killing thread\n");
     EXPECT_GE(ElapsedMs(start), 100);
     EXPECT_LT(ElapsedMs(start), 2000);
     g_release = true;  // the detached body is not killed; let it end before the process does
