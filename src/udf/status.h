@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+
+namespace lumora::udf {
+
+// Status codes that descriptors keep instead of raising.
+enum Status : uint32_t {
+    kStatusGood = 0,
+    kStatusMissingBuffer = 1,
+    kStatusBadChecksum = 4,
+    kStatusBadCrc = 7,
+    kStatusWrongIdentifier = 8,
+    // A descriptor's variable parts do not fit in the block (written or read).
+    kStatusDoesNotFit = 90,
+    // A file identifier is longer than the 254 bytes its length byte can hold.
+    kStatusIdentifierTooLong = 91,
+    // A file entry names one of the reserved allocation descriptor types 4 to 7.
+    kStatusReservedAllocationType = 92,
+    kStatusBadAttributeLength = 706,
+};
+
+}  // namespace lumora::udf

@@ -1,0 +1,65 @@
+#include "udf/udf_string.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "udf/identifier_texts.h"
+
+namespace lumora::udf {
+
+void UdfString::Assign(std::u16string_view wide) {
+    bool narrow = std::all_of(wide.begin(), wide.end(), [](char16_t u) { return u < 0x100; });
+    bytes.clear();
+    for (char16_t unit : wide) {
+        if (!narrow) bytes.push_back(static_cast<char>(unit >> 8));
+        bytes.push_back(static_cast<char>(unit & 0xFF));
+    }
+    kind = narrow ? k8Bit : k16Bit;
+}
+
+uint8_t UdfString::CompressionId() const {
+    return kind == k16Bit ? kCompression16Bit : kCompression8Bit;
+}
+
+UdfString UdfString::FromRecorded(std::string_view recorded) {
+    UdfString text;
+    if (recorded.empty()) return text;
+    text.kind = static_cast<uint8_t>(recorded[0]) == kCompression16Bit ? k16Bit : k8Bit;
+    text.bytes = recorded.substr(1);
+    return text;
+}
+
+void Dstring::SetText(const UdfString& text) {
+    value_ = text;
+    size_t room = size_ >= 2 ? size_ - 2u : 0u;
+    if (value_.bytes.size() > room) value_.bytes.resize(room);
+    lengthByte_ = static_cast<uint8_t>(value_.bytes.size() + 1);
+}
+
+void Dstring::Clear() {
+    value_ = UdfString();
+    lengthByte_ = 0;
+}
+
+void Dstring::Write(const FieldWriter& out) const {
+    if (size_ == 0) return;
+    out.Zero(0, size_ - 1u);
+    if (lengthByte_ != 0) {
+        out.Number(0, value_.CompressionId());
+        size_t count = std::min<size_t>(value_.bytes.size(), size_ >= 2 ? size_ - 2u : 0u);
+        out.Raw(1, {reinterpret_cast<const uint8_t*>(value_.bytes.data()), count});
+    }
+    out.Number(size_ - 1u, lengthByte_);
+}
+
+void Dstring::Read(const FieldReader& in) {
+    if (size_ == 0) return;
+    in.Number(size_ - 1u, lengthByte_);
+    // The recorded length cannot reach past the field's own characters.
+    size_t count = std::min<size_t>(lengthByte_, size_ - 1u);
+    std::vector<uint8_t> recorded(count);
+    in.Raw(0, recorded);
+    value_ = UdfString::FromRecorded(std::string(recorded.begin(), recorded.end()));
+}
+
+}  // namespace lumora::udf
