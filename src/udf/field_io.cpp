@@ -4,12 +4,17 @@
 #include <stdexcept>
 #include <string>
 
+#include "runtime/assertion.h"
+
 namespace lumora::udf {
 
 void FieldOutOfRange(size_t offset, size_t count, size_t size) {
-    throw std::out_of_range("UDF field of " + std::to_string(count) + " bytes at " +
-                            std::to_string(offset) + " lies outside a buffer of " +
-                            std::to_string(size) + " bytes");
+    std::string check = "UDF field of " + std::to_string(count) + " bytes at " +
+                        std::to_string(offset) + " inside a buffer of " + std::to_string(size) +
+                        " bytes";
+    Assert(check.c_str(), __FILE__, __LINE__, kAssertLevel);
+    // Reached only when the assertion modes neither throw nor abort.
+    throw std::out_of_range(check);
 }
 
 namespace {

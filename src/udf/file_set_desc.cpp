@@ -39,15 +39,4 @@ uint32_t FileSetDesc::ReadBody(const FieldReader& in) {
     return 0;
 }
 
-void IndirectEntry::WriteBody(const FieldWriter& out) const {
-    out.Part(16, icbTag);
-    out.Part(36, indirectICB);
-}
-
-uint32_t IndirectEntry::ReadBody(const FieldReader& in) {
-    in.Part(16, icbTag);
-    in.Part(36, indirectICB);
-    return 0;
-}
-
 }  // namespace lumora::udf

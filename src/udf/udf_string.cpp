@@ -3,18 +3,22 @@
 #include <algorithm>
 #include <vector>
 
+#include "runtime/strings.h"
 #include "udf/identifier_texts.h"
 
 namespace lumora::udf {
 
 void UdfString::Assign(std::u16string_view wide) {
-    bool narrow = std::all_of(wide.begin(), wide.end(), [](char16_t u) { return u < 0x100; });
+    if (StringUtil::WideToNarrowIfPossible(wide, bytes)) {
+        kind = k8Bit;
+        return;
+    }
     bytes.clear();
     for (char16_t unit : wide) {
-        if (!narrow) bytes.push_back(static_cast<char>(unit >> 8));
+        bytes.push_back(static_cast<char>(unit >> 8));
         bytes.push_back(static_cast<char>(unit & 0xFF));
     }
-    kind = narrow ? k8Bit : k16Bit;
+    kind = k16Bit;
 }
 
 uint8_t UdfString::CompressionId() const {
