@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "block.h"
+#include "udf/file_entry.h"
+#include "udf/file_identifier_desc.h"
+#include "udf/file_set_desc.h"
+#include "udf/indirect_entry.h"
+#include "udf/status.h"
+
+namespace lumora::udf {
+namespace {
+
+using testing::kBlockSize;
+using testing::Le16;
+using testing::Le32;
+using testing::Written;
+
+// Rewrites the tag's CRC and checksum after a test has patched a block.
+void Reseal(std::vector<uint8_t>& block) {
+    uint16_t length = Le16(block, 10);
+    uint16_t crc = DescriptorTag::ComputeCRC(block, length);
+    block[8] = static_cast<uint8_t>(crc);
+    block[9] = static_cast<uint8_t>(crc >> 8);
+    block[4] = DescriptorTag::ComputeChecksum(block);
+}
+
+void Put32(std::vector<uint8_t>& block, size_t at, uint32_t value) {
+    for (int i = 0; i < 4; ++i) block[at + i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+TEST(FileIdentifierDesc, LengthsFollowTheIdentifier) {
+    const struct {
+        std::string name;
+        uint8_t lenFileID;
+        uint32_t length;
+    } cases[] = {{"", 0, 40}, {"VIDEO_TS", 9, 48}, {"VIDEO_TS.IFO", 13, 52}, {std::string(254, 'n'), 255, 296}};
+    for (const auto& c : cases) {
+        FileIdentifierDesc fid{UdfString(c.name)};
+        EXPECT_EQ(fid.LenFileID(), c.lenFileID) << c.name.size();
+        EXPECT_EQ(fid.DescriptorLength(), c.length) << c.name.size();
+    }
+    FileIdentifierDesc parent;
+    EXPECT_EQ(parent.Tag().crcLength, 24);
+}
+
+TEST(FileIdentifierDesc, OverlongIdentifierIsRefusedNotCut) {
+    // Cut to 254 bytes these two would be the same name in one folder.
+    std::string first = std::string(254, 'n') + "1";
+    FileIdentifierDesc fid;
+    EXPECT_EQ(fid.SetFileIdentifier(UdfString(first)), kStatusIdentifierTooLong);
+    std::vector<uint8_t> block = testing::Block();
+    fid.Write(block, 0);
+    EXPECT_EQ(fid.GetStatus(), kStatusIdentifierTooLong);
+    EXPECT_EQ(block, testing::Block());
+
+    // The directory writer reuses the object: a reset makes it usable again.
+    fid.Reset();
+    EXPECT_EQ(fid.SetFileIdentifier(UdfString("VIDEO_TS")), kStatusGood);
+    Written(fid);
+    EXPECT_EQ(fid.GetStatus(), kStatusGood);
+}
+
+TEST(FileIdentifierDesc, WritesAndReadsBackEntry) {
+    UdfString wide;
+    wide.Assign(u"\u0101b");
+    FileIdentifierDesc fid(wide);
+    fid.directory.Set(true);
+    fid.icb.length.Set(2048);
+    fid.icb.location.logicalBlockNo = 4;
+    std::vector<uint8_t> block = Written(fid, 3);
+    EXPECT_EQ(block[18], 2);
+    EXPECT_EQ(block[19], 5);
+    EXPECT_EQ(block[38], 16);
+    EXPECT_EQ(block[39], 0x01);
+
+    FileIdentifierDesc back;
+    back.Read(block);
+    ASSERT_EQ(back.GetStatus(), kStatusGood);
+    EXPECT_EQ(back.Identifier(), wide);
+    EXPECT_TRUE(back.directory.IsSet());
+    EXPECT_EQ(static_cast<const FileIdentifierFields&>(back), static_cast<const FileIdentifierFields&>(fid));
+    EXPECT_EQ(Written(back, 3), block);
+}
+
+TEST(FileIdentifierDesc, LengthsPastTheBufferAreRefused) {
+    FileIdentifierDesc fid{UdfString("VIDEO_TS")};
+    std::vector<uint8_t> block = Written(fid);
+    // The implementation use claims 2016 bytes, reaching past the end of the block.
+    block[36] = 0xE0;
+    block[37] = 0x07;
+    Reseal(block);
+    FileIdentifierDesc back;
+    back.Read(block);
+    EXPECT_EQ(back.GetStatus(), kStatusDoesNotFit);
+
+    // An identifier that crosses the end of the directory data handed in.
+    std::vector<uint8_t> good = Written(fid);
+    std::vector<uint8_t> cut(good.begin(), good.begin() + 44);
+    cut[10] = 28;  // CRC length of what is left
+    Reseal(cut);
+    back.Read(cut);
+    EXPECT_EQ(back.GetStatus(), kStatusDoesNotFit);
+}
+
+TEST(FileEntry, ExtendedAttributeArea) {
+    FileEntry fe(1, ADTable::kShort);
+    EXPECT_EQ(fe.DescriptorLength(), 184u);
+    EXPECT_EQ(fe.PrepareBuffer(kBlockSize, 104), kStatusGood);
+    EXPECT_EQ(fe.LenExtendedAttr(), 104u);
+    EXPECT_EQ(fe.DescriptorLength(), 288u);
+    fe.ShortADs()[0].length.Set(2048);
+    fe.ShortADs()[0].position = 7;
+    std::vector<uint8_t> block = Written(fe);
+    EXPECT_EQ(Le32(block, 168), 104u);
+    EXPECT_EQ(Le32(block, 172), 8u);
+    EXPECT_EQ(Le32(block, 280), 2048u);
+    EXPECT_EQ(Le32(block, 284), 7u);
+
+    EXPECT_EQ(fe.PrepareBuffer(kBlockSize, 102), kStatusBadAttributeLength);
+    EXPECT_EQ(fe.LenExtendedAttr(), 0u);
+    EXPECT_EQ(fe.PrepareBuffer(kBlockSize, 1900), kStatusDoesNotFit);
+    EXPECT_EQ(fe.LenExtendedAttr(), 0u);
+    EXPECT_EQ(fe.PrepareBuffer(kBlockSize, 1864), kStatusGood);
+}
+
+TEST(FileEntry, AllocationMustFitTheBlock) {
+    FileEntry fe(1, ADTable::kShort);
+    EXPECT_EQ(fe.SetAllocation(kBlockSize, 300, ADTable::kShort), kStatusDoesNotFit);
+    EXPECT_EQ(fe.LenAllocDesc(), 0u);
+    EXPECT_EQ(fe.DescriptorLength(), 176u);
+    EXPECT_EQ(fe.SetAllocation(kBlockSize, 233, ADTable::kShort), kStatusGood);
+    EXPECT_EQ(fe.DescriptorLength(), 2040u);
+    // A count whose table could never be allocated is refused before any allocation.
+    EXPECT_EQ(fe.SetAllocation(kBlockSize, size_t{1} << 40, ADTable::kLong), kStatusDoesNotFit);
+    EXPECT_EQ(fe.SetAllocation(kBlockSize, 2, ADTable::kLong), kStatusGood);
+    EXPECT_EQ(fe.icbTag.flags_adType.value, 1u);
+    EXPECT_EQ(fe.DescriptorLength(), 208u);
+}
+
+// A written file entry whose L_EA, L_AD and allocation type are patched.
+std::vector<uint8_t> PatchedEntry(uint32_t lenEA, uint32_t lenAD, uint16_t adType) {
+    FileEntry fe(2, ADTable::kLong);
+    std::vector<uint8_t> block = Written(fe);
+    Put32(block, 168, lenEA);
+    Put32(block, 172, lenAD);
+    block[34] = static_cast<uint8_t>((block[34] & ~7) | adType);
+    Reseal(block);
+    return block;
+}
+
+TEST(FileEntry, ReadBoundsRecordedLengths) {
+    const struct {
+        const char* name;
+        uint32_t lenEA;
+        uint32_t lenAD;
+        uint16_t adType;
+        uint32_t status;
+        size_t count;
+    } cases[] = {
+        {"long descriptor and a remainder", 0, 20, 1, kStatusGood, 1},
+        {"short descriptors", 0, 32, 0, kStatusGood, 4},
+        {"embedded data", 8, 24, 3, kStatusGood, 24},
+        {"fills the block", 1856, 16, 1, kStatusGood, 1},
+        {"one byte past the block", 1857, 16, 1, kStatusDoesNotFit, 0},
+        {"lengths that wrap", 0xFFFFFFF0u, 32, 1, kStatusDoesNotFit, 0},
+        {"reserved type", 0, 16, 5, kStatusReservedAllocationType, 0},
+    };
+    for (const auto& c : cases) {
+        FileEntry back(0, ADTable::kShort);
+        back.Read(PatchedEntry(c.lenEA, c.lenAD, c.adType));
+        EXPECT_EQ(back.GetStatus(), c.status) << c.name;
+        if (c.status == kStatusGood) {
+            EXPECT_EQ(back.AllocDescs().Count(), c.count) << c.name;
+            EXPECT_EQ(back.LenExtendedAttr(), c.lenEA) << c.name;
+        }
+    }
+}
+
+TEST(FileEntry, RoundTripsFieldsAndAreas) {
+    FileEntry fe(1, ADTable::kLong);
+    fe.icbTag.fileType = IcbTag::kFileTypeFile;
+    fe.icbTag.parentICB.logicalBlockNo = 2;
+    fe.permissions_all.value = 0x14A5;
+    fe.fileLinkCount = 1;
+    fe.infoLength = 0x1'0000'0010ull;
+    fe.logicalBlocksRecorded = 3;
+    fe.modifyTime.year = 2026;
+    fe.uniqueID = 16;
+    ASSERT_EQ(fe.PrepareBuffer(kBlockSize, 24), kStatusGood);
+    fe.ExtendedAttrs()[3] = 0x5A;
+    fe.LongADs()[0].length.Set(6144);
+    fe.LongADs()[0].location.logicalBlockNo = 9;
+    std::vector<uint8_t> block = Written(fe, 6);
+
+    FileEntry back(0, ADTable::kShort);
+    back.Read(block);
+    ASSERT_EQ(back.GetStatus(), kStatusGood);
+    EXPECT_EQ(static_cast<const FileEntryFields&>(back), static_cast<const FileEntryFields&>(fe));
+    EXPECT_EQ(back.AllocDescs(), fe.AllocDescs());
+    EXPECT_EQ(Written(back, 6), block);
+}
+
+TEST(FileSetDesc, RoundTrip) {
+    FileSetDesc fsd;
+    fsd.logicalVolumeID.SetText("LUMORA");
+    fsd.fileSetID.SetText("LUMORA");
+    fsd.rootDirICB.length.Set(2048);
+    fsd.rootDirICB.location.logicalBlockNo = 2;
+    fsd.domainID.SetWriteProtect(1);
+    std::vector<uint8_t> block = Written(fsd);
+    EXPECT_EQ(Le16(block, 0), 256);
+    EXPECT_EQ(std::string(block.begin() + 417, block.begin() + 436), "*OSTA UDF Compliant");
+
+    FileSetDesc back;
+    back.Read(block);
+    ASSERT_EQ(back.GetStatus(), kStatusGood);
+    EXPECT_EQ(static_cast<const FileSetFields&>(back), static_cast<const FileSetFields&>(fsd));
+}
+
+TEST(IndirectEntry, RoundTrip) {
+    IndirectEntry ie;
+    ie.indirectICB.location.logicalBlockNo = 12;
+    std::vector<uint8_t> block = Written(ie);
+    EXPECT_EQ(block[27], IcbTag::kFileTypeIndirect);
+    EXPECT_EQ(Le16(block, 20), 4);
+    IndirectEntry back;
+    back.Read(block);
+    ASSERT_EQ(back.GetStatus(), kStatusGood);
+    EXPECT_EQ(back.indirectICB.location.logicalBlockNo, 12u);
+}
+
+}  // namespace
+}  // namespace lumora::udf
