@@ -5,7 +5,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libavformat-dev libavcodec-dev libavutil-dev
-  libdvdread-dev libdvdnav-dev ffmpeg sox udftools xorriso genisoimage
+  libdvdread-dev libdvdnav-dev ffmpeg sox udftools 7zip xorriso genisoimage
 )
 missing=()
 for p in "${packages[@]}"; do
