@@ -4,11 +4,16 @@ namespace lumora::udf {
 
 size_t ADTable::EntrySize(int type) {
     switch (type) {
-        case kShort: return 8;
-        case kLong: return 16;
-        case kExtended: return 20;
-        case kEmbedded: return 1;
-        default: return 0;
+        case kShort:
+            return 8;
+        case kLong:
+            return 16;
+        case kExtended:
+            return 20;
+        case kEmbedded:
+            return 1;
+        default:
+            return 0;
     }
 }
 

@@ -12,7 +12,7 @@ namespace lumora::udf {
 // The allocation descriptors of a file entry: short (type 0), long (1), extended (2) or the
 // file's data embedded in the entry (3), one after another.
 class ADTable {
-public:
+  public:
     static constexpr int kShort = 0;
     static constexpr int kLong = 1;
     static constexpr int kExtended = 2;
@@ -45,7 +45,7 @@ public:
     void Read(const FieldReader& in);
     bool operator==(const ADTable&) const = default;
 
-private:
+  private:
     int type_ = kShort;
     size_t count_ = 0;
     std::vector<ShortAD> shorts_;

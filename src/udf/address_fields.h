@@ -22,7 +22,7 @@ struct ExtentAd {
     void Read(const FieldReader& in) { Fields(*this, in); }
     bool operator==(const ExtentAd&) const = default;
 
-private:
+  private:
     template <class Self, class Io>
     static void Fields(Self& self, const Io& io) {
         io.Number(0, self.length);
@@ -40,7 +40,7 @@ struct LbAddr {
     void Read(const FieldReader& in) { Fields(*this, in); }
     bool operator==(const LbAddr&) const = default;
 
-private:
+  private:
     template <class Self, class Io>
     static void Fields(Self& self, const Io& io) {
         io.Number(0, self.logicalBlockNo);
@@ -75,7 +75,7 @@ struct ShortAD {
     void Read(const FieldReader& in) { Fields(*this, in); }
     bool operator==(const ShortAD&) const = default;
 
-private:
+  private:
     template <class Self, class Io>
     static void Fields(Self& self, const Io& io) {
         io.Part(0, self.length);
@@ -96,7 +96,7 @@ struct LongAD {
     void Read(const FieldReader& in) { Fields(*this, in); }
     bool operator==(const LongAD&) const = default;
 
-private:
+  private:
     template <class Self, class Io>
     static void Fields(Self& self, const Io& io) {
         io.Part(0, self.length);
@@ -120,7 +120,7 @@ struct ExtAD {
     void Read(const FieldReader& in) { Fields(*this, in); }
     bool operator==(const ExtAD&) const = default;
 
-private:
+  private:
     template <class Self, class Io>
     static void Fields(Self& self, const Io& io) {
         io.Part(0, self.length);

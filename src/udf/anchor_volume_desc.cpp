@@ -12,7 +12,9 @@ void Fields(Self& d, const Io& io) {
 
 }  // namespace
 
-void AnchorVolumeDesc::WriteBody(const FieldWriter& out) const { Fields(*this, out); }
+void AnchorVolumeDesc::WriteBody(const FieldWriter& out) const {
+    Fields(*this, out);
+}
 
 uint32_t AnchorVolumeDesc::ReadBody(const FieldReader& in) {
     Fields(*this, in);

@@ -15,13 +15,13 @@ struct AnchorVolumeFields {
 
 // The anchor volume descriptor pointer (tag 2, 512 bytes), found at sector 256.
 class AnchorVolumeDesc : public TaggedDescriptor, public AnchorVolumeFields {
-public:
+  public:
     static constexpr uint16_t kTagIdentifier = 2;
     static constexpr uint32_t kLength = 512;
 
     AnchorVolumeDesc() : TaggedDescriptor(kTagIdentifier, kLength) {}
 
-protected:
+  protected:
     void Clear() override { static_cast<AnchorVolumeFields&>(*this) = {}; }
     void WriteBody(const FieldWriter& out) const override;
     uint32_t ReadBody(const FieldReader& in) override;

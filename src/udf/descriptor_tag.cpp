@@ -6,7 +6,9 @@
 
 namespace lumora::udf {
 
-void DescriptorTag::Reset() { *this = DescriptorTag(identifier); }
+void DescriptorTag::Reset() {
+    *this = DescriptorTag(identifier);
+}
 
 void DescriptorTag::Write(std::span<uint8_t> buffer) {
     FieldWriter out(buffer);

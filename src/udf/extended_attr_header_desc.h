@@ -17,13 +17,13 @@ struct ExtendedAttrHeaderFields {
 // The header at the start of a file entry's extended attribute area (tag 262, 24 bytes):
 // where the implementation-use and application-use attributes begin.
 class ExtendedAttrHeaderDesc : public TaggedDescriptor, public ExtendedAttrHeaderFields {
-public:
+  public:
     static constexpr uint16_t kTagIdentifier = 262;
     static constexpr uint32_t kLength = 24;
 
     ExtendedAttrHeaderDesc() : TaggedDescriptor(kTagIdentifier, kLength) {}
 
-protected:
+  protected:
     void Clear() override { static_cast<ExtendedAttrHeaderFields&>(*this) = {}; }
     void WriteBody(const FieldWriter& out) const override {
         out.Number(16, implAttrLocation);

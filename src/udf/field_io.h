@@ -13,7 +13,7 @@ namespace lumora::udf {
 
 // Stores fields little-endian at offsets from a base position of a byte buffer.
 class FieldWriter {
-public:
+  public:
     explicit FieldWriter(std::span<uint8_t> bytes, size_t base = 0) : bytes_(bytes), base_(base) {}
 
     // A writer whose offsets start at `offset` from this one's.
@@ -42,7 +42,7 @@ public:
         field.Write(At(offset));
     }
 
-private:
+  private:
     uint8_t* Place(size_t offset, size_t count) const;
     uint32_t LoadWord(size_t offset, size_t width) const;
     void StoreWord(size_t offset, size_t width, uint32_t word) const;
@@ -53,7 +53,7 @@ private:
 
 // Loads fields little-endian from offsets of a byte buffer; the mirror of FieldWriter.
 class FieldReader {
-public:
+  public:
     explicit FieldReader(std::span<const uint8_t> bytes, size_t base = 0)
         : bytes_(bytes), base_(base) {}
 
@@ -85,7 +85,7 @@ public:
     // Bytes available from `offset` to the end of the buffer (0 when past it).
     size_t Available(size_t offset) const;
 
-private:
+  private:
     const uint8_t* Place(size_t offset, size_t count) const;
     uint32_t LoadWord(size_t offset, size_t width) const;
 

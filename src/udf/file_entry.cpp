@@ -34,7 +34,9 @@ FileEntry::FileEntry(size_t count, int type)
     Layout();
 }
 
-void FileEntry::Layout() { SetDescriptorLength(kFixedLength + LenExtendedAttr() + LenAllocDesc()); }
+void FileEntry::Layout() {
+    SetDescriptorLength(kFixedLength + LenExtendedAttr() + LenAllocDesc());
+}
 
 void FileEntry::Clear() {
     uint32_t type = icbTag.flags_adType.value;
@@ -59,8 +61,8 @@ uint32_t FileEntry::SetAllocation(uint32_t blockSize, size_t count, int type) {
     type &= 7;
     icbTag.flags_adType.value = static_cast<uint32_t>(type);
     // Checked before the table is sized, so that a huge count allocates nothing.
-    uint64_t needed = uint64_t{kFixedLength} + LenExtendedAttr() +
-                      uint64_t{ADTable::EntrySize(type)} * count;
+    uint64_t needed =
+        uint64_t{kFixedLength} + LenExtendedAttr() + uint64_t{ADTable::EntrySize(type)} * count;
     if (needed > blockSize) {
         allocDescs_.Resize(0, type);
         Layout();

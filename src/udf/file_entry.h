@@ -40,7 +40,7 @@ struct FileEntryFields {
 // A file entry (tag 261): 176 fixed bytes, then the extended attribute area (L_EA bytes)
 // and the allocation descriptors (L_AD bytes).
 class FileEntry : public TaggedDescriptor, public FileEntryFields {
-public:
+  public:
     static constexpr uint16_t kTagIdentifier = 261;
     static constexpr uint32_t kFixedLength = 176;
 
@@ -65,7 +65,7 @@ public:
     std::span<ExtAD> ExtADs() { return allocDescs_.Exts(); }
     std::span<uint8_t> EmbeddedData() { return allocDescs_.Embedded(); }
 
-protected:
+  protected:
     void Clear() override;
     void WriteBody(const FieldWriter& out) const override;
     uint32_t ReadBody(const FieldReader& in) override;
@@ -73,8 +73,7 @@ protected:
 
     void Layout() override;
 
-private:
-
+  private:
     std::vector<uint8_t> extendedAttrs_;
     ADTable allocDescs_;
 };

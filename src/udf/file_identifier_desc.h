@@ -29,7 +29,7 @@ struct FileIdentifierFields {
 // A file identifier descriptor (tag 257): one folder entry, 38 fixed bytes, implementation use,
 // the identifier and padding to a multiple of 4.
 class FileIdentifierDesc : public TaggedDescriptor, public FileIdentifierFields {
-public:
+  public:
     static constexpr uint16_t kTagIdentifier = 257;
     static constexpr uint32_t kFixedLength = 38;
     // The identifier bytes that fit behind the compression identifier in the 8-bit L_FI.
@@ -45,7 +45,7 @@ public:
     uint8_t LenFileID() const { return lenFileID_; }
     std::span<uint8_t> ImplementUse() { return implementUse_; }
 
-protected:
+  protected:
     void Clear() override;
     void WriteBody(const FieldWriter& out) const override;
     uint32_t ReadBody(const FieldReader& in) override;
@@ -53,8 +53,7 @@ protected:
 
     void Layout() override;
 
-private:
-
+  private:
     UdfString identifier_;
     uint8_t lenFileID_ = 0;
     std::vector<uint8_t> implementUse_;

@@ -28,11 +28,17 @@ void Fields(Self& d, const Io& io) {
 
 }  // namespace
 
-FileSetDesc::FileSetDesc() : TaggedDescriptor(kTagIdentifier, kLength) { SetDefaults(); }
+FileSetDesc::FileSetDesc() : TaggedDescriptor(kTagIdentifier, kLength) {
+    SetDefaults();
+}
 
-void FileSetDesc::SetDefaults() { recordDateTime.SetFromTime(std::time(nullptr)); }
+void FileSetDesc::SetDefaults() {
+    recordDateTime.SetFromTime(std::time(nullptr));
+}
 
-void FileSetDesc::WriteBody(const FieldWriter& out) const { Fields(*this, out); }
+void FileSetDesc::WriteBody(const FieldWriter& out) const {
+    Fields(*this, out);
+}
 
 uint32_t FileSetDesc::ReadBody(const FieldReader& in) {
     Fields(*this, in);

@@ -34,13 +34,13 @@ struct FileSetFields {
 
 // The file set descriptor (tag 256, 512 bytes) that names the root folder's file entry.
 class FileSetDesc : public TaggedDescriptor, public FileSetFields {
-public:
+  public:
     static constexpr uint16_t kTagIdentifier = 256;
     static constexpr uint32_t kLength = 512;
 
     FileSetDesc();
 
-protected:
+  protected:
     void Clear() override { static_cast<FileSetFields&>(*this) = {}; }
     void SetDefaults() override;
     void WriteBody(const FieldWriter& out) const override;

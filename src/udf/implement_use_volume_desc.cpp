@@ -27,16 +27,22 @@ void InfoFields(Self& d, const Io& io) {
 
 }  // namespace
 
-void ImplementUseVolumeDesc::WriteBody(const FieldWriter& out) const { PlainFields(*this, out); }
+void ImplementUseVolumeDesc::WriteBody(const FieldWriter& out) const {
+    PlainFields(*this, out);
+}
 
 uint32_t ImplementUseVolumeDesc::ReadBody(const FieldReader& in) {
     PlainFields(*this, in);
     return 0;
 }
 
-OSTAVolumeFields::OSTAVolumeFields() { OSTAImplID.SetIdentifier(kLogicalVolumeInfoIdentifier); }
+OSTAVolumeFields::OSTAVolumeFields() {
+    OSTAImplID.SetIdentifier(kLogicalVolumeInfoIdentifier);
+}
 
-void OSTAVolumeDesc::WriteBody(const FieldWriter& out) const { InfoFields(*this, out); }
+void OSTAVolumeDesc::WriteBody(const FieldWriter& out) const {
+    InfoFields(*this, out);
+}
 
 uint32_t OSTAVolumeDesc::ReadBody(const FieldReader& in) {
     InfoFields(*this, in);

@@ -20,13 +20,13 @@ struct ImplementUseVolumeFields {
 
 // An implementation use volume descriptor of any implementation (tag 4, 512 bytes).
 class ImplementUseVolumeDesc : public TaggedDescriptor, public ImplementUseVolumeFields {
-public:
+  public:
     static constexpr uint16_t kTagIdentifier = 4;
     static constexpr uint32_t kLength = 512;
 
     ImplementUseVolumeDesc() : TaggedDescriptor(kTagIdentifier, kLength) {}
 
-protected:
+  protected:
     void Clear() override { static_cast<ImplementUseVolumeFields&>(*this) = {}; }
     void WriteBody(const FieldWriter& out) const override;
     uint32_t ReadBody(const FieldReader& in) override;
@@ -53,13 +53,13 @@ struct OSTAVolumeFields {
 // The implementation use volume descriptor that carries the logical volume information
 // "*UDF LV Info" (tag 4, 512 bytes).
 class OSTAVolumeDesc : public TaggedDescriptor, public OSTAVolumeFields {
-public:
+  public:
     static constexpr uint16_t kTagIdentifier = 4;
     static constexpr uint32_t kLength = 512;
 
     OSTAVolumeDesc() : TaggedDescriptor(kTagIdentifier, kLength) {}
 
-protected:
+  protected:
     void Clear() override { static_cast<OSTAVolumeFields&>(*this) = {}; }
     void WriteBody(const FieldWriter& out) const override;
     uint32_t ReadBody(const FieldReader& in) override;

@@ -20,13 +20,13 @@ struct IndirectEntryFields {
 
 // An indirect entry (tag 259, 52 bytes), read only.
 class IndirectEntry : public TaggedDescriptor, public IndirectEntryFields {
-public:
+  public:
     static constexpr uint16_t kTagIdentifier = 259;
     static constexpr uint32_t kLength = 52;
 
     IndirectEntry() : TaggedDescriptor(kTagIdentifier, kLength) {}
 
-protected:
+  protected:
     void Clear() override { static_cast<IndirectEntryFields&>(*this) = {}; }
     void WriteBody(const FieldWriter& out) const override;
     uint32_t ReadBody(const FieldReader& in) override;

@@ -23,7 +23,7 @@ struct PartitionMap {
 
 // The partition maps of a logical volume, one after another.
 class PartMapTable {
-public:
+  public:
     static constexpr size_t kMapSize = 6;
 
     explicit PartMapTable(size_t count) : maps_(count) {}
@@ -38,7 +38,7 @@ public:
     void Read(const FieldReader& in);
     bool operator==(const PartMapTable& other) const { return maps_ == other.maps_; }
 
-private:
+  private:
     std::vector<PartitionMap> maps_;
     PartitionMap spare_;
 };
@@ -65,19 +65,19 @@ struct LogicalVolumeFields {
 
 // The logical volume descriptor (tag 6, 440 + 6 bytes per partition map).
 class LogicalVolumeDesc : public TaggedDescriptor, public LogicalVolumeFields {
-public:
+  public:
     static constexpr uint16_t kTagIdentifier = 6;
     static constexpr uint32_t kFixedLength = 440;
 
     explicit LogicalVolumeDesc(size_t mapCount);
 
-protected:
+  protected:
     void Clear() override;
     void WriteBody(const FieldWriter& out) const override;
     uint32_t ReadBody(const FieldReader& in) override;
     uint32_t FixedLength() const override { return kFixedLength; }
 
-private:
+  private:
     size_t mapCount_;
 };
 

@@ -39,19 +39,19 @@ struct LogicalVolumeIntegrityFields {
 // The logical volume integrity descriptor (tag 9, 126 + 8 bytes per partition), whose
 // implementation use is the 46 bytes of UDF: identifier, file and folder counts, revisions.
 class LogicalVolumeIntegrityDesc : public TaggedDescriptor, public LogicalVolumeIntegrityFields {
-public:
+  public:
     static constexpr uint16_t kTagIdentifier = 9;
 
     explicit LogicalVolumeIntegrityDesc(size_t partitionCount);
 
-protected:
+  protected:
     void Clear() override;
     void SetDefaults() override;
     void WriteBody(const FieldWriter& out) const override;
     uint32_t ReadBody(const FieldReader& in) override;
     uint32_t FixedLength() const override;
 
-private:
+  private:
     size_t partitionCount_;
 };
 

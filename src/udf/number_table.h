@@ -1,7 +1,7 @@
 #pragma once
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "udf/field_io.h"
@@ -11,7 +11,7 @@ namespace lumora::udf {
 // A run of 32-bit numbers stored one after another (4 bytes each).
 template <class T>
 class NumberTable {
-public:
+  public:
     explicit NumberTable(size_t count = 0) : values_(count) {}
 
     size_t Count() const { return values_.size(); }
@@ -35,7 +35,7 @@ public:
     }
     bool operator==(const NumberTable& other) const { return values_ == other.values_; }
 
-private:
+  private:
     std::vector<T> values_;
     T spare_ = 0;
 };

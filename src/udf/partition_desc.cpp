@@ -27,7 +27,9 @@ PartitionFields::PartitionFields() {
     partitionContents.SetIdentifier(kPartitionContentsNsr02);
 }
 
-void PartitionDesc::WriteBody(const FieldWriter& out) const { Fields(*this, out); }
+void PartitionDesc::WriteBody(const FieldWriter& out) const {
+    Fields(*this, out);
+}
 
 uint32_t PartitionDesc::ReadBody(const FieldReader& in) {
     Fields(*this, in);

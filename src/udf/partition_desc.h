@@ -21,7 +21,7 @@ struct PartitionHdrDesc {
     void Read(const FieldReader& in) { Fields(*this, in); }
     bool operator==(const PartitionHdrDesc&) const = default;
 
-private:
+  private:
     template <class Self, class Io>
     static void Fields(Self& self, const Io& io) {
         io.Part(0, self.unallocatedSpaceTable);
@@ -54,13 +54,13 @@ struct PartitionFields {
 
 // The partition descriptor (tag 5, 512 bytes).
 class PartitionDesc : public TaggedDescriptor, public PartitionFields {
-public:
+  public:
     static constexpr uint16_t kTagIdentifier = 5;
     static constexpr uint32_t kLength = 512;
 
     PartitionDesc() : TaggedDescriptor(kTagIdentifier, kLength) {}
 
-protected:
+  protected:
     void Clear() override { static_cast<PartitionFields&>(*this) = {}; }
     void WriteBody(const FieldWriter& out) const override;
     uint32_t ReadBody(const FieldReader& in) override;

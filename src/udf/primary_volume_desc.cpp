@@ -36,7 +36,9 @@ PrimaryVolumeDesc::PrimaryVolumeDesc() : TaggedDescriptor(kTagIdentifier, kLengt
     SetDefaults();
 }
 
-void PrimaryVolumeDesc::Clear() { static_cast<PrimaryVolumeFields&>(*this) = {}; }
+void PrimaryVolumeDesc::Clear() {
+    static_cast<PrimaryVolumeFields&>(*this) = {};
+}
 
 void PrimaryVolumeDesc::SetDefaults() {
     volumeIdentifier.SetText("empty");
@@ -48,7 +50,9 @@ void PrimaryVolumeDesc::SetDefaults() {
     flags_commonVolSetIdent.Set(true);
 }
 
-void PrimaryVolumeDesc::WriteBody(const FieldWriter& out) const { Fields(*this, out); }
+void PrimaryVolumeDesc::WriteBody(const FieldWriter& out) const {
+    Fields(*this, out);
+}
 
 uint32_t PrimaryVolumeDesc::ReadBody(const FieldReader& in) {
     Fields(*this, in);

@@ -38,13 +38,13 @@ struct PrimaryVolumeFields {
 
 // The primary volume descriptor (tag 1, 512 bytes).
 class PrimaryVolumeDesc : public TaggedDescriptor, public PrimaryVolumeFields {
-public:
+  public:
     static constexpr uint16_t kTagIdentifier = 1;
     static constexpr uint32_t kLength = 512;
 
     PrimaryVolumeDesc();
 
-protected:
+  protected:
     void Clear() override;
     void SetDefaults() override;
     void WriteBody(const FieldWriter& out) const override;

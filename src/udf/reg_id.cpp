@@ -15,7 +15,9 @@ std::string RegIdHead::IdentifierText() const {
     return std::string(identifier.begin(), identifier.end());
 }
 
-DomainRegID::DomainRegID() : udfRevision(kUdfRevision) { SetIdentifier(kDomainIdentifier); }
+DomainRegID::DomainRegID() : udfRevision(kUdfRevision) {
+    SetIdentifier(kDomainIdentifier);
+}
 
 void DomainRegID::SetWriteProtect(int mode) {
     domainFlags_softWriteProtect.Set(mode == 1 || mode == 3);
@@ -24,7 +26,9 @@ void DomainRegID::SetWriteProtect(int mode) {
 
 OSTARegID::OSTARegID() : udfRevision(kUdfRevision) {}
 
-ImplRegID::ImplRegID() { SetIdentifier(kImplementationIdentifier); }
+ImplRegID::ImplRegID() {
+    SetIdentifier(kImplementationIdentifier);
+}
 
 CharSpec::CharSpec() {
     std::copy(kCharSetInfo.begin(), kCharSetInfo.end(), charSetInfo.begin());

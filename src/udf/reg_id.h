@@ -23,7 +23,7 @@ struct RegIdHead {
     std::string IdentifierText() const;
     bool operator==(const RegIdHead&) const = default;
 
-protected:
+  protected:
     template <class Self, class Io>
     static void HeadFields(Self& self, const Io& io) {
         io.Bits(0, 1, self.flags_dirty, self.flags_protected, self.flags_reserved);
@@ -40,7 +40,7 @@ struct RegID : RegIdHead {
     void Read(const FieldReader& in) { Fields(*this, in); }
     bool operator==(const RegID&) const = default;
 
-private:
+  private:
     template <class Self, class Io>
     static void Fields(Self& self, const Io& io) {
         HeadFields(self, io);
@@ -64,7 +64,7 @@ struct DomainRegID : RegIdHead {
     void Read(const FieldReader& in) { Fields(*this, in); }
     bool operator==(const DomainRegID&) const = default;
 
-private:
+  private:
     template <class Self, class Io>
     static void Fields(Self& self, const Io& io) {
         HeadFields(self, io);
@@ -89,7 +89,7 @@ struct OSTARegID : RegIdHead {
     void Read(const FieldReader& in) { Fields(*this, in); }
     bool operator==(const OSTARegID&) const = default;
 
-private:
+  private:
     template <class Self, class Io>
     static void Fields(Self& self, const Io& io) {
         HeadFields(self, io);
@@ -114,7 +114,7 @@ struct ImplRegID : RegIdHead {
     void Read(const FieldReader& in) { Fields(*this, in); }
     bool operator==(const ImplRegID&) const = default;
 
-private:
+  private:
     template <class Self, class Io>
     static void Fields(Self& self, const Io& io) {
         HeadFields(self, io);
@@ -136,7 +136,7 @@ struct CharSpec {
     void Read(const FieldReader& in) { Fields(*this, in); }
     bool operator==(const CharSpec&) const = default;
 
-private:
+  private:
     template <class Self, class Io>
     static void Fields(Self& self, const Io& io) {
         io.Number(0, self.charSetType);

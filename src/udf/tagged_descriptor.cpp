@@ -10,16 +10,17 @@ TaggedDescriptor::TaggedDescriptor(uint16_t tagIdentifier, uint32_t descriptorLe
 }
 
 void TaggedDescriptor::SetDescriptorLength(uint32_t length) {
-    tag_.crcLength = length < DescriptorTag::kSize
-                         ? 0
-                         : static_cast<uint16_t>(length - DescriptorTag::kSize);
+    tag_.crcLength =
+        length < DescriptorTag::kSize ? 0 : static_cast<uint16_t>(length - DescriptorTag::kSize);
 }
 
 int32_t TaggedDescriptor::SpaceLeft(uint32_t blockSize) const {
     return static_cast<int32_t>(blockSize) - static_cast<int32_t>(DescriptorLength());
 }
 
-uint32_t TaggedDescriptor::GetStatus() const { return status_ != 0 ? status_ : Validate(); }
+uint32_t TaggedDescriptor::GetStatus() const {
+    return status_ != 0 ? status_ : Validate();
+}
 
 void TaggedDescriptor::Reset() {
     status_ = 0;

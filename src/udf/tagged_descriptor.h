@@ -11,7 +11,7 @@ namespace lumora::udf {
 // Base of every descriptor: a tag, a sticky status, and the write and read cycle that fills
 // in and checks the tag's checksum and CRC around the fields of the body.
 class TaggedDescriptor {
-public:
+  public:
     virtual ~TaggedDescriptor() = default;
     TaggedDescriptor(const TaggedDescriptor&) = delete;
     TaggedDescriptor& operator=(const TaggedDescriptor&) = delete;
@@ -34,7 +34,7 @@ public:
     int32_t SpaceLeft(uint32_t blockSize) const;
     const DescriptorTag& Tag() const { return tag_; }
 
-protected:
+  protected:
     TaggedDescriptor(uint16_t tagIdentifier, uint32_t descriptorLength);
 
     // Status of the class's own fields (0 when good).
@@ -56,7 +56,7 @@ protected:
     // Makes `status` the descriptor's status, so that it is not written until reset.
     void SetStatus(uint32_t status) { status_ = status; }
 
-private:
+  private:
     DescriptorTag tag_;
     uint32_t status_ = 0;
     uint32_t constructedLength_;

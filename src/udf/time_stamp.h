@@ -45,7 +45,7 @@ struct TimeStamp {
     void Read(const FieldReader& in) { Fields(*this, in); }
     bool operator==(const TimeStamp&) const = default;
 
-private:
+  private:
     template <class Self, class Io>
     static void Fields(Self& self, const Io& io) {
         io.Bits(0, 2, self.timeZone, self.type);

@@ -6,7 +6,9 @@
 namespace lumora::udf {
 namespace {
 
-uint32_t RoundUp4(uint32_t value) { return (value + 3) / 4 * 4; }
+uint32_t RoundUp4(uint32_t value) {
+    return (value + 3) / 4 * 4;
+}
 
 }  // namespace
 

@@ -14,7 +14,7 @@ namespace lumora::udf {
 // An implementation-use extended attribute (type 2048) as UDF defines them: a 50-byte header
 // with the kind's identifier and a header checksum, then the kind's data.
 class UdfEA {
-public:
+  public:
     static constexpr uint32_t kAttributeType = 2048;
     static constexpr uint32_t kHeaderLength = 50;
 
@@ -31,7 +31,7 @@ public:
     // buffer is shorter than the bytes the attribute writes.
     uint32_t Write(std::span<uint8_t> buffer) const;
 
-protected:
+  protected:
     // Sets up the header for `dataBytes` bytes of data behind it.
     UdfEA(std::string_view identifier, uint32_t dataBytes);
     // Bytes that Write stores, header included.
@@ -42,36 +42,36 @@ protected:
 
 // Free space in the extended attribute area: `size` bytes in all, 50 at least.
 class FreeEASpaceEA : public UdfEA {
-public:
+  public:
     explicit FreeEASpaceEA(uint32_t size);
 
-protected:
+  protected:
     void WriteData(const FieldWriter& out) const override;
 };
 
 // DVD copy-generation management information.
 class CgmsInfoEA : public UdfEA {
-public:
+  public:
     CgmsInfoEA();
 
     uint8_t cgmsInfo = 0;
     uint8_t dataStructureType = 0;
     uint32_t protectionSystemInfo = 0;
 
-protected:
+  protected:
     void WriteData(const FieldWriter& out) const override;
 };
 
 // Macintosh volume information.
 class MacVolumeInfoEA : public UdfEA {
-public:
+  public:
     MacVolumeInfoEA();
 
     TimeStamp lastModificationDate;
     TimeStamp lastBackupDate;
     Int32Table volumeFinderInfo{8};
 
-protected:
+  protected:
     void WriteData(const FieldWriter& out) const override;
 };
 
@@ -113,20 +113,20 @@ struct MacExtendedFileInfo {
 
 // Macintosh Finder information of a folder.
 class MacFinderInfoDirEA : public UdfEA {
-public:
+  public:
     MacFinderInfoDirEA();
 
     uint32_t parentDirectoryID = 0;
     MacDirectoryInfo directoryInfo;
     MacExtendedDirectoryInfo extendedDirectoryInfo;
 
-protected:
+  protected:
     void WriteData(const FieldWriter& out) const override;
 };
 
 // Macintosh Finder information of a file, with its resource fork's lengths.
 class MacFinderInfoEA : public UdfEA {
-public:
+  public:
     MacFinderInfoEA();
 
     uint32_t parentDirectoryID = 0;
@@ -135,32 +135,32 @@ public:
     uint32_t resourceForkDataLength = 0;
     uint32_t resourceForkAllocatedLength = 0;
 
-protected:
+  protected:
     void WriteData(const FieldWriter& out) const override;
 };
 
 // The Macintosh unique ID table with room for `count` 8-byte IDs, which the caller fills.
 class MacUniqueIDTableEA : public UdfEA {
-public:
+  public:
     explicit MacUniqueIDTableEA(uint32_t count);
 
     uint32_t numberOfUniqueIDs;
 
-protected:
+  protected:
     uint32_t WrittenLength() const override { return 56; }
     void WriteData(const FieldWriter& out) const override;
 };
 
 // A Macintosh resource fork of `size` bytes, which the caller writes behind the header.
 class MacResourceForkEA : public UdfEA {
-public:
+  public:
     explicit MacResourceForkEA(uint32_t size);
 
     // Makes `length` the attribute length when it is a multiple of 4 and at least the minimum,
     // else leaves it with status 706; answers the minimum either way.
     uint32_t SetMacResourceForkLength(uint32_t length, uint32_t& status);
 
-protected:
+  protected:
     uint32_t WrittenLength() const override { return kHeaderLength; }
     void WriteData(const FieldWriter&) const override {}
 };

@@ -12,14 +12,20 @@ constexpr uint32_t kApplicationUse = 65536;
 // Fixed part for each attribute type of ECMA-167 4/14.10, 0 for unrecognised types.
 uint32_t FixedPartOf(uint32_t type) {
     switch (type) {
-        case 1: return 17;
-        case 3: return 18;
+        case 1:
+            return 17;
+        case 3:
+            return 18;
         case 5:
-        case 6: return 20;
-        case 12: return 24;
+        case 6:
+            return 20;
+        case 12:
+            return 24;
         case kImplementationUse:
-        case kApplicationUse: return 48;
-        default: return 0;
+        case kApplicationUse:
+            return 48;
+        default:
+            return 0;
     }
 }
 

@@ -11,7 +11,7 @@ namespace lumora::udf {
 // A read view of any extended attribute: its common header and, for implementation-use and
 // application-use attributes, the identifier and header checksum.
 class UdfEARecord {
-public:
+  public:
     uint32_t attributeType = 0;
     uint8_t attributeSubtype = 0;
     uint32_t attributeLength = 0;

@@ -33,7 +33,7 @@ struct UdfString {
 // A fixed-size d-string field of `size` bytes: compression identifier, characters, and the
 // recorded length in its last byte.
 class Dstring {
-public:
+  public:
     explicit Dstring(uint16_t size) : size_(size) {}
 
     // Stores the text cut to size - 2 bytes; the length byte becomes its byte count + 1.
@@ -48,7 +48,7 @@ public:
     void Read(const FieldReader& in);
     bool operator==(const Dstring&) const = default;
 
-private:
+  private:
     uint16_t size_;
     UdfString value_;
     uint8_t lengthByte_ = 0;

@@ -10,7 +10,9 @@ namespace lumora::udf::testing {
 inline constexpr uint32_t kBlockSize = 2048;
 
 // A zeroed 2048-byte block.
-inline std::vector<uint8_t> Block() { return std::vector<uint8_t>(kBlockSize, 0); }
+inline std::vector<uint8_t> Block() {
+    return std::vector<uint8_t>(kBlockSize, 0);
+}
 
 // The block holding `descriptor` written at `location`.
 inline std::vector<uint8_t> Written(TaggedDescriptor& descriptor, uint32_t location = 0) {

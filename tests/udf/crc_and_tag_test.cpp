@@ -80,12 +80,11 @@ TEST_P(TagDamage, ReadReportsStatus) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Bytes, TagDamage,
-    ::testing::Values(DamageCase{"TagByte", 2, kStatusBadChecksum},
-                      DamageCase{"BodyInsideCrc", 300, kStatusBadCrc},
-                      DamageCase{"AfterCrcLength", 600, kStatusGood}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Bytes, TagDamage,
+                         ::testing::Values(DamageCase{"TagByte", 2, kStatusBadChecksum},
+                                           DamageCase{"BodyInsideCrc", 300, kStatusBadCrc},
+                                           DamageCase{"AfterCrcLength", 600, kStatusGood}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TaggedDescriptor, TagLocationChangeWithFixedChecksumIsAccepted) {
     PartitionDesc written;

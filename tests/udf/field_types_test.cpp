@@ -104,7 +104,7 @@ TEST(Uint32Table, OutOfRangeEntryIsNeverWritten) {
 
 // Runs a test body under another local time zone.
 class ZoneGuard {
-public:
+  public:
     explicit ZoneGuard(const char* zone) {
         const char* old = std::getenv("TZ");
         had_ = old != nullptr;
@@ -121,7 +121,7 @@ public:
         tzset();
     }
 
-private:
+  private:
     bool had_ = false;
     std::string old_;
 };

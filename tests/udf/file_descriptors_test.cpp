@@ -35,7 +35,10 @@ TEST(FileIdentifierDesc, LengthsFollowTheIdentifier) {
         std::string name;
         uint8_t lenFileID;
         uint32_t length;
-    } cases[] = {{"", 0, 40}, {"VIDEO_TS", 9, 48}, {"VIDEO_TS.IFO", 13, 52}, {std::string(254, 'n'), 255, 296}};
+    } cases[] = {{"", 0, 40},
+                 {"VIDEO_TS", 9, 48},
+                 {"VIDEO_TS.IFO", 13, 52},
+                 {std::string(254, 'n'), 255, 296}};
     for (const auto& c : cases) {
         FileIdentifierDesc fid{UdfString(c.name)};
         EXPECT_EQ(fid.LenFileID(), c.lenFileID) << c.name.size();
@@ -80,7 +83,8 @@ TEST(FileIdentifierDesc, WritesAndReadsBackEntry) {
     ASSERT_EQ(back.GetStatus(), kStatusGood);
     EXPECT_EQ(back.Identifier(), wide);
     EXPECT_TRUE(back.directory.IsSet());
-    EXPECT_EQ(static_cast<const FileIdentifierFields&>(back), static_cast<const FileIdentifierFields&>(fid));
+    EXPECT_EQ(static_cast<const FileIdentifierFields&>(back),
+              static_cast<const FileIdentifierFields&>(fid));
     EXPECT_EQ(Written(back, 3), block);
 }
 

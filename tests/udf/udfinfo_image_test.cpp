@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -45,7 +44,7 @@ using Factory = std::function<std::unique_ptr<TaggedDescriptor>()>;
 // A small UDF 1.02 volume laid out sector by sector from the toolkit's descriptors, with a
 // record of where each descriptor went so that the test can read them back.
 class MinimalImage {
-public:
+  public:
     MinimalImage() : bytes_(size_t{kImageSectors} * kBlockSize, 0) {
         WriteRecognitionSequence();
         WriteVolumeDescriptorSequence(32);
@@ -70,7 +69,7 @@ public:
     };
     const std::vector<Placed>& Descriptors() const { return placed_; }
 
-private:
+  private:
     std::span<uint8_t> Sector(uint32_t sector) {
         return std::span(bytes_).subspan(size_t{sector} * kBlockSize, kBlockSize);
     }
@@ -217,11 +216,11 @@ private:
     }
 
     void WriteTree() {
-        uint32_t rootLength = WriteFolder(kRootDataBlock, kRootEntryBlock, "VIDEO_TS", true,
-                                          kVideoTsEntryBlock);
+        uint32_t rootLength =
+            WriteFolder(kRootDataBlock, kRootEntryBlock, "VIDEO_TS", true, kVideoTsEntryBlock);
         WriteEntry(kRootEntryBlock, IcbTag::kFileTypeDirectory, 2, 0, rootLength, kRootDataBlock);
-        uint32_t videoTsLength = WriteFolder(kVideoTsDataBlock, kRootEntryBlock, "VIDEO_TS.IFO",
-                                             false, kIfoEntryBlock);
+        uint32_t videoTsLength =
+            WriteFolder(kVideoTsDataBlock, kRootEntryBlock, "VIDEO_TS.IFO", false, kIfoEntryBlock);
         WriteEntry(kVideoTsEntryBlock, IcbTag::kFileTypeDirectory, 1, 16, videoTsLength,
                    kVideoTsDataBlock);
         WriteEntry(kIfoEntryBlock, IcbTag::kFileTypeFile, 1, 17, kIfoSize, kIfoDataBlock);
@@ -234,7 +233,7 @@ private:
 };
 
 class UdfImage : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = std::filesystem::temp_directory_path() /
                ("lumora_udf_" + std::to_string(getpid()) + "_" +
@@ -260,9 +259,9 @@ TEST_F(UdfImage, UdfinfoReadsTheAssembledVolume) {
     int status = 0;
     std::string info = testing::RunCommand("udfinfo '" + path.string() + "' 2>&1", status);
     ASSERT_EQ(status, 0) << info;
-    for (const char* line : {"label=LUMORA_TEST\n", "udfrev=1.02\n", "integrity=closed\n",
-                             "numfiles=1\n", "numdirs=2\n", "blocksize=2048\n",
-                             "accesstype=readonly\n"}) {
+    for (const char* line :
+         {"label=LUMORA_TEST\n", "udfrev=1.02\n", "integrity=closed\n", "numfiles=1\n",
+          "numdirs=2\n", "blocksize=2048\n", "accesstype=readonly\n"}) {
         EXPECT_NE(info.find(line), std::string::npos) << line << "in:\n" << info;
     }
 }

@@ -31,13 +31,15 @@ TEST(PrimaryVolumeDesc, EmptyVolumeBytes) {
     EXPECT_EQ(Le32(block, 12), 32u);
     const uint8_t identifier[] = {0x08, 'e', 'm', 'p', 't', 'y'};
     EXPECT_TRUE(std::equal(std::begin(identifier), std::end(identifier), block.begin() + 24));
-    EXPECT_TRUE(std::all_of(block.begin() + 30, block.begin() + 55, [](uint8_t b) { return b == 0; }));
+    EXPECT_TRUE(
+        std::all_of(block.begin() + 30, block.begin() + 55, [](uint8_t b) { return b == 0; }));
     EXPECT_EQ(block[55], 6);
     EXPECT_EQ(Le16(block, 60), 3);
     EXPECT_EQ(Le16(block, 62), 3);
     EXPECT_EQ(Le32(block, 64), 1u);
     EXPECT_EQ(Le32(block, 68), 1u);
-    EXPECT_EQ(std::string(block.begin() + 201, block.begin() + 224), std::string("OSTA Compressed Unicode"));
+    EXPECT_EQ(std::string(block.begin() + 201, block.begin() + 224),
+              std::string("OSTA Compressed Unicode"));
     EXPECT_EQ(std::string(block.begin() + 389, block.begin() + 406), "*Kestrelcraft 1.0");
     EXPECT_EQ(Le16(block, 376) >> 12, 1);
     EXPECT_EQ(Le16(block, 488), 1);
