@@ -13,15 +13,16 @@ namespace {
 
 class MovingSource : public PictureSource {
   public:
-    MovingSource(int width, int height) : width_(width), height_(height) {}
+    MovingSource(int width, int height, int speed)
+        : width_(width), height_(height), speed_(speed) {}
     RgbPicture Picture(int frame) override {
-        current_ =
-            std::make_unique<test::MemoryBitmap>(test::MovingPicture(width_, height_, frame));
+        current_ = std::make_unique<test::MemoryBitmap>(
+            test::MovingPicture(width_, height_, speed_ * frame));
         return {width_, height_, current_->Rgb().data()};
     }
 
   private:
-    int width_, height_;
+    int width_, height_, speed_;
     std::unique_ptr<test::MemoryBitmap> current_;
 };
 
@@ -31,6 +32,7 @@ struct SequenceCase {
     bool progressive;
     int window;
     bool linear_quantiser;  // P and B pictures quantised as coarsely as the I picture
+    int speed = 1;          // pixels moved per frame
 };
 
 class SequenceDecodeTest : public ::testing::TestWithParam<SequenceCase> {};
@@ -52,7 +54,7 @@ TEST_P(SequenceDecodeTest, PredictedPicturesDecodeCloseToTheSource) {
         m.forward_window_x = m.forward_window_y = param.window;
         m.backward_window_x = m.backward_window_y = param.window;
     }
-    MovingSource source(kWidth, kHeight);
+    MovingSource source(kWidth, kHeight, param.speed);
     const std::vector<uint8_t> stream = EncodeSequence(context, source);
 
     test::TempFolder folder;
@@ -64,7 +66,7 @@ TEST_P(SequenceDecodeTest, PredictedPicturesDecodeCloseToTheSource) {
     {
         std::ofstream out(raw, std::ios::binary);
         for (int f = 0; f < kFrames; ++f) {
-            const auto picture = test::MovingPicture(kWidth, kHeight, f);
+            const auto picture = test::MovingPicture(kWidth, kHeight, param.speed * f);
             out.write(reinterpret_cast<const char*>(picture.Rgb().data()),
                       static_cast<std::streamsize>(picture.Rgb().size()));
         }
@@ -95,6 +97,11 @@ TEST_P(SequenceDecodeTest, PredictedPicturesDecodeCloseToTheSource) {
     if (param.linear_quantiser) {
         for (int f : {1, 2, 3}) EXPECT_LT(sizes[f] * 3, sizes[0] * 2) << "frame " << f;
     }
+    if (param.speed == 0) {
+        // Unchanged P macroblocks go without motion compensation, most of them skipped.
+        EXPECT_LT(sizes[2] * 8, sizes[0]);
+        EXPECT_LT(sizes[1] * 2, sizes[0]);
+    }
 
     std::string log;
     test::RunCommand("ffmpeg -v info -nostdin -i '" + still.string() +
@@ -111,7 +118,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SequenceCase{"interlaced_default_window", false, false, 1, false},
                       SequenceCase{"interlaced_wide_window", false, false, 4, true},
                       SequenceCase{"progressive", false, true, 3, true},
-                      SequenceCase{"mpeg1", true, true, 3, true}),
+                      SequenceCase{"mpeg1", true, true, 3, true},
+                      SequenceCase{"static", false, false, 1, true, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
