@@ -1,33 +1,62 @@
 #include "streams/universal_file_rt_stream.h"
 
-#include <unistd.h>
+#include <chrono>
+#include <thread>
 
-#include <cerrno>
+#include "files/server_handle.h"
 
 namespace lumora {
 
-universal_file_rt_stream::universal_file_rt_stream(const std::string& path, int16_t flags)
-    : path_(path) {
-    using Mode = posix_stream_channel::Mode;
-    const Mode mode = (flags & file_open::kWrite) ? Mode::kCreateReadWrite : Mode::kRead;
-    auto channel = std::make_unique<posix_stream_channel>();
-    status_ = channel->Open(path, mode);
-    if (status_ != 0) return;
-    channel_ = std::move(channel);
-    inner_ = std::make_unique<sse_file_rt_stream>(channel_.get());
+namespace {
+constexpr uint32_t kBasePermission = 0x200;
+constexpr uint32_t kReadPermission = 0x01;
+constexpr uint32_t kWritePermission = 0x02;
+// Volume feature that makes bandwidth reservations meaningful.
+constexpr uint32_t kBandwidthFeature = 0x800;
+constexpr int kFileInUse = -16056;
+constexpr auto kRemoveRetryTime = std::chrono::seconds(5);
+}  // namespace
+
+universal_file_rt_stream::universal_file_rt_stream(const std::string& path, int16_t flags,
+                                                   int32_t extra_permission) {
+    status_ = Open(path, flags, extra_permission);
+}
+
+int universal_file_rt_stream::Open(const std::string& path, int16_t flags,
+                                   int32_t extra_permission) {
+    uint32_t permission = kBasePermission | static_cast<uint32_t>(extra_permission);
+    if (flags & file_open::kRead) permission |= kReadPermission;
+    if (flags & file_open::kWrite) permission |= kWritePermission;
+
+    auto entry = std::make_unique<DirEntryHandle>();
+    ServerHandle server(0);
+    const int lookup = server.Lookup(path.c_str(), *entry, 1);
+    bool exists = lookup == 0;
+    if (lookup == 0) entry->Exists(exists);
+    if (!exists) {
+        if (lookup != 0 && lookup != stream_code::kFileNotFound) return lookup;
+        // Only a writer creates the file; a reader of a missing file gets "File not found".
+        if (!(flags & file_open::kWrite)) return stream_code::kFileNotFound;
+        if (const int created = entry->CreateFile(permission); created != 0) return created;
+    }
+    entry_ = std::move(entry);
+    channel_ = std::make_unique<FileChannelHandle>();
+    if (const int opened = entry_->Open(permission, *channel_); opened != 0) return opened;
+    bandwidth_ = channel_->VolumeHasAttribute(kBandwidthFeature);
+    inner_ = std::make_unique<sse_file_rt_stream>(entry_.get(), channel_.get());
     if (flags & file_open::kTruncate) {
-        status_ = inner_->SetEndPosition(0);
-        if (status_ != 0) return;
+        if (const int result = inner_->SetEndPosition(0); result != 0) return result;
     }
     int64_t end = 0;
-    status_ = inner_->GetEndPosition(&end);
-    if (status_ != 0) return;
+    if (const int result = inner_->GetEndPosition(&end); result != 0) return result;
     if (flags & (file_open::kAppend | file_open::kAtEnd)) inner_->SetWritePosition(end);
     if (flags & file_open::kAtEnd) inner_->SetReadPosition(end);
+    return stream_code::kOk;
 }
 
 universal_file_rt_stream::~universal_file_rt_stream() {
     inner_.reset();
+    entry_.reset();
     channel_.reset();
 }
 
@@ -86,7 +115,7 @@ int universal_file_rt_stream::GetKind() {
     return inner_ ? inner_->GetKind() : kOtherStreamKind;
 }
 int universal_file_rt_stream::ReserveBandwidth(int32_t rate, int32_t size) {
-    if (inner_) status_ = inner_->ReserveBandwidth(rate, size);
+    if (inner_ && bandwidth_) status_ = inner_->ReserveBandwidth(rate, size);
     return status_;
 }
 int universal_file_rt_stream::GetEndPosition(int64_t* end) {
@@ -101,16 +130,20 @@ int universal_file_rt_stream::QueryChannel() {
 
 int universal_file_rt_stream::Close() {
     if (!channel_) return stream_code::kOk;
-    const int result = channel_->Close();
-    return result;
+    return channel_->Close();
 }
 
 int universal_file_rt_stream::RemoveFile() {
     inner_.reset();
-    if (channel_) channel_->Close();
     channel_.reset();
-    status_ = ::unlink(path_.c_str()) == 0 ? stream_code::kOk : FileCodeFromErrno(errno, false);
-    return status_;
+    if (!entry_) return status_;
+    const auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        status_ = entry_->Remove();
+        if (status_ != kFileInUse || std::chrono::steady_clock::now() - start >= kRemoveRetryTime)
+            return status_;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
 }
 
 }  // namespace lumora

@@ -3,7 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "streams/posix_stream_channel.h"
+#include "files/dir_entry_handle.h"
+#include "files/file_channel_handle.h"
 #include "streams/sse_file_rt_stream.h"
 
 namespace lumora {
@@ -25,8 +26,10 @@ constexpr int16_t kTruncate = 0x20;
 /// A file stream that opens a path and owns the open file; callers test GetStatus after making.
 class universal_file_rt_stream : public file_rt_stream {
   public:
-    /// Opens path with the file_open flags; only write access creates a missing file.
-    universal_file_rt_stream(const std::string& path, int16_t flags);
+    /// Opens path with the file_open flags and extra permission bits (0x400: the resource
+    /// data); only write access creates a missing file.
+    universal_file_rt_stream(const std::string& path, int16_t flags,
+                             int32_t extra_permission = 0);
     ~universal_file_rt_stream() override;
 
     int GetStatus() override;
@@ -53,15 +56,21 @@ class universal_file_rt_stream : public file_rt_stream {
     /// Closes the file and answers the close error.
     int Close() override;
 
-    /// Closes the file and removes it; the stream must not be used for transfers afterwards.
+    /// Closes the file and removes it (every segment of a split file), retrying for up to 5
+    /// seconds while it is in use; the stream must not be used for transfers afterwards.
     int RemoveFile();
-    /// The path the stream was opened on.
-    const std::string& Path() const { return path_; }
+    /// The open file's channel.
+    FileChannelHandle* GetChannelHandle() { return channel_.get(); }
+    /// The open file's directory entry.
+    DirEntryHandle* GetDirEntryHandle() { return entry_.get(); }
 
   private:
-    std::string path_;
-    std::unique_ptr<posix_stream_channel> channel_;
+    int Open(const std::string& path, int16_t flags, int32_t extra_permission);
+
+    std::unique_ptr<DirEntryHandle> entry_;
+    std::unique_ptr<FileChannelHandle> channel_;
     std::unique_ptr<sse_file_rt_stream> inner_;
+    bool bandwidth_ = false;
 };
 
 }  // namespace lumora
