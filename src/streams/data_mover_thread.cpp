@@ -2,33 +2,27 @@
 
 namespace lumora {
 
-data_mover_thread::data_mover_thread(rt_stream* source, rt_stream* destination, int32_t chunk_size)
+data_mover_thread::data_mover_thread(rt_stream* source, rt_stream* destination,
+                                     int32_t chunk_size)
     : source_(source), destination_(destination), chunk_size_(chunk_size) {}
 
-data_mover_thread::~data_mover_thread() {
-    Wait();
-}
-
-void data_mover_thread::Resume() {
-    if (started_) return;
-    started_ = true;
-    thread_ = std::thread([this] { result_ = Run(); });
-}
+data_mover_thread::~data_mover_thread() { StopAndWait(kDefaultStopTimeoutMs); }
 
 int data_mover_thread::Wait() {
-    if (thread_.joinable()) thread_.join();
-    return result_;
+    while (!WaitForExit(1000)) {
+    }
+    return result_.load();
 }
 
-int data_mover_thread::Run() {
+void data_mover_thread::Run() {
     int result = 0;
     do {
         int32_t moved = 0;
         result = source_->ReadInto(destination_, chunk_size_, &moved);
         if (moved <= 0) break;
         total_moved_.fetch_add(moved);
-    } while (result == 0);
-    return result;
+    } while (result == 0 && !StopRequested());
+    result_.store(result);
 }
 
 }  // namespace lumora
