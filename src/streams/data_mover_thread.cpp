@@ -2,11 +2,12 @@
 
 namespace lumora {
 
-data_mover_thread::data_mover_thread(rt_stream* source, rt_stream* destination,
-                                     int32_t chunk_size)
+data_mover_thread::data_mover_thread(rt_stream* source, rt_stream* destination, int32_t chunk_size)
     : source_(source), destination_(destination), chunk_size_(chunk_size) {}
 
-data_mover_thread::~data_mover_thread() { StopAndWait(kDefaultStopTimeoutMs); }
+data_mover_thread::~data_mover_thread() {
+    StopAndWait(kDefaultStopTimeoutMs);
+}
 
 int data_mover_thread::Wait() {
     while (!WaitForExit(1000)) {

@@ -10,7 +10,7 @@ namespace lumora {
 /// A thread that copies one stream into another in chunks until the source has nothing more
 /// or a transfer fails; made suspended, it starts on Resume.
 class data_mover_thread : public CorvoThread {
-public:
+  public:
     /// Makes a suspended mover; neither stream is owned and both must outlive the thread.
     data_mover_thread(rt_stream* source, rt_stream* destination, int32_t chunk_size);
     /// Asks the copy to stop after the chunk in hand and waits a bounded time for it.
@@ -21,10 +21,10 @@ public:
     /// Bytes moved so far.
     int64_t GetTotalMoved() const { return total_moved_.load(); }
 
-protected:
+  protected:
     void Run() override;
 
-private:
+  private:
     rt_stream* source_;
     rt_stream* destination_;
     int32_t chunk_size_;

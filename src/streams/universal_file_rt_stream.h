@@ -28,8 +28,7 @@ class universal_file_rt_stream : public file_rt_stream {
   public:
     /// Opens path with the file_open flags and extra permission bits (0x400: the resource
     /// data); only write access creates a missing file.
-    universal_file_rt_stream(const std::string& path, int16_t flags,
-                             int32_t extra_permission = 0);
+    universal_file_rt_stream(const std::string& path, int16_t flags, int32_t extra_permission = 0);
     ~universal_file_rt_stream() override;
 
     int GetStatus() override;
