@@ -5,7 +5,7 @@
 #include <random>
 
 #include "bench_support.h"
-#include "encoders/audio/stream_encoder.h"
+#include "encoders/audio/wav_encoder.h"
 
 namespace lumora {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "encoder_test_support.h"
 #include "encoders/audio/audio_errors.h"
-#include "encoders/audio/stream_encoder.h"
+#include "encoders/audio/wav_encoder.h"
 
 namespace lumora {
 namespace {

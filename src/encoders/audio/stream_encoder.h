@@ -26,13 +26,4 @@ class StreamEncoder {
     void* progress_context_ = nullptr;
 };
 
-/// Converts a 48 kHz WAV file (16-bit mono or stereo, 24-bit stereo) into DVD linear PCM.
-class WAVEncoder : public StreamEncoder {
-  public:
-    /// 0, or the code of the failure; the raw file is removed and unrecorded on any failure,
-    /// kEncoderCancelled included.
-    int Encode(AudioStreamTarget& stream, const std::string& source_path,
-               EncoderProgressFunction progress, void* progress_context) override;
-};
-
 }  // namespace lumora

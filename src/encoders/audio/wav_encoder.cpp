@@ -1,3 +1,5 @@
+#include "encoders/audio/wav_encoder.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -9,7 +11,6 @@
 
 #include "encoders/audio/audio_errors.h"
 #include "encoders/audio/lpcm_layout.h"
-#include "encoders/audio/stream_encoder.h"
 #include "encoders/audio/wav_header.h"
 #include "encoders/output_file.h"
 #include "runtime/errors.h"
@@ -32,10 +33,6 @@ void CheckFormat(const WavFormat& format) {
     if (format.channels != 1 && format.channels != 2) {
         ThrowDVDErrMsg(kWavBadChannels, "Only mono and stereo streams are supported.");
     }
-}
-
-uint32_t Clamp32(uint64_t value) {
-    return static_cast<uint32_t>(std::min<uint64_t>(value, std::numeric_limits<uint32_t>::max()));
 }
 
 class SourceFile {
@@ -63,10 +60,6 @@ class SourceFile {
 };
 
 }  // namespace
-
-int StreamEncoder::ReportProgress(uint64_t done, uint64_t total) const {
-    return progress_ ? progress_(Clamp32(done), Clamp32(total), progress_context_) : 0;
-}
 
 int WAVEncoder::Encode(AudioStreamTarget& stream, const std::string& source_path,
                        EncoderProgressFunction progress, void* progress_context) {
