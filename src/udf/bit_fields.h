@@ -12,6 +12,7 @@ struct BitFlag {
     bool IsSet() const { return value != 0; }
     uint32_t Mask() const { return 1u << position; }
     uint32_t Shifted() const { return value & Mask(); }
+    bool Fits() const { return (value & ~Mask()) == 0; }
     void Load(uint32_t word) { value = word & Mask(); }
     bool operator==(const BitFlag&) const = default;
 
@@ -25,6 +26,7 @@ struct BitRange {
 
     uint32_t Mask() const { return mask << position; }
     uint32_t Shifted() const { return (value & mask) << position; }
+    bool Fits() const { return value <= mask; }
     void Load(uint32_t word) { value = (word >> position) & mask; }
     bool operator==(const BitRange&) const = default;
 

@@ -14,10 +14,12 @@ namespace lumora::udf {
 // Stores fields little-endian at offsets from a base position of a byte buffer.
 class FieldWriter {
   public:
-    explicit FieldWriter(std::span<uint8_t> bytes, size_t base = 0) : bytes_(bytes), base_(base) {}
+    // `tooWide`, when given, is set when a bit-field value does not fit its sub-field.
+    explicit FieldWriter(std::span<uint8_t> bytes, size_t base = 0, bool* tooWide = nullptr)
+        : bytes_(bytes), base_(base), tooWide_(tooWide) {}
 
     // A writer whose offsets start at `offset` from this one's.
-    FieldWriter At(size_t offset) const { return FieldWriter(bytes_, base_ + offset); }
+    FieldWriter At(size_t offset) const { return FieldWriter(bytes_, base_ + offset, tooWide_); }
 
     template <std::unsigned_integral T>
     void Number(size_t offset, const T& value) const {
@@ -33,6 +35,7 @@ class FieldWriter {
     void Bits(size_t offset, size_t width, const Parts&... parts) const {
         uint32_t word = LoadWord(offset, width);
         ((word = (word & ~parts.Mask()) | parts.Shifted()), ...);
+        if (tooWide_ != nullptr && !(parts.Fits() && ...)) *tooWide_ = true;
         StoreWord(offset, width, word);
     }
 
@@ -49,6 +52,7 @@ class FieldWriter {
 
     std::span<uint8_t> bytes_;
     size_t base_;
+    bool* tooWide_;
 };
 
 // Loads fields little-endian from offsets of a byte buffer; the mirror of FieldWriter.

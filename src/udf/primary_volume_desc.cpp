@@ -42,10 +42,6 @@ void PrimaryVolumeDesc::Clear() {
 
 void PrimaryVolumeDesc::SetDefaults() {
     volumeIdentifier.SetText("empty");
-    interchgLvl = 3;
-    maxInterchgLvl = 3;
-    charSetList = 1;
-    maxCharSetList = 1;
     recordDateTime.SetFromTime(std::time(nullptr));
     flags_commonVolSetIdent.Set(true);
 }

@@ -17,6 +17,8 @@ enum Status : uint32_t {
     kStatusIdentifierTooLong = 91,
     // A file entry names one of the reserved allocation descriptor types 4 to 7.
     kStatusReservedAllocationType = 92,
+    // A value is wider than the bits of its field (an extent length of 2^30 bytes or more, say).
+    kStatusValueTooWide = 93,
     kStatusBadAttributeLength = 706,
 };
 

@@ -1,5 +1,8 @@
 #include "udf/tagged_descriptor.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "udf/status.h"
 
 namespace lumora::udf {
@@ -38,9 +41,18 @@ void TaggedDescriptor::Write(std::span<uint8_t> buffer, uint32_t location) {
         status_ = kStatusDoesNotFit;
         return;
     }
-    WriteBody(FieldWriter(buffer));
+    // The body goes to a copy first, so that a refused value leaves the buffer untouched.
+    size_t length = std::max(DescriptorLength(), FixedLength());
+    std::vector<uint8_t> staged(buffer.begin(), buffer.begin() + static_cast<ptrdiff_t>(length));
+    bool tooWide = false;
+    WriteBody(FieldWriter(std::span<uint8_t>(staged), 0, &tooWide));
+    if (tooWide) {
+        status_ = kStatusValueTooWide;
+        return;
+    }
     tag_.location = location;
-    tag_.Write(buffer);
+    tag_.Write(staged);
+    std::copy(staged.begin(), staged.end(), buffer.begin());
 }
 
 void TaggedDescriptor::Read(std::span<const uint8_t> buffer) {

@@ -17,7 +17,8 @@ class TaggedDescriptor {
     TaggedDescriptor& operator=(const TaggedDescriptor&) = delete;
 
     // Writes the descriptor at the start of `buffer` with `location` as tag location; writes
-    // nothing while the status is not good, and sets status 90 when the buffer is too short.
+    // nothing while the status is not good, and sets status 90 when the buffer is too short or
+    // 93 when a bit-field value is wider than its field.
     void Write(std::span<uint8_t> buffer, uint32_t location);
     // Reads the descriptor from the start of `buffer`, checking checksum, identifier and CRC,
     // and every recorded length against the buffer.

@@ -1,5 +1,8 @@
 #include "udf/udf_ea.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "udf/identifier_texts.h"
 #include "udf/status.h"
 
@@ -19,7 +22,10 @@ UdfEA::UdfEA(std::string_view identifier, uint32_t dataBytes)
 
 uint32_t UdfEA::Write(std::span<uint8_t> buffer) const {
     if (buffer.size() < WrittenLength()) return kStatusDoesNotFit;
-    FieldWriter out(buffer);
+    // Written to a copy first, so that a refused value leaves the buffer untouched.
+    std::vector<uint8_t> staged(buffer.begin(), buffer.begin() + WrittenLength());
+    bool tooWide = false;
+    FieldWriter out(std::span<uint8_t>(staged), 0, &tooWide);
     out.Number(0, attributeType);
     out.Number(4, attributeSubtype);
     out.Zero(5, 3);
@@ -27,9 +33,11 @@ uint32_t UdfEA::Write(std::span<uint8_t> buffer) const {
     out.Number(12, implUseLength);
     out.Part(16, implementationIdentifier);
     uint16_t checksum = 0;
-    for (size_t i = 0; i < 48; ++i) checksum = static_cast<uint16_t>(checksum + buffer[i]);
+    for (size_t i = 0; i < 48; ++i) checksum = static_cast<uint16_t>(checksum + staged[i]);
     out.Number(48, checksum);
     WriteData(out);
+    if (tooWide) return kStatusValueTooWide;
+    std::copy(staged.begin(), staged.end(), buffer.begin());
     return kStatusGood;
 }
 

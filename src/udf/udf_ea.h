@@ -27,8 +27,9 @@ class UdfEA {
     uint32_t implUseLength = 0;
     OSTARegID implementationIdentifier;
 
-    // Writes the attribute at the start of `buffer`; answers 90, writing nothing, when the
-    // buffer is shorter than the bytes the attribute writes.
+    // Writes the attribute at the start of `buffer`; answers 90 when the buffer is shorter than
+    // the bytes the attribute writes and 93 when a value is wider than its field, writing
+    // nothing then.
     uint32_t Write(std::span<uint8_t> buffer) const;
 
   protected:

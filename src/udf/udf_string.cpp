@@ -33,11 +33,13 @@ UdfString UdfString::FromRecorded(std::string_view recorded) {
     return text;
 }
 
-void Dstring::SetText(const UdfString& text) {
+bool Dstring::SetText(const UdfString& text) {
     value_ = text;
     size_t room = size_ >= 2 ? size_ - 2u : 0u;
-    if (value_.bytes.size() > room) value_.bytes.resize(room);
+    bool fits = value_.bytes.size() <= room;
+    if (!fits) value_.bytes.resize(room);
     lengthByte_ = static_cast<uint8_t>(value_.bytes.size() + 1);
+    return fits;
 }
 
 void Dstring::Clear() {

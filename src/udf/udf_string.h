@@ -37,8 +37,9 @@ class Dstring {
     explicit Dstring(uint16_t size) : size_(size) {}
 
     // Stores the text cut to size - 2 bytes; the length byte becomes its byte count + 1.
-    void SetText(const UdfString& text);
-    void SetText(std::string_view narrow) { SetText(UdfString(narrow)); }
+    // Answers false when the text had to be cut, so that a caller can refuse it instead.
+    bool SetText(const UdfString& text);
+    bool SetText(std::string_view narrow) { return SetText(UdfString(narrow)); }
     const UdfString& Text() const { return value_; }
     uint8_t LengthByte() const { return lengthByte_; }
     uint16_t Size() const { return size_; }

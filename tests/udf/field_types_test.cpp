@@ -42,7 +42,8 @@ TEST(DomainRegID, DefaultsAndWriteProtectModes) {
 
 TEST(Dstring, SetTextCutsToFieldAndClearZeroes) {
     Dstring text(32);
-    text.SetText(std::string(40, 'x'));
+    EXPECT_TRUE(text.SetText(std::string(30, 'x')));
+    EXPECT_FALSE(text.SetText(std::string(40, 'x')));
     EXPECT_EQ(text.Text().bytes.size(), 30u);
     EXPECT_EQ(text.LengthByte(), 31);
 

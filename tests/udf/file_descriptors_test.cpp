@@ -143,6 +143,20 @@ TEST(FileEntry, AllocationMustFitTheBlock) {
     EXPECT_EQ(fe.DescriptorLength(), 208u);
 }
 
+TEST(FileEntry, ExtentLengthWiderThanItsFieldIsRefused) {
+    FileEntry fe(1, ADTable::kShort);
+    fe.ShortADs()[0].length.Set(uint32_t{1} << 30);
+    std::vector<uint8_t> block(kBlockSize, 0xAA);
+    fe.Write(block, 0);
+    EXPECT_EQ(fe.GetStatus(), kStatusValueTooWide);
+    EXPECT_EQ(block, std::vector<uint8_t>(kBlockSize, 0xAA));
+
+    FileEntry largest(1, ADTable::kShort);
+    largest.ShortADs()[0].length.Set((uint32_t{1} << 30) - 1);
+    Written(largest);
+    EXPECT_EQ(largest.GetStatus(), kStatusGood);
+}
+
 // A written file entry whose L_EA, L_AD and allocation type are patched.
 std::vector<uint8_t> PatchedEntry(uint32_t lenEA, uint32_t lenAD, uint16_t adType) {
     FileEntry fe(2, ADTable::kLong);
