@@ -1,10 +1,11 @@
+#include "encoders/audio/wav_encoder.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 #include "encoder_test_support.h"
 #include "encoders/audio/audio_errors.h"
-#include "encoders/audio/wav_encoder.h"
 
 namespace lumora {
 namespace {
