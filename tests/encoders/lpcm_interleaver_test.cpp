@@ -14,9 +14,27 @@ using Bytes = std::vector<uint8_t>;
 using test::MemoryStream;
 using test::SampleBytes;
 
+PCMCodingMode VideoMode(int channels, int bits) {
+    PCMCodingMode mode;
+    mode.SetVideoChannelCount(static_cast<uint16_t>(channels));
+    mode.SetBitsPerSample(static_cast<uint16_t>(bits));
+    return mode;
+}
+
+// DVD-Audio linear PCM with one 16-bit channel in each group, group 1 at twice the rate.
+PCMCodingMode TwoRateMode() {
+    PCMCodingMode mode;
+    mode.SetAudioType(kAudioTypeAPCM48);
+    mode.SetChannels(1, 1);
+    mode.SetChannels(1, 2);
+    mode.SetSamplingRate(96000, 1);
+    mode.SetSamplingRate(48000, 2);
+    return mode;
+}
+
 struct InterleaverCase {
     const char* name;
-    LpcmGroups mode;
+    PCMCodingMode mode;
     std::vector<std::vector<int32_t>> channels;
     Bytes expected;
     unsigned frames;
@@ -27,23 +45,23 @@ TEST(DVD_LPCM_Interleaver, PacksEachWidthInTheDvdArrangement) {
     const int32_t d = 0x4B5A6978, e = static_cast<int32_t>(0x8796A5B4), f = 0x11223344;
     const InterleaverCase cases[] = {
         {"16-bit mono, odd sample left over",
-         {{{1, 16}, {}}},
+         VideoMode(1, 16),
          {{a, b, c}},
          {0x12, 0x34, 0x9A, 0xBC},
          2},
-        {"20-bit mono", {{{1, 20}, {}}}, {{a, b}}, {0x12, 0x34, 0x9A, 0xBC, 0x5D}, 2},
+        {"20-bit mono", VideoMode(1, 20), {{a, b}}, {0x12, 0x34, 0x9A, 0xBC, 0x5D}, 2},
         {"20-bit stereo",
-         {{{2, 20}, {}}},
+         VideoMode(2, 20),
          {{a, b}, {c, d}},
          {0x12, 0x34, 0x0F, 0x1E, 0x9A, 0xBC, 0x4B, 0x5A, 0x52, 0xD6},
          2},
         {"24-bit stereo",
-         {{{2, 24}, {}}},
+         VideoMode(2, 24),
          {{a, b}, {c, d}},
          {0x12, 0x34, 0x0F, 0x1E, 0x9A, 0xBC, 0x4B, 0x5A, 0x56, 0x2D, 0xDE, 0x69},
          2},
         {"group 2 at half rate",
-         {{{1, 16, 96000}, {1, 16, 48000}}},
+         TwoRateMode(),
          {{a, b, c, d}, {e, f}},
          {0x87, 0x96, 0x11, 0x22, 0x12, 0x34, 0x9A, 0xBC, 0x0F, 0x1E, 0x4B, 0x5A},
          4},
@@ -62,7 +80,7 @@ TEST(DVD_LPCM_Interleaver, PacksEachWidthInTheDvdArrangement) {
 }
 
 TEST(DVD_LPCM_Interleaver, StopsWhereTheOutputIsFullAndRefusesBadModes) {
-    DVD_LPCM_Interleaver interleaver({{{1, 16}, {}}});
+    DVD_LPCM_Interleaver interleaver(VideoMode(1, 16));
     MemoryStream input(SampleBytes(std::vector<int32_t>(64, 0x01000000)));
     MemoryStream output({}, 10);
     interleaver.mRawStreams[0] = &input;
@@ -71,8 +89,8 @@ TEST(DVD_LPCM_Interleaver, StopsWhereTheOutputIsFullAndRefusesBadModes) {
     EXPECT_EQ(interleaver.Process(), 0u);
     EXPECT_EQ(input.GetReadableBytes(), (64 - 4) * 4);
 
-    EXPECT_THROW(DVD_LPCM_Interleaver({{{3, 18}, {}}}), BR_X);
-    EXPECT_THROW(DVD_LPCM_Interleaver({{{6, 16}, {3, 16}}}), BR_X);
+    EXPECT_THROW(DVD_LPCM_Interleaver(VideoMode(3, 18)), BR_X);
+    EXPECT_THROW(DVD_LPCM_Interleaver(VideoMode(0, 16)), BR_X);
 }
 
 }  // namespace

@@ -8,21 +8,24 @@
 
 namespace lumora {
 
-DVD_LPCM_Interleaver::DVD_LPCM_Interleaver(const LpcmGroups& mode) {
+DVD_LPCM_Interleaver::DVD_LPCM_Interleaver(const PCMCodingMode& mode) : mode_(mode) {
     const auto legal_bits = [](int bits) { return bits == 16 || bits == 20 || bits == 24; };
-    if (mode.group[0].channels < 1 || mode.group[1].channels < 0 ||
-        mode.group[0].channels + mode.group[1].channels > 8 || !legal_bits(mode.group[0].bits) ||
-        (mode.group[1].channels > 0 && !legal_bits(mode.group[1].bits))) {
+    const int groups = mode.GroupCount();
+    for (int g = 0; g < 2; ++g) {
+        const bool used = g < groups;
+        format_[g].bits = mode.BitsPerSample(g + 1);
+        format_[g].channels = used ? mode.Channels(g + 1) : 0;
+        format_[g].pair_bytes =
+            used ? static_cast<int>(LpcmPairBytes(format_[g].bits, format_[g].channels)) : 0;
+        if (used && !legal_bits(format_[g].bits)) {
+            ThrowDVDErrMsg(-1, "Unsupported linear PCM coding mode.");
+        }
+    }
+    if (format_[0].channels < 1 || format_[0].channels + format_[1].channels > 8) {
         ThrowDVDErrMsg(-1, "Unsupported linear PCM coding mode.");
     }
-    for (int g = 0; g < 2; ++g) {
-        format_[g].bits = mode.group[g].bits;
-        format_[g].channels = mode.group[g].channels;
-        format_[g].pair_bytes =
-            static_cast<int>(LpcmPairBytes(mode.group[g].bits, mode.group[g].channels));
-    }
-    if (format_[1].channels > 0 && mode.group[1].sample_rate > 0) {
-        ratio_ = std::clamp(mode.group[0].sample_rate / mode.group[1].sample_rate, 1, 2);
+    if (format_[1].channels > 0 && mode.SamplingRate(2) > 0) {
+        ratio_ = std::clamp(static_cast<int>(mode.SamplingRate(1) / mode.SamplingRate(2)), 1, 2);
     }
     unit_bytes_ = format_[0].pair_bytes * ratio_ + format_[1].pair_bytes;
 }

@@ -3,25 +3,18 @@
 #include <array>
 #include <cstdint>
 
+#include "records/pcm_coding_mode.h"
 #include "streams/rt_stream.h"
 
 namespace lumora {
-
-/// The two channel groups of a linear PCM coding mode (group 2 empty for DVD-Video).
-struct LpcmGroups {
-    struct Group {
-        int channels = 0;
-        int bits = 16;  ///< 16, 20 or 24
-        int sample_rate = 48000;
-    };
-    Group group[2];
-};
 
 /// Packs up to 8 per-channel streams of 32-bit left-justified native samples into one DVD
 /// linear PCM stream: per unit the group-2 pair, then ratio group-1 pairs.
 class DVD_LPCM_Interleaver {
   public:
-    explicit DVD_LPCM_Interleaver(const LpcmGroups& mode);
+    /// Lays the units out for the mode (16, 20 or 24 bits, at most 8 channels in all); a second
+    /// group counts only for the DVD-Audio types.
+    explicit DVD_LPCM_Interleaver(const PCMCodingMode& mode);
 
     /// Packs and writes as many units as fit one pass; returns the group-1 frames written.
     unsigned Process();
@@ -43,6 +36,7 @@ class DVD_LPCM_Interleaver {
 
     void ReadSamples(int channel, int count);
 
+    PCMCodingMode mode_;
     GroupFormat format_[2];
     int ratio_ = 1;
     int unit_bytes_ = 0;
