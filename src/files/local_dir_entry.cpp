@@ -422,9 +422,15 @@ int32_t NTFS_DIR_ENTRY::createFile(const char* name, uint32_t permissionWord, BA
     return createChild(name, entry, flags, false, permissionWord);
 }
 
-int32_t NTFS_DIR_ENTRY::createAliasFile(BASE_DIR_ENTRY*) {
+int32_t NTFS_DIR_ENTRY::createAliasFile(BASE_DIR_ENTRY* target) {
     if (int32_t code = validate()) return code;
-    return notImplemented("createAliasFile");
+    NTFS_DIR_ENTRY* local = asLocal(target);
+    if (local == nullptr) return setError(mofs::kParameterError);
+    if (::symlink(local->fullPath().c_str(), mFullPath.c_str()) != 0) {
+        return Last_to_MOFS_Error(*this, errno, IoDirection::Write, "createAliasFile");
+    }
+    existsFlag = true;
+    return 0;
 }
 
 int32_t NTFS_DIR_ENTRY::moveEntry(const char* name, BASE_DIR_ENTRY* child,
@@ -504,18 +510,38 @@ int32_t NTFS_DIR_ENTRY::dump(int32_t indent, bool recursive) {
 
 int32_t NTFS_DIR_ENTRY::getAlias(std::string& alias) {
     alias.clear();
+    if (int32_t code = validate()) return code;
+    std::vector<char> buffer(4096);
+    const ssize_t length = ::readlink(mFullPath.c_str(), buffer.data(), buffer.size());
+    // Not a symbolic link, or one whose target does not fit: no alias text.
+    if (length < 0 || static_cast<std::size_t>(length) >= buffer.size()) return 0;
+    const std::string target(buffer.data(), static_cast<std::size_t>(length));
+    alias = AbsoluteHostPath(
+        target.front() == '/' ? target : JoinHostPath(HostParentPath(mFullPath), target));
     return 0;
 }
 
 int32_t NTFS_DIR_ENTRY::isAlias(bool& alias) {
     alias = false;
-    return validate();
+    if (int32_t code = validate()) return code;
+    struct stat info {};
+    alias = ::lstat(mFullPath.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+    return 0;
 }
 
 int32_t NTFS_DIR_ENTRY::resolveAlias(BASE_DIR_ENTRY*& target) {
     target = nullptr;
     if (int32_t code = validate()) return code;
-    return mofs::kFileNotFound;
+    std::string path;
+    getAlias(path);
+    if (path.empty()) return mofs::kFileNotFound;
+    auto* resolved = new (std::nothrow) NTFS_DIR_ENTRY;
+    if (resolved == nullptr) return setError(mofs::kOutOfMemory);
+    struct stat info {};
+    resolved->init(path, getVolumeObject(), ::stat(path.c_str(), &info) == 0);
+    resolved->retain();
+    target = resolved;
+    return 0;
 }
 
 }  // namespace lumora
