@@ -88,8 +88,13 @@ int M2VFrameEncoder::SetQuality(int8_t quality) {
 }
 
 int M2VFrameEncoder::SetDestination(const std::string& path) {
-    destination_ = path;
-    return 0;
+    try {
+        destination_ = path;
+        return 0;
+    } catch (const std::exception& error) {
+        error_ = std::string(error.what()).substr(0, 255);
+        return -1;
+    }
 }
 
 int M2VFrameEncoder::Encode(const StillBitmap& bitmap) {

@@ -21,7 +21,7 @@ class M2VFrameEncoder {
     int SetMode(int ntsc, int mpeg2, int width, int height, int wide, int progressive);
     /// Sets the quantiser scale code 1 to 31; 0, else -1 (quality unchanged).
     int SetQuality(int8_t quality);
-    /// Sets the path of the stream file; 0.
+    /// Sets the path of the stream file; 0, or -1 when it cannot be stored.
     int SetDestination(const std::string& path);
     /// Encodes the bitmap into the destination; 0, else -1 with no destination file left.
     int Encode(const StillBitmap& bitmap);
