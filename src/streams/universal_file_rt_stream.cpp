@@ -13,7 +13,6 @@ constexpr uint32_t kReadPermission = 0x01;
 constexpr uint32_t kWritePermission = 0x02;
 // Volume feature that makes bandwidth reservations meaningful.
 constexpr uint32_t kBandwidthFeature = 0x800;
-constexpr int kFileInUse = -16056;
 constexpr auto kRemoveRetryTime = std::chrono::seconds(5);
 }  // namespace
 
@@ -140,7 +139,8 @@ int universal_file_rt_stream::RemoveFile() {
     const auto start = std::chrono::steady_clock::now();
     for (;;) {
         status_ = entry_->Remove();
-        if (status_ != kFileInUse || std::chrono::steady_clock::now() - start >= kRemoveRetryTime)
+        if (status_ != mofs::kFileInUse ||
+            std::chrono::steady_clock::now() - start >= kRemoveRetryTime)
             return status_;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
