@@ -2,24 +2,30 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 
 namespace lumora {
 
 namespace {
 
-constexpr int32_t kCopyChunk = 4096;
+// Large enough that file-to-file copies run at disk speed.
+constexpr int32_t kCopyChunk = 65536;
 
 // Copies between two file streams through one buffer; ends on a short read.
 int CopyThroughBuffer(rt_stream* source, rt_stream* destination, int32_t length, int32_t* moved) {
-    uint8_t buffer[kCopyChunk];
+    if (length <= 0) {
+        *moved = 0;
+        return stream_code::kOk;
+    }
+    const std::unique_ptr<uint8_t[]> buffer(new uint8_t[std::min(kCopyChunk, length)]);
     *moved = 0;
     while (*moved < length) {
         const int32_t chunk = std::min(kCopyChunk, length - *moved);
         int32_t got = 0;
-        const int read_result = source->Read(buffer, chunk, &got);
+        const int read_result = source->Read(buffer.get(), chunk, &got);
         int write_result = 0;
         int32_t put = 0;
-        if (got > 0) write_result = destination->Write(buffer, got, &put);
+        if (got > 0) write_result = destination->Write(buffer.get(), got, &put);
         *moved += put;
         if (read_result != 0) return read_result;
         if (write_result != 0) return write_result;
