@@ -1,6 +1,7 @@
 #include "files/base_common.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "files/mofs_codes.h"
@@ -44,14 +45,19 @@ int32_t BASE_COMMON::notImplemented(const char* operation, std::source_location 
         DebugPrintf(
             "Operation: \"%s\", File: \"%s\", Line: \"%d\", Date: \"%s\" Time: \"%s\" not "
             "implemented for %s!!\n",
-            operation, where.file_name(), static_cast<int>(where.line()), __DATE__, __TIME__,
-            typeName());
+            operation, SourceFileLabel(where.file_name()), static_cast<int>(where.line()), __DATE__,
+            __TIME__, typeName());
     }
     return setError(mofs::kNotImplemented);
 }
 
 void ReleaseObject(BASE_COMMON* object) {
     if (object != nullptr && object->release() < 1) delete object;
+}
+
+const char* SourceFileLabel(const char* path) {
+    const char* inside = std::strstr(path, "/src/");
+    return inside != nullptr ? inside + 5 : path;
 }
 
 std::string DumpIndent(int32_t indent) {

@@ -75,6 +75,9 @@ class BASE_COMMON : public BASE_OS_SPECIFIC {
 /// Drops one reference of the object and destroys it when no reference is left.
 void ReleaseObject(BASE_COMMON* object);
 
+/// The source file's path from its subsystem folder on ("files/base_volume.cpp").
+const char* SourceFileLabel(const char* path);
+
 /// Formats the indent of a dump line (at most 255 spaces).
 std::string DumpIndent(int32_t indent);
 

@@ -68,7 +68,7 @@ int32_t Last_to_MOFS_Error(BASE_COMMON& object, int error, IoDirection direction
     const int32_t code = MofsCodeFromErrno(error, direction);
     if (code != mofs::kFileNotFound) {
         DebugPrintf("Last_to_MOFS_Error: %s, File: %s, Line: %d, err: %d\n", operation,
-                    where.file_name(), static_cast<int>(where.line()), code);
+                    SourceFileLabel(where.file_name()), static_cast<int>(where.line()), code);
     }
     object.setOSRetval(error);
     return object.setError(code);

@@ -309,6 +309,8 @@ TEST_F(LocalDirEntryTest, AnswersDefaultsForSlotsTheHostLacks) {
         DebugOutputCapture capture;
         EXPECT_EQ(file.Get()->getUFID(ufid), -16063);
         EXPECT_NE(capture.Text().find("not implemented for VT_NTFS!!"), std::string::npos);
+        EXPECT_NE(capture.Text().find("File: \"files/base_dir_entry.cpp\""), std::string::npos)
+            << capture.Text();
     }
     file.Get()->setQuiet(true);
     DebugOutputCapture capture;
