@@ -69,6 +69,28 @@ TEST_F(LocalDirEntryTest, NamesEntriesAndTheirParents) {
     EXPECT_EQ(std::u16string(full.data()), u"/");
 }
 
+TEST_F(LocalDirEntryTest, HandlesPathsLongerThanAnyFixedBuffer) {
+    std::string relative;
+    for (int i = 0; i < 12; ++i) relative += (i == 0 ? "" : "/") + std::string(40, 'a' + i);
+    fs::create_directories(root_ / relative);
+    makeFile(relative + "/leaf.txt", "x");
+    const std::string full = pathOf(relative + "/leaf.txt");
+    ASSERT_GT(full.size(), 500u);
+
+    DirEntryHandle file = entryOf(full);
+    std::string path;
+    EXPECT_EQ(file.GetPathName(path), 0);
+    EXPECT_EQ(path, full);
+    int32_t length = 0;
+    EXPECT_EQ(file.Get()->getPathNameLengthW(length), 0);
+    EXPECT_EQ(static_cast<std::size_t>(length), full.size());
+    uint64_t size = 0;
+    EXPECT_EQ(file.GetLogicalSize(size), 0);
+    EXPECT_EQ(size, 1u);
+    std::vector<char> small(full.size());
+    EXPECT_EQ(file.GetPathName(static_cast<int32_t>(small.size()), small.data()), -16021);
+}
+
 TEST_F(LocalDirEntryTest, OpensOnlyWithAValidPermission) {
     makeFile("data.bin", "12345");
     fs::create_directory(root_ / "folder");
