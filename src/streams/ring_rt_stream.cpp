@@ -19,6 +19,12 @@ ring_rt_stream::~ring_rt_stream() {
     std::free(buffer_);
 }
 
+// A ring whose memory could not be had moves nothing and answers its status.
+int ring_rt_stream::Unusable(int32_t* count) {
+    *count = 0;
+    return status_;
+}
+
 int64_t ring_rt_stream::Readable() const {
     const int64_t held = write_position_.load(std::memory_order_acquire) -
                          read_position_.load(std::memory_order_acquire);
@@ -26,6 +32,7 @@ int64_t ring_rt_stream::Readable() const {
 }
 
 int32_t ring_rt_stream::OffsetOf(int64_t position) const {
+    if (size_ <= 0) return 0;
     const int64_t offset = position % size_;
     return static_cast<int32_t>(offset < 0 ? offset + size_ : offset);
 }
@@ -116,6 +123,7 @@ int ring_rt_stream::GetReadRegion(int32_t* length, uint8_t** region) {
 }
 
 int ring_rt_stream::Write(const void* buffer, int32_t length, int32_t* done) {
+    if (size_ == 0) return Unusable(done);
     uint8_t* first;
     uint8_t* second;
     int32_t first_length, second_length;
@@ -129,6 +137,7 @@ int ring_rt_stream::Write(const void* buffer, int32_t length, int32_t* done) {
 }
 
 int ring_rt_stream::WriteZeros(int32_t count, int32_t* done) {
+    if (size_ == 0) return Unusable(done);
     uint8_t* first;
     uint8_t* second;
     int32_t first_length, second_length;
@@ -141,6 +150,7 @@ int ring_rt_stream::WriteZeros(int32_t count, int32_t* done) {
 }
 
 int ring_rt_stream::Read(void* buffer, int32_t length, int32_t* done) {
+    if (size_ == 0) return Unusable(done);
     uint8_t* first;
     uint8_t* second;
     int32_t first_length, second_length;
@@ -155,6 +165,7 @@ int ring_rt_stream::Read(void* buffer, int32_t length, int32_t* done) {
 
 int ring_rt_stream::write_to_pos(int64_t position, const void* buffer, int32_t length,
                                  int32_t* done) {
+    if (size_ == 0) return Unusable(done);
     uint8_t* first;
     uint8_t* second;
     int32_t first_length, second_length;
@@ -167,6 +178,7 @@ int ring_rt_stream::write_to_pos(int64_t position, const void* buffer, int32_t l
 }
 
 int ring_rt_stream::read_from_pos(int64_t position, void* buffer, int32_t length, int32_t* done) {
+    if (size_ == 0) return Unusable(done);
     uint8_t* first;
     uint8_t* second;
     int32_t first_length, second_length;
@@ -180,6 +192,7 @@ int ring_rt_stream::read_from_pos(int64_t position, void* buffer, int32_t length
 }
 
 int ring_rt_stream::WriteFrom(rt_stream* source, int32_t length, int32_t* moved) {
+    if (size_ == 0) return Unusable(moved);
     *moved = 0;
     if (length <= 0) return stream_code::kOk;
     uint8_t* first;
@@ -203,6 +216,7 @@ int ring_rt_stream::WriteFrom(rt_stream* source, int32_t length, int32_t* moved)
 }
 
 int ring_rt_stream::ReadInto(rt_stream* destination, int32_t length, int32_t* moved) {
+    if (size_ == 0) return Unusable(moved);
     *moved = 0;
     uint8_t* first;
     uint8_t* second;

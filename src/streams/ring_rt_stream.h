@@ -57,6 +57,7 @@ class ring_rt_stream : public rt_stream {
     int64_t Readable() const;
 
   private:
+    int Unusable(int32_t* count);
     int32_t OffsetOf(int64_t position) const;
     void Split(int64_t position, int32_t length, uint8_t** first, int32_t* first_length,
                uint8_t** second, int32_t* second_length) const;

@@ -48,6 +48,17 @@ TEST(RingStreamTest, FullAndEmptyRingsMoveNothingWithoutError) {
     EXPECT_EQ(done, 0);
 }
 
+TEST(RingStreamTest, RingWithoutMemoryAnswersItsStatus) {
+    ring_rt_stream ring(0);
+    EXPECT_EQ(ring.GetStatus(), stream_code::kOutOfMemory);
+    uint8_t bytes[4] = {};
+    int32_t done = -1;
+    EXPECT_EQ(ring.Write(bytes, 4, &done), stream_code::kOutOfMemory);
+    EXPECT_EQ(done, 0);
+    EXPECT_EQ(ring.Read(bytes, 4, &done), stream_code::kOutOfMemory);
+    EXPECT_EQ(ring.write_to_pos(3, bytes, 4, &done), stream_code::kOutOfMemory);
+}
+
 TEST(RingStreamTest, CopyFromAnEmptySourceIsTheEndOfData) {
     memory_file_stream empty;
     ring_rt_stream ring(64);
