@@ -44,6 +44,22 @@ class MemorySink final : public ByteSink {
     std::vector<Byte> mBytes;
 };
 
+/// Collects small writes and passes them on to another sink in large pieces.
+class BufferedSink final : public ByteSink {
+  public:
+    explicit BufferedSink(ByteSink& target, std::size_t capacity = 64 * 1024);
+    void Write(const Byte* bytes, std::size_t count) override;
+    void WriteZeros(std::size_t count) override;
+    std::uint64_t Position() const override { return mTarget.Position() + mHeld.size(); }
+    /// Passes on the bytes held; call it before the target is used again.
+    void Flush();
+
+  private:
+    ByteSink& mTarget;
+    std::vector<Byte> mHeld;
+    std::size_t mCapacity;
+};
+
 /// A source over bytes held by the caller, which must outlive it.
 class MemorySource final : public ByteSource {
   public:

@@ -1,0 +1,52 @@
+// The video manager information: the content of "VIDEO_TS.IFO" and "VIDEO_TS.BUP".
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <vector>
+
+#include "records/bsp_molecule.h"
+#include "records/byte_stream.h"
+#include "records/c_adt.h"
+#include "records/ptl_mait.h"
+#include "records/tt_srpt.h"
+#include "records/txtdt_mg.h"
+#include "records/vmgi_mat.h"
+#include "records/vmgm_pgci_ut.h"
+#include "records/vobu_admap.h"
+#include "records/vts_atrt.h"
+
+namespace lumora {
+
+/// The root record of the video manager information; each table starts on a 2048-byte
+/// boundary, and each optional table vector holds 0 or 1.
+class VMGI : public BSPMolecule {
+  public:
+    lumora::VMGI_MAT VMGI_MAT;
+    lumora::TT_SRPT TT_SRPT;
+    std::vector<lumora::VMGM_PGCI_UT> VMGM_PGCI_UT;
+    std::vector<lumora::PTL_MAIT> PTL_MAIT;
+    lumora::VTS_ATRT VTS_ATRT;
+    std::vector<lumora::TXTDT_MG> TXTDT_MG;
+    std::vector<lumora::VMGM_C_ADT> VMGM_C_ADT;
+    std::vector<lumora::VMGM_VOBU_ADMAP> VMGM_VOBU_ADMAP;
+
+    VMGI() = default;
+    ~VMGI() override = default;
+
+    /// Attaches every table to its own storage, sizing the optional ones from their start
+    /// fields; the cursor is left as it was.
+    void Attach(Byte** cursor = nullptr, BSPMolecule* holder = nullptr);
+    /// Writes the information file: each table, zero-filled to the next 2048-byte boundary.
+    void Write(ByteSink& sink, bool relayout = false);
+    /// Clears every table.
+    void Clear();
+    /// Stores the byte offsets of the tables; returns the file size, a multiple of 2048.
+    std::uint32_t Layout(std::uint32_t offset, BSPMolecule* holder);
+    /// The file size Layout would give; changes nothing.
+    std::uint32_t Size(std::uint32_t offset) const;
+    /// Prints every table.
+    void Dump(std::ostream& out) const;
+};
+
+}  // namespace lumora
