@@ -65,6 +65,11 @@ void LogicalVolumeDesc::Clear() {
     static_cast<LogicalVolumeFields&>(*this) = LogicalVolumeFields(mapCount_);
 }
 
+void LogicalVolumeDesc::Layout() {
+    SetDescriptorLength(
+        static_cast<uint32_t>(kFixedLength + PartMapTable::kMapSize * partitionMapTable.Count()));
+}
+
 void LogicalVolumeDesc::WriteBody(const FieldWriter& out) const {
     Fields(*this, out);
     partitionMapTable.Write(out.At(kFixedLength));
@@ -78,6 +83,8 @@ uint32_t LogicalVolumeDesc::ReadBody(const FieldReader& in) {
     Fields(*this, in);
     partitionMapTable.Resize(count);
     partitionMapTable.Read(in.At(kFixedLength));
+    // A recorded length short of the maps would leave them out when written again.
+    Layout();
     return 0;
 }
 

@@ -76,6 +76,8 @@ class LogicalVolumeDesc : public TaggedDescriptor, public LogicalVolumeFields {
     void WriteBody(const FieldWriter& out) const override;
     uint32_t ReadBody(const FieldReader& in) override;
     uint32_t FixedLength() const override { return kFixedLength; }
+    // The length covers the fixed part and every map of the table.
+    void Layout() override;
 
   private:
     size_t mapCount_;

@@ -18,6 +18,7 @@
 namespace lumora::udf {
 namespace {
 
+using testing::Block;
 using testing::Le16;
 using testing::Le32;
 using testing::Written;
@@ -88,6 +89,26 @@ TEST(LogicalVolumeDesc, ReadSizesMapsFromCountWithinTheBlock) {
     EXPECT_EQ(back.GetStatus(), kStatusDoesNotFit);
     back.Read(LvdWithMapCount(0xFFFFFFFF, 430));
     EXPECT_EQ(back.GetStatus(), kStatusDoesNotFit);
+}
+
+// A block whose recorded length does not cover the maps its count gives: what was read is
+// written again whole, with a length that covers every map.
+TEST(LogicalVolumeDesc, ReadMapsAreCoveredByTheLengthWrittenAgain) {
+    LogicalVolumeDesc back(1);
+    back.Read(LvdWithMapCount(3, 430));
+    ASSERT_EQ(back.GetStatus(), kStatusGood);
+    back.partitionMapTable.At(2).partitionNo = 7;
+    std::vector<uint8_t> block = Block();
+    back.Write(block, 0);
+    ASSERT_EQ(back.GetStatus(), kStatusGood);
+    EXPECT_EQ(back.DescriptorLength(), 458u);
+    EXPECT_EQ(Le16(block, 10), 442);
+    EXPECT_EQ(Le16(block, 440 + 12 + 4), 7);
+
+    LogicalVolumeDesc again(1);
+    again.Read(block);
+    EXPECT_EQ(again.GetStatus(), kStatusGood);
+    EXPECT_EQ(again.partitionMapTable.At(2).partitionNo, 7);
 }
 
 TEST(LogicalVolumeIntegrityDesc, OnePartitionLayout) {
