@@ -86,7 +86,10 @@ uint32_t FileEntry::ReadBody(const FieldReader& in) {
     uint32_t lenAD = 0;
     in.Number(168, lenEA);
     in.Number(172, lenAD);
-    if (uint64_t{lenEA} + lenAD > in.Available(kFixedLength)) return kStatusDoesNotFit;
+    const uint64_t areas = uint64_t{lenEA} + lenAD;
+    if (areas > in.Available(kFixedLength) || kFixedLength + areas > kMaxDescriptorLength) {
+        return kStatusDoesNotFit;
+    }
     Fields(*this, in);
     int type = icbTag.AllocationType();
     if (type < 0) return kStatusReservedAllocationType;

@@ -58,7 +58,10 @@ uint32_t FileIdentifierDesc::ReadBody(const FieldReader& in) {
     uint16_t lenImplementUse = 0;
     in.Number(19, lenFileID);
     in.Number(36, lenImplementUse);
-    if (size_t{lenImplementUse} + lenFileID > in.Available(kFixedLength)) {
+    const size_t parts = size_t{lenImplementUse} + lenFileID;
+    // Padded, the descriptor must still have a length its tag can record.
+    if (parts > in.Available(kFixedLength) ||
+        (kFixedLength + parts + 3) / 4 * 4 > kMaxDescriptorLength) {
         return kStatusDoesNotFit;
     }
     in.Number(16, fileVersionNo);

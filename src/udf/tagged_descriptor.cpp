@@ -13,6 +13,10 @@ TaggedDescriptor::TaggedDescriptor(uint16_t tagIdentifier, uint32_t descriptorLe
 }
 
 void TaggedDescriptor::SetDescriptorLength(uint32_t length) {
+    if (length > kMaxDescriptorLength) {
+        status_ = kStatusValueTooWide;
+        return;
+    }
     tag_.crcLength =
         length < DescriptorTag::kSize ? 0 : static_cast<uint16_t>(length - DescriptorTag::kSize);
 }

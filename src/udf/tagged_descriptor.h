@@ -28,7 +28,11 @@ class TaggedDescriptor {
     // Status good, tag reset, fields cleared, defaults applied again and the length laid out
     // for them.
     void Reset();
-    // CRC length = length - 16, or 0 below 16.
+    // The longest descriptor whose length the 16-bit CRC length can record.
+    static constexpr uint32_t kMaxDescriptorLength = DescriptorTag::kSize + 0xFFFF;
+
+    // CRC length = length - 16, or 0 below 16; a length above kMaxDescriptorLength sets
+    // status 93 instead, so that the descriptor is not written with a cut length.
     void SetDescriptorLength(uint32_t length);
     uint32_t DescriptorLength() const { return tag_.crcLength + uint32_t{DescriptorTag::kSize}; }
     // Bytes of a block of `blockSize` left behind the descriptor.

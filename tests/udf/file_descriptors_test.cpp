@@ -108,6 +108,38 @@ TEST(FileIdentifierDesc, LengthsPastTheBufferAreRefused) {
     EXPECT_EQ(back.GetStatus(), kStatusDoesNotFit);
 }
 
+// Directory data handed in as one large buffer: a folder entry whose padded length the 16-bit
+// CRC length cannot record is refused, not read with a cut length.
+TEST(FileIdentifierDesc, LengthBeyondWhatTheTagRecordsIsRefused) {
+    const struct {
+        uint16_t lenImplementUse;
+        uint32_t status;
+    } cases[] = {{65508, kStatusGood}, {65509, kStatusDoesNotFit}, {65535, kStatusDoesNotFit}};
+    for (const auto& c : cases) {
+        FileIdentifierDesc fid{UdfString("A")};
+        std::vector<uint8_t> data = Written(fid);
+        data.resize(70000, 0);
+        data[36] = static_cast<uint8_t>(c.lenImplementUse);
+        data[37] = static_cast<uint8_t>(c.lenImplementUse >> 8);
+        Reseal(data);
+        FileIdentifierDesc back;
+        back.Read(data);
+        EXPECT_EQ(back.GetStatus(), c.status) << c.lenImplementUse;
+        if (c.status == kStatusGood) {
+            EXPECT_EQ(back.DescriptorLength(), 65548u);
+        }
+    }
+
+    // Written, such an entry is refused and the buffer left as it was.
+    FileIdentifierDesc big;
+    big.implementLength = 65535;
+    big.SetFileIdentifier(UdfString("A"));
+    std::vector<uint8_t> buffer(70000, 0xAA);
+    big.Write(buffer, 0);
+    EXPECT_EQ(big.GetStatus(), kStatusValueTooWide);
+    EXPECT_EQ(buffer, std::vector<uint8_t>(70000, 0xAA));
+}
+
 TEST(FileEntry, ExtendedAttributeArea) {
     FileEntry fe(1, ADTable::kShort);
     EXPECT_EQ(fe.DescriptorLength(), 184u);
@@ -194,6 +226,31 @@ TEST(FileEntry, ReadBoundsRecordedLengths) {
             EXPECT_EQ(back.LenExtendedAttr(), c.lenEA) << c.name;
         }
     }
+}
+
+// An entry read from a buffer larger than a block: its areas must leave a length that the
+// 16-bit CRC length can record.
+TEST(FileEntry, LengthBeyondWhatTheTagRecordsIsRefused) {
+    const struct {
+        uint32_t lenEA;
+        uint32_t status;
+    } cases[] = {{65372, kStatusGood}, {65376, kStatusDoesNotFit}};
+    for (const auto& c : cases) {
+        std::vector<uint8_t> data = PatchedEntry(0, 0, 1);
+        data.resize(70000, 0);
+        Put32(data, 168, c.lenEA);
+        Reseal(data);
+        FileEntry back(0, ADTable::kShort);
+        back.Read(data);
+        EXPECT_EQ(back.GetStatus(), c.status) << c.lenEA;
+    }
+
+    FileEntry big(0, ADTable::kShort);
+    EXPECT_EQ(big.PrepareBuffer(1u << 20, 65376), kStatusGood);
+    std::vector<uint8_t> buffer(70000, 0xAA);
+    big.Write(buffer, 0);
+    EXPECT_EQ(big.GetStatus(), kStatusValueTooWide);
+    EXPECT_EQ(buffer, std::vector<uint8_t>(70000, 0xAA));
 }
 
 TEST(FileEntry, RoundTripsFieldsAndAreas) {
