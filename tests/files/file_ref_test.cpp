@@ -191,6 +191,10 @@ TEST_F(FileRefTest, LocateStepAsksWithTheNameAndDefaultsNeverHang) {
 
     // Without a chooser of the caller's the engine's own answers cancelled.
     EXPECT_EQ(resolveError(ref, FileRefResolveFlags(), nullptr).second, -16019);
+    FileChooser engines("Locate File: %");
+    EXPECT_EQ(resolveError(ref, resolve_flag::kAskUser, &engines).second, -16019);
+    EXPECT_EQ(engines.Host().LastTitle(), "Locate File: a.m2v");
+    EXPECT_EQ(engines.GetPrompt(), "Locate File: %");
 
     FileRef folderRef(element, std::string("/gone/media/"), FileSpec());
     EXPECT_EQ(resolveError(folderRef, resolve_flag::kAskUser, &chooser).second, -16019);

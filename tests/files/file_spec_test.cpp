@@ -37,6 +37,8 @@ TEST_F(FileSpecTest, MissingFileIsValidAndCanBeCreated) {
     EXPECT_EQ(spec.FolderPath(), root_.string() + "/");
     EXPECT_EQ(spec.Name(), "clip.take.m2v");
     EXPECT_EQ(spec.NameW(), u"clip.take.m2v");
+    EXPECT_EQ(spec.FullPathW().size(), spec.FullPath().size());
+    EXPECT_EQ(spec.BaseNameW(), u"clip.take");
     EXPECT_EQ(spec.Extension(), "m2v");
     EXPECT_EQ(spec.BaseName(), "clip.take");
     EXPECT_EQ(spec.VolumeName(), "/");
