@@ -6,6 +6,7 @@
 namespace lumora::udf {
 namespace {
 
+constexpr uint32_t kCommonHeader = 12;
 constexpr uint32_t kImplementationUse = 2048;
 constexpr uint32_t kApplicationUse = 65536;
 
@@ -33,12 +34,15 @@ uint32_t FixedPartOf(uint32_t type) {
 
 uint32_t UdfEARecord::Read(std::span<const uint8_t> attribute) {
     *this = UdfEARecord();
-    if (attribute.size() < 12) return kStatusDoesNotFit;
+    if (attribute.size() < kCommonHeader) return kStatusDoesNotFit;
     FieldReader in(attribute);
     in.Number(0, attributeType);
     in.Number(4, attributeSubtype);
     in.Number(8, attributeLength);
     if (attributeLength > attribute.size()) return kStatusDoesNotFit;
+    // Attributes are walked by their lengths: one that does not cover its own header would
+    // leave the walk where it is.
+    if (attributeLength < kCommonHeader) return kStatusBadAttributeLength;
     fixedPart = FixedPartOf(attributeType);
     bool hasVariablePart = fixedPart != 0 && attributeType != 3;
     bool hasIdentifier = attributeType == kImplementationUse || attributeType == kApplicationUse;

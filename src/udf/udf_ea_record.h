@@ -23,7 +23,8 @@ class UdfEARecord {
     uint32_t fixedPart = 0;
 
     // Reads the attribute at the start of `attribute`; answers 90 when its header or its
-    // recorded length reaches past the buffer.
+    // recorded length reaches past the buffer, and 706 when that length is shorter than the
+    // 12-byte common header.
     uint32_t Read(std::span<const uint8_t> attribute);
     // 706 when the recorded length is shorter than fixed and variable parts, rounded up to 4.
     uint32_t Validate() const;

@@ -143,6 +143,24 @@ TEST(UdfEARecord, RecordedLengthsPastTheAreaAreRefused) {
     EXPECT_EQ(record.Read(std::vector<uint8_t>(8, 0)), kStatusDoesNotFit);
 }
 
+// A walk over an attribute area steps by the recorded lengths; one shorter than the common
+// header would never move it on.
+TEST(UdfEARecord, LengthShorterThanTheHeaderIsRefused) {
+    const struct {
+        uint32_t type;
+        uint32_t length;
+        uint32_t status;
+    } cases[] = {{4, 0, kStatusBadAttributeLength},
+                 {4, 8, kStatusBadAttributeLength},
+                 {1, 11, kStatusBadAttributeLength},
+                 {4, 12, kStatusGood}};
+    for (const auto& c : cases) {
+        UdfEARecord record;
+        EXPECT_EQ(record.Read(Attribute(c.type, c.length, 0, 64)), c.status)
+            << c.type << "/" << c.length;
+    }
+}
+
 TEST(ExtendedAttrHeaderDesc, AreaOfAFileEntry) {
     FreeEASpaceEA free(52);
     CgmsInfoEA cgms;
