@@ -201,6 +201,27 @@ TEST_F(FileRefTest, LocateStepAsksWithTheNameAndDefaultsNeverHang) {
     EXPECT_TRUE(chooser.askedForFolder);
 }
 
+TEST_F(FileRefTest, OlderReferencesAreFoundAndRewrittenInTheCurrentForm) {
+    makeFile("kept.m2v", "k");
+    AVUndo::AVUndoAccessor undo(history.AsTree());
+    using Base = FileReference::FileReferenceEditorBase;
+    Base::kVersion.Set(element, 1, undo);
+    Base::kFullPathName.Set(element, pathOf("kept.m2v"), undo);
+    FileRef absolute(record());
+    EXPECT_EQ(absolute.Resolve(0, nullptr).FullPath(), pathOf("kept.m2v"));
+    EXPECT_EQ(version(), 2);
+    EXPECT_EQ(stored("Path"), pathOf("kept.m2v"));
+
+    // A path that is gone is found through the location record the server wrote.
+    Base::kVersion.Set(element, 1, undo);
+    Base::kFullPathName.Set(element, "/gone/kept.m2v", undo);
+    AVTree* information = element->GetOrAddTree("entryInformation");
+    ASSERT_EQ(FileSpec(pathOf("kept.m2v")).EntryHandle().GetDirEntryInformation(information), 0);
+    FileRef moved(record());
+    EXPECT_EQ(moved.Resolve(0, nullptr).FullPath(), pathOf("kept.m2v"));
+    EXPECT_EQ(version(), 2);
+}
+
 TEST_F(FileRefTest, UnknownVersionIsRefused) {
     FileRef ref(element);
     AVUndo::AVUndoAccessor none;
