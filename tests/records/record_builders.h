@@ -23,13 +23,19 @@ void AddMany(std::vector<T>& elements, std::size_t count, BSPMolecule* holder) {
     for (std::size_t i = 0; i < count; ++i) Add(elements, holder);
 }
 
+/// Attaches a record to its own storage and clears it.
+template <class R>
+R& Prepare(R& record) {
+    record.Attach();
+    record.Clear();
+    return record;
+}
+
 /// A record attached to its own storage and cleared.
 template <class R>
 R Fresh() {
     R record;
-    record.Attach();
-    record.Clear();
-    return record;
+    return std::move(Prepare(record));
 }
 
 /// The bytes a record writes without laying itself out again.

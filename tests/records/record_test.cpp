@@ -196,6 +196,18 @@ TEST(Record, DumpNamesFieldsAndElements) {
               "head:\n  flag = 0\n  count = 1\ntag = 0 238 0\nitems[0]:\n  value = 256\n");
 }
 
+TEST(Record, AttachFromStreamParsesInPlaceAndRefusesShortData) {
+    const std::vector<Byte> data = {0x80, 0x07, 0x01, 0x02, 0x03, 0xFF};
+    MemorySource source(data);
+    Table table;
+    table.AttachFromStream(&source, nullptr, nullptr);
+    EXPECT_EQ(table.head.count.Get(), 7u);
+    EXPECT_EQ(table.tags[2].Get(), 3u);
+    EXPECT_EQ(source.Remaining(), 1u);
+    Table truncated;
+    EXPECT_THROW(truncated.AttachFromStream(&source, nullptr, nullptr), std::runtime_error);
+}
+
 TEST(RecordHelpers, PadStream) {
     const struct {
         std::size_t position;
