@@ -154,6 +154,11 @@ TEST_F(WavEncoderTest, RefusalsRemoveTheRawFileAndItsRecord) {
     const Bytes pcm(48, 0);
     Bytes truncated = Wav({{"fmt ", FormatBody(1, 2, 48000, 16)}});
     truncated.insert(truncated.end(), {'L', 'I', 'S'});
+    Bytes short_format = FormatBody(1, 2, 48000, 16);
+    short_format.resize(14);
+    Bytes extensible_float = FormatBody(0xFFFE, 2, 48000, 16);
+    extensible_float.insert(extensible_float.end(), {22, 0, 16, 0, 3, 0, 0, 0, 3, 0});
+    extensible_float.resize(40, 0x11);
     const Case cases[] = {
         {"44.1 kHz", Wav({{"fmt ", FormatBody(1, 2, 44100, 16)}, {"data", pcm}}), kWavBadRate},
         {"8 bits", Wav({{"fmt ", FormatBody(1, 2, 48000, 8)}, {"data", pcm}}), kWavBadBits},
@@ -161,6 +166,10 @@ TEST_F(WavEncoderTest, RefusalsRemoveTheRawFileAndItsRecord) {
         {"6 channels", Wav({{"fmt ", FormatBody(1, 6, 48000, 16)}, {"data", pcm}}),
          kWavBadChannels},
         {"float samples", Wav({{"fmt ", FormatBody(3, 2, 48000, 16)}, {"data", pcm}}),
+         kWavBadHeader},
+        {"extensible float samples", Wav({{"fmt ", extensible_float}, {"data", pcm}}),
+         kWavBadHeader},
+        {"format chunk under 16 bytes", Wav({{"fmt ", short_format}, {"data", pcm}}),
          kWavBadHeader},
         {"data before fmt", Wav({{"data", pcm}, {"fmt ", FormatBody(1, 2, 48000, 16)}}),
          kWavBadHeader},
