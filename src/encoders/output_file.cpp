@@ -1,48 +1,52 @@
 #include "encoders/output_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <algorithm>
+#include <limits>
 
-#include <cerrno>
-#include <cstring>
-
+#include "files/mofs_codes.h"
 #include "runtime/errors.h"
 
 namespace lumora {
 namespace {
 
-[[noreturn]] void Fail(int32_t code, const std::string& what, const std::string& path, int error) {
-    ThrowDVDErrMsg(code, what + " \"" + path + "\": " + std::strerror(error));
+[[noreturn]] void Fail(int32_t code, const std::string& what, const std::string& path, int result) {
+    ThrowDVDErrMsg(code, what + " \"" + path + "\": " + MofsErrorName(result));
 }
 
 }  // namespace
 
 OutputFile::OutputFile(std::string path, int32_t open_error) : path_(std::move(path)) {
-    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd_ < 0) Fail(open_error, "Cannot create", path_, errno);
+    stream_ =
+        std::make_unique<universal_file_rt_stream>(path_, file_open::kWrite | file_open::kTruncate);
+    if (const int status = stream_->GetStatus(); status != 0) {
+        stream_.reset();
+        Fail(open_error, "Cannot create", path_, status);
+    }
 }
 
 OutputFile::~OutputFile() {
-    if (committed_) return;
-    if (fd_ >= 0) ::close(fd_);
-    ::unlink(path_.c_str());
+    if (!committed_ && stream_) stream_->RemoveFile();
 }
 
 void OutputFile::Write(const void* bytes, size_t length, int32_t write_error) {
     const auto* p = static_cast<const uint8_t*>(bytes);
     while (length > 0) {
-        const ssize_t done = ::write(fd_, p, length);
-        if (done < 0 && errno == EINTR) continue;
-        if (done <= 0) Fail(write_error, "Cannot write", path_, done < 0 ? errno : ENOSPC);
-        p += done;
-        length -= static_cast<size_t>(done);
+        const auto piece =
+            static_cast<int32_t>(std::min<size_t>(length, std::numeric_limits<int32_t>::max()));
+        int32_t done = 0;
+        const int result = stream_->Write(p, piece, &done);
+        if (result != 0 || done != piece) {
+            Fail(write_error, "Cannot write", path_, result != 0 ? result : mofs::kNoRoomOnDisk);
+        }
+        p += piece;
+        length -= static_cast<size_t>(piece);
     }
 }
 
 void OutputFile::Commit(int32_t write_error) {
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0) Fail(write_error, "Cannot close", path_, errno);
+    if (const int result = stream_->Close(); result != 0) {
+        Fail(write_error, "Cannot close", path_, result);
+    }
     committed_ = true;
 }
 

@@ -2,15 +2,18 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+
+#include "streams/universal_file_rt_stream.h"
 
 namespace lumora {
 
-/// A file written from the start through POSIX calls; it is removed again unless Commit
-/// succeeds, so that a failed or abandoned write never leaves a partial file behind.
+/// A file written from the start through the engine's file streams; it is removed again unless
+/// Commit succeeds, so that a failed or abandoned write never leaves a partial file behind.
 class OutputFile {
   public:
-    /// Creates or truncates the file; throws BR_X ('DVer', open_error) naming the path on failure.
+    /// Creates or empties the file; throws BR_X ('DVer', open_error) naming the path on failure.
     OutputFile(std::string path, int32_t open_error);
     ~OutputFile();
     OutputFile(const OutputFile&) = delete;
@@ -25,7 +28,7 @@ class OutputFile {
 
   private:
     std::string path_;
-    int fd_ = -1;
+    std::unique_ptr<universal_file_rt_stream> stream_;
     bool committed_ = false;
 };
 

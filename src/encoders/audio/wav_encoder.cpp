@@ -1,12 +1,8 @@
 #include "encoders/audio/wav_encoder.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <limits>
 #include <vector>
 
 #include "encoders/audio/audio_errors.h"
@@ -14,6 +10,7 @@
 #include "encoders/audio/wav_header.h"
 #include "encoders/output_file.h"
 #include "runtime/errors.h"
+#include "streams/universal_file_rt_stream.h"
 
 namespace lumora {
 namespace {
@@ -35,29 +32,15 @@ void CheckFormat(const WavFormat& format) {
     }
 }
 
-class SourceFile {
-  public:
-    explicit SourceFile(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
-        if (fd_ < 0) ThrowDVDErrMsg(kWavReadError, kReadText);
+// Reads exactly length bytes at the position.
+void ReadAt(file_rt_stream& source, uint64_t position, uint8_t* buffer, size_t length) {
+    int32_t done = 0;
+    const int result = source.read_from_pos(static_cast<int64_t>(position), buffer,
+                                            static_cast<int32_t>(length), &done);
+    if (result != 0 || static_cast<size_t>(done) != length) {
+        ThrowDVDErrMsg(kWavReadError, kReadText);
     }
-    ~SourceFile() { ::close(fd_); }
-    SourceFile(const SourceFile&) = delete;
-    SourceFile& operator=(const SourceFile&) = delete;
-
-    void ReadAt(uint64_t position, uint8_t* buffer, size_t length) {
-        while (length > 0) {
-            const ssize_t got = ::pread(fd_, buffer, length, static_cast<off_t>(position));
-            if (got < 0 && errno == EINTR) continue;
-            if (got <= 0) ThrowDVDErrMsg(kWavReadError, kReadText);
-            buffer += got;
-            position += static_cast<uint64_t>(got);
-            length -= static_cast<size_t>(got);
-        }
-    }
-
-  private:
-    int fd_;
-};
+}
 
 }  // namespace
 
@@ -68,20 +51,23 @@ int WAVEncoder::Encode(AudioStreamTarget& stream, const std::string& source_path
     std::string raw_path;
     try {
         raw_path = stream.GetRawFilePath();
-        const WavFormat format = ReadWavHeader(source_path);
+        universal_file_rt_stream source(source_path, file_open::kRead);
+        if (source.GetStatus() != 0) {
+            ThrowDVDErrMsg(kWavBadHeader, "Cannot open \"" + source_path + "\".");
+        }
+        const WavFormat format = ReadWavHeader(source);
         ThrowIfDVDErr(stream.Save());
         CheckFormat(format);
 
         const size_t pair = LpcmPairBytes(format.bits_per_sample, format.channels);
         const uint64_t total = format.data_size / pair * pair;
-        SourceFile source(source_path);
         OutputFile raw(raw_path, kWavWriteError);
         std::vector<uint8_t> block(kBlockBytes);
         for (uint64_t done = 0; done < total;) {
             if (ReportProgress(done, total) != 0) ThrowDVDErrMsg(kEncoderCancelled, "Cancelled.");
             const size_t length =
                 static_cast<size_t>(std::min<uint64_t>(kBlockBytes, total - done));
-            source.ReadAt(format.data_start + done, block.data(), length);
+            ReadAt(source, format.data_start + done, block.data(), length);
             RearrangeWavPairs(block.data(), length, format.bits_per_sample);
             raw.Write(block.data(), length, kWavWriteError);
             done += length;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 
 #include "encoders/audio/audio_errors.h"
 #include "runtime/errors.h"
@@ -13,6 +12,7 @@ namespace {
 constexpr uint16_t kFormatPcm = 0x0001;
 constexpr uint16_t kFormatExtensible = 0xFFFE;
 constexpr char kBadHeader[] = "Invalid wav header data.";
+constexpr char kReadText[] = "Error reading wav data";
 
 uint16_t Le16(const uint8_t* p) {
     return static_cast<uint16_t>(p[0] | (p[1] << 8));
@@ -23,26 +23,29 @@ uint32_t Le32(const uint8_t* p) {
 
 class ChunkReader {
   public:
-    explicit ChunkReader(const std::string& path) : in_(path, std::ios::binary) {
-        if (!in_) ThrowDVDErrMsg(kWavBadHeader, "Cannot open \"" + path + "\".");
-        in_.seekg(0, std::ios::end);
-        length_ = static_cast<uint64_t>(in_.tellg());
-        in_.seekg(0);
+    explicit ChunkReader(file_rt_stream& file) : file_(file) {
+        int64_t end = 0;
+        if (file_.GetEndPosition(&end) != 0) ThrowDVDErrMsg(kWavReadError, kReadText);
+        length_ = static_cast<uint64_t>(end);
     }
 
     // Reads exactly count bytes or fails with the code.
     void Read(uint8_t* buffer, size_t count, int32_t code, const char* text) {
-        in_.read(reinterpret_cast<char*>(buffer), static_cast<std::streamsize>(count));
-        if (static_cast<size_t>(in_.gcount()) != count) ThrowDVDErrMsg(code, text);
+        int32_t done = 0;
+        const int result = file_.read_from_pos(static_cast<int64_t>(position_), buffer,
+                                               static_cast<int32_t>(count), &done);
+        if (result != 0 || static_cast<size_t>(done) != count) ThrowDVDErrMsg(code, text);
+        position_ += count;
     }
 
-    void Skip(uint64_t count) { in_.seekg(static_cast<std::streamoff>(count), std::ios::cur); }
+    void Skip(uint64_t count) { position_ += count; }
 
-    uint64_t Position() { return static_cast<uint64_t>(in_.tellg()); }
+    uint64_t Position() const { return position_; }
     uint64_t Length() const { return length_; }
 
   private:
-    std::ifstream in_;
+    file_rt_stream& file_;
+    uint64_t position_ = 0;
     uint64_t length_ = 0;
 };
 
@@ -50,7 +53,7 @@ void ReadFormatChunk(ChunkReader& reader, uint32_t size, WavFormat& format) {
     if (size < 16) ThrowDVDErrMsg(kWavBadHeader, kBadHeader);
     uint8_t fmt[40] = {};
     const uint32_t wanted = std::min<uint32_t>(size, sizeof fmt);
-    reader.Read(fmt, wanted, kWavReadError, "Error reading wav data");
+    reader.Read(fmt, wanted, kWavReadError, kReadText);
     format.format_tag = Le16(fmt);
     format.channels = Le16(fmt + 2);
     format.sample_rate = Le32(fmt + 4);
@@ -66,8 +69,8 @@ void ReadFormatChunk(ChunkReader& reader, uint32_t size, WavFormat& format) {
 
 }  // namespace
 
-WavFormat ReadWavHeader(const std::string& path) {
-    ChunkReader reader(path);
+WavFormat ReadWavHeader(file_rt_stream& file) {
+    ChunkReader reader(file);
     uint8_t riff[12];
     reader.Read(riff, sizeof riff, kWavBadHeader, kBadHeader);
     if (std::memcmp(riff, "RIFF", 4) != 0 || std::memcmp(riff + 8, "WAVE", 4) != 0) {
@@ -77,7 +80,7 @@ WavFormat ReadWavHeader(const std::string& path) {
     bool have_format = false;
     for (;;) {
         uint8_t header[8];
-        reader.Read(header, sizeof header, kWavReadError, "Error reading wav data");
+        reader.Read(header, sizeof header, kWavReadError, kReadText);
         const uint32_t size = Le32(header + 4);
         if (std::memcmp(header, "fmt ", 4) == 0) {
             ReadFormatChunk(reader, size, format);

@@ -1,7 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+
+#include "streams/file_rt_stream.h"
 
 namespace lumora {
 
@@ -15,9 +16,9 @@ struct WavFormat {
     uint64_t data_size = 0;   ///< the data chunk's size, cut to the bytes the file really holds
 };
 
-/// Reads the RIFF header, the format chunk and the position and size of the data chunk.
-/// Throws BR_X ('DVer') kWavBadHeader for a malformed or non-PCM header, kWavReadError when the
-/// file ends inside its chunk list.
-WavFormat ReadWavHeader(const std::string& path);
+/// Reads the RIFF header, the format chunk and the position and size of the data chunk from the
+/// start of the file. Throws BR_X ('DVer') kWavBadHeader for a malformed or non-PCM header,
+/// kWavReadError when the file ends inside its chunk list or cannot be read.
+WavFormat ReadWavHeader(file_rt_stream& file);
 
 }  // namespace lumora
