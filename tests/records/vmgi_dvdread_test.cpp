@@ -181,6 +181,11 @@ TEST(VideoManagerFile, LibdvdreadReadsBackWhatWasWritten) {
     dvd_logger_cb logger{CollectComplaint};
     dvd_reader_t* dvd = DVDOpen2(&complaints, &logger, volume.c_str());
     ASSERT_NE(dvd, nullptr);
+    // ifoOpen reads every table of the manager and refuses the file when a mandatory one fails;
+    // the tables are then read one by one on a handle that holds only the management table.
+    ifo_handle_t* whole = ifoOpen(dvd, 0);
+    EXPECT_NE(whole, nullptr);
+    if (whole != nullptr) ifoClose(whole);
     ifo_handle_t* ifo = ifoOpenVMGI(dvd);
     ASSERT_NE(ifo, nullptr);
     EXPECT_EQ(ifoRead_FP_PGC(ifo), 1);
