@@ -100,6 +100,9 @@ class StuckThread : public CorvoThread {
 };
 
 TEST(Threads, DestroyingAThreadThatWillNotEndReturnsAfterABoundedWait) {
+    g_release = false;
+    g_stuck_body_started = false;
+    g_stuck_body_ended = false;
     auto start = Clock::now();
     DebugOutputCapture debug;
     {
