@@ -21,19 +21,35 @@ universal_file_rt_stream::universal_file_rt_stream(const std::string& path, int1
     status_ = Open(path, flags, extra_permission);
 }
 
-int universal_file_rt_stream::Open(const std::string& path, int16_t flags,
-                                   int32_t extra_permission) {
+universal_file_rt_stream::universal_file_rt_stream(const FileSpec& spec, int16_t flags,
+                                                   int32_t extra_permission) {
+    auto entry = std::make_unique<DirEntryHandle>(spec.EntryHandle());
+    bool exists = false;
+    if (entry->Exists(exists) != 0) exists = false;
+    status_ = OpenEntry(std::move(entry), exists, flags, Permission(flags, extra_permission));
+}
+
+uint32_t universal_file_rt_stream::Permission(int16_t flags, int32_t extra_permission) {
     uint32_t permission = kBasePermission | static_cast<uint32_t>(extra_permission);
     if (flags & file_open::kRead) permission |= kReadPermission;
     if (flags & file_open::kWrite) permission |= kWritePermission;
+    return permission;
+}
 
+int universal_file_rt_stream::Open(const std::string& path, int16_t flags,
+                                   int32_t extra_permission) {
     auto entry = std::make_unique<DirEntryHandle>();
     ServerHandle server(0);
     const int lookup = server.Lookup(path.c_str(), *entry, 1);
     bool exists = lookup == 0;
     if (lookup == 0) entry->Exists(exists);
+    if (!exists && lookup != 0 && lookup != stream_code::kFileNotFound) return lookup;
+    return OpenEntry(std::move(entry), exists, flags, Permission(flags, extra_permission));
+}
+
+int universal_file_rt_stream::OpenEntry(std::unique_ptr<DirEntryHandle> entry, bool exists,
+                                        int16_t flags, uint32_t permission) {
     if (!exists) {
-        if (lookup != 0 && lookup != stream_code::kFileNotFound) return lookup;
         // Only a writer creates the file; a reader of a missing file gets "File not found".
         if (!(flags & file_open::kWrite)) return stream_code::kFileNotFound;
         if (const int created = entry->CreateFile(permission); created != 0) return created;

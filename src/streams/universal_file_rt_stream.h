@@ -5,6 +5,7 @@
 
 #include "files/dir_entry_handle.h"
 #include "files/file_channel_handle.h"
+#include "files/file_spec.h"
 #include "streams/sse_file_rt_stream.h"
 
 namespace lumora {
@@ -29,6 +30,8 @@ class universal_file_rt_stream : public file_rt_stream {
     /// Opens path with the file_open flags and extra permission bits (0x400: the resource
     /// data); only write access creates a missing file.
     universal_file_rt_stream(const std::string& path, int16_t flags, int32_t extra_permission = 0);
+    /// Opens the file that spec names, with the same flags and permissions as a path.
+    universal_file_rt_stream(const FileSpec& spec, int16_t flags, int32_t extra_permission = 0);
     ~universal_file_rt_stream() override;
 
     int GetStatus() override;
@@ -65,6 +68,9 @@ class universal_file_rt_stream : public file_rt_stream {
 
   private:
     int Open(const std::string& path, int16_t flags, int32_t extra_permission);
+    int OpenEntry(std::unique_ptr<DirEntryHandle> entry, bool exists, int16_t flags,
+                  uint32_t permission);
+    static uint32_t Permission(int16_t flags, int32_t extra_permission);
 
     std::unique_ptr<DirEntryHandle> entry_;
     std::unique_ptr<FileChannelHandle> channel_;

@@ -124,7 +124,9 @@ TEST_F(FileRefTest, StoredForms) {
         FileRef ref(element, c.path, FileSpec(c.base));
         EXPECT_EQ(stored("Path"), c.stored);
         EXPECT_EQ(ref.IsEmpty(), c.path.empty());
-        if (!c.path.empty()) EXPECT_EQ(ref.FileName(), fs::path(c.path).filename().string());
+        if (!c.path.empty()) {
+            EXPECT_EQ(ref.FileName(), fs::path(c.path).filename().string());
+        }
     }
     FileRef folderRef(element, FileSpec(pathOf("proj/sub")), folder("proj"));
     EXPECT_EQ(stored("Path"), "./sub/");

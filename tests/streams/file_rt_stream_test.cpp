@@ -152,5 +152,28 @@ TEST_F(UniversalFileStreamTest, WrittenBytesReadBackAndRemoveFileDeletesThem) {
     EXPECT_FALSE(std::filesystem::exists(PathOf("data")));
 }
 
+TEST_F(UniversalFileStreamTest, AFileSpecOpensLikeItsPath) {
+    {
+        universal_file_rt_stream missing(FileSpec(PathOf("spec")), file_open::kRead);
+        EXPECT_EQ(missing.GetStatus(), stream_code::kFileNotFound);
+        EXPECT_FALSE(std::filesystem::exists(PathOf("spec")));
+    }
+    const auto bytes = Pattern(5000);
+    {
+        universal_file_rt_stream out(FileSpec(PathOf("spec")), file_open::kWrite);
+        ASSERT_EQ(out.GetStatus(), 0);
+        int32_t done = 0;
+        ASSERT_EQ(out.Write(bytes.data(), 5000, &done), 0);
+        EXPECT_EQ(out.Close(), 0);
+    }
+    universal_file_rt_stream in(FileSpec(PathOf("spec")), file_open::kRead | file_open::kAtEnd);
+    ASSERT_EQ(in.GetStatus(), 0);
+    EXPECT_EQ(in.GetReadPosition(), 5000);
+    std::vector<uint8_t> back(5000);
+    int32_t done = 0;
+    EXPECT_EQ(in.read_from_pos(0, back.data(), 5000, &done), 0);
+    EXPECT_EQ(back, bytes);
+}
+
 }  // namespace
 }  // namespace lumora
