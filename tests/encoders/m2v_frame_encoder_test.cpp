@@ -86,6 +86,23 @@ TEST(M2VFrameEncoder, NtscMpeg2StillCarriesTheDvdSequenceFields) {
               (std::vector<uint8_t>{0, 0, 1, 0xB7}));
 }
 
+TEST(M2VFrameEncoder, OnlyInterlacedStillsNameATopFieldFirst) {
+    // A progressive frame without repeat_first_field is shown once: top_field_first must be 0.
+    test::TempFolder folder;
+    for (const int progressive : {0, 1}) {
+        M2VFrameEncoder encoder;
+        ASSERT_EQ(encoder.SetMode(1, 1, 352, 240, 0, progressive), 0);
+        const auto bytes = EncodeToBytes(encoder, test::MemoryBitmap(352, 240), folder / "p.m2v");
+        const size_t picture = FindStartCode(bytes, 0x00);
+        ASSERT_NE(picture, std::string::npos);
+        BitCursor extension(bytes, FindStartCode(bytes, 0xB5, picture) + 4);
+        EXPECT_EQ(extension.Get(4), 8u);  // picture coding extension
+        extension.Get(16 + 2);
+        EXPECT_EQ(extension.Get(2), 3u);  // frame picture
+        EXPECT_EQ(extension.Get(1), progressive ? 0u : 1u) << "progressive " << progressive;
+    }
+}
+
 TEST(M2VFrameEncoder, Mpeg1StillHasNoExtensionsAndAFullBuffer) {
     test::TempFolder folder;
     M2VFrameEncoder encoder;

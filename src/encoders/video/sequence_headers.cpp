@@ -115,7 +115,10 @@ void PutPictureHeaders(BitWriter& out, const EncoderContext& c, int picture_type
     out.PutBits(f.backward_vert, 4);
     out.PutBits(c.intra_dc_precision, 2);
     out.PutBits(3, 2);
-    out.PutBits(c.top_field_first, 1);
+    // In a progressive sequence the flag only counts the frame's repeats: without
+    // repeat_first_field it must be 0.
+    const bool shown_once = c.mode.progressive_sequence && !c.repeat_first_field;
+    out.PutBits(shown_once ? 0 : c.top_field_first, 1);
     out.PutBits(c.frame_pred_frame_dct[picture_type], 1);
     out.PutBits(0, 1);
     out.PutBits(c.q_scale_type[picture_type], 1);
