@@ -7,6 +7,7 @@
 
 #include "encoder_test_support.h"
 #include "encoders/still/pixmap_bitmap.h"
+#include "runtime/debug_output.h"
 #include "runtime/pixmap.h"
 
 namespace lumora {
@@ -101,6 +102,22 @@ TEST(M2VFrameEncoder, OnlyInterlacedStillsNameATopFieldFirst) {
         EXPECT_EQ(extension.Get(2), 3u);  // frame picture
         EXPECT_EQ(extension.Get(1), progressive ? 0u : 1u) << "progressive " << progressive;
     }
+}
+
+TEST(M2VFrameEncoder, PictureStatisticsGoToTheDebugOutputOnly) {
+    test::TempFolder folder;
+    M2VFrameEncoder encoder;
+    ASSERT_EQ(encoder.SetMode(1, 1, 352, 240, 0, 0), 0);
+    DebugOutputCapture debug;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    EncodeToBytes(encoder, test::MemoryBitmap(352, 240), folder / "s.m2v");
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(out, "");
+    if (!DebugOutputToStderr()) EXPECT_EQ(err, "");
+    EXPECT_NE(debug.Text().find("picture_type=I"), std::string::npos) << debug.Text();
+    EXPECT_NE(debug.Text().find("Y: variance="), std::string::npos) << debug.Text();
 }
 
 TEST(M2VFrameEncoder, Mpeg1StillHasNoExtensionsAndAFullBuffer) {
