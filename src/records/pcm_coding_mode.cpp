@@ -229,6 +229,11 @@ int PCMCodingMode::Validate() const {
     return kPCMModeValid;
 }
 
+std::uint32_t PCMQuantizationCode(std::uint16_t bits) {
+    if (!IsLegalBits(bits)) throw std::runtime_error(PCMModeErrorMessage(kPCMModeBits));
+    return (bits - 16u) / 4u;
+}
+
 const char* PCMModeErrorMessage(int code) {
     switch (code) {
         case kPCMModeBitRate:

@@ -90,6 +90,10 @@ class PCMCodingMode {
     std::int32_t mAudioType = kAudioTypePCM;
 };
 
+/// The 2-bit quantization code of linear PCM in the audio attributes (0 16, 1 20, 2 24 bits);
+/// throws std::runtime_error "Illegal PCM bit resolution." for any other depth.
+std::uint32_t PCMQuantizationCode(std::uint16_t bits);
+
 /// The message of a Validate answer 1..6.
 const char* PCMModeErrorMessage(int code);
 

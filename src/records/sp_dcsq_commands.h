@@ -1,10 +1,11 @@
-// The display-control commands of a subpicture unit that carry operands: colours, contrasts,
-// display area, field addresses and colour/contrast changes inside the area.
+// The display-control commands of a subpicture unit: start and stop of display, colours,
+// contrasts, display area, field addresses and colour/contrast changes inside the area.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+#include "records/it_txt.h"
 #include "records/record.h"
 
 namespace lumora {
@@ -21,6 +22,12 @@ enum SPCommandCode : std::uint8_t {
     kCHG_COLCON = 0x07,
     kCMD_END = 0xFF,
 };
+
+/// The commands without operands are one code byte each.
+using FSTA_DSP = IT_TXT;
+using STA_DSP = IT_TXT;
+using STP_DSP = IT_TXT;
+using CMD_END = IT_TXT;
 
 /// Colour codes (SET_COLOR) or contrasts (SET_CONTR) of the four pixel kinds (3 bytes).
 class SET_COLOR : public Record<SET_COLOR, 3> {

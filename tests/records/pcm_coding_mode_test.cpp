@@ -182,6 +182,20 @@ TEST(PCMCodingMode, RateFamiliesAssignmentsAndSpeakers) {
     EXPECT_EQ(mode.SpeakerAt(5), 9);
 }
 
+TEST(PCMCodingMode, QuantizationCodes) {
+    const struct {
+        std::uint16_t bits;
+        int code;  // -1: refused
+    } cases[] = {{16, 0}, {20, 1}, {24, 2}, {8, -1}, {18, -1}, {32, -1}};
+    for (const auto& c : cases) {
+        if (c.code < 0) {
+            EXPECT_THROW(PCMQuantizationCode(c.bits), std::runtime_error) << c.bits;
+        } else {
+            EXPECT_EQ(PCMQuantizationCode(c.bits), static_cast<std::uint32_t>(c.code)) << c.bits;
+        }
+    }
+}
+
 TEST(PCMCodingMode, EqualityAndText) {
     const PCMCodingMode c = AudioMode(12, 24, 96000, 48000);
     PCMCodingMode d = c;

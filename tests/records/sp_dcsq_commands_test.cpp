@@ -16,6 +16,13 @@ std::vector<Byte> Written(R& record, bool relayout) {
 }
 
 TEST(SubpictureCommands, FixedCommandBytes) {
+    CMD_END end;
+    end.Attach();
+    end.Clear();
+    EXPECT_EQ(Written(end, true), std::vector<Byte>{kFSTA_DSP});
+    end.value.Set(kCMD_END);
+    EXPECT_EQ(Written(end, true), std::vector<Byte>{0xFF});
+
     SET_DAREA area;
     area.Attach();
     area.Clear();
