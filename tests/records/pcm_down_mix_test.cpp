@@ -26,6 +26,9 @@ TEST(PCMDownMix, DbAndGainAgreeForEveryIndex) {
         EXPECT_NEAR(DownMixIndexToDb(index), 20 * std::log10(DownMixIndexToGain(index)), 0.001)
             << i;
         EXPECT_EQ(DownMixDbToIndex(DownMixIndexToDb(index)), i);
+        // Scripts written with the rounded steps of 0.2007 and 0.4014 dB keep their indices.
+        const double rounded = i < 200 ? -0.2007 * i : -(i - 200) * 0.4014 - 40.14;
+        EXPECT_EQ(DownMixDbToIndex(rounded), i);
     }
     EXPECT_EQ(DownMixIndexToDb(255), -200);
     EXPECT_EQ(DownMixIndexToGain(255), 0);
