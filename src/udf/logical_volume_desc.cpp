@@ -78,8 +78,12 @@ void LogicalVolumeDesc::WriteBody(const FieldWriter& out) const {
 uint32_t LogicalVolumeDesc::ReadBody(const FieldReader& in) {
     uint32_t count = 0;
     in.Number(268, count);
-    // The maps must lie inside the block before the table is sized from the count.
-    if (count > in.Available(kFixedLength) / PartMapTable::kMapSize) return kStatusDoesNotFit;
+    // The maps must lie inside the block, and within a length the tag can record, before the
+    // table is sized from the count.
+    if (count > in.Available(kFixedLength) / PartMapTable::kMapSize ||
+        count > (kMaxDescriptorLength - kFixedLength) / PartMapTable::kMapSize) {
+        return kStatusDoesNotFit;
+    }
     Fields(*this, in);
     partitionMapTable.Resize(count);
     partitionMapTable.Read(in.At(kFixedLength));

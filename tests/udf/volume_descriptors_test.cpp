@@ -91,6 +91,24 @@ TEST(LogicalVolumeDesc, ReadSizesMapsFromCountWithinTheBlock) {
     EXPECT_EQ(back.GetStatus(), kStatusDoesNotFit);
 }
 
+// Maps read from a buffer larger than a block must still leave a length the tag can record.
+TEST(LogicalVolumeDesc, MapCountBeyondWhatTheTagRecordsIsRefused) {
+    const struct {
+        uint32_t count;
+        uint32_t status;
+    } cases[] = {{10851, kStatusGood}, {10852, kStatusDoesNotFit}};
+    for (const auto& c : cases) {
+        std::vector<uint8_t> data = LvdWithMapCount(c.count, 430);
+        data.resize(70000, 0);
+        LogicalVolumeDesc back(1);
+        back.Read(data);
+        EXPECT_EQ(back.GetStatus(), c.status) << c.count;
+        if (c.status == kStatusGood) {
+            EXPECT_EQ(back.DescriptorLength(), 65546u);
+        }
+    }
+}
+
 // A block whose recorded length does not cover the maps its count gives: what was read is
 // written again whole, with a length that covers every map.
 TEST(LogicalVolumeDesc, ReadMapsAreCoveredByTheLengthWrittenAgain) {
