@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "records/audio_attributes.h"
+
 namespace lumora {
 namespace {
 
@@ -194,6 +196,14 @@ TEST(PCMCodingMode, QuantizationCodes) {
             EXPECT_EQ(PCMQuantizationCode(c.bits), static_cast<std::uint32_t>(c.code)) << c.bits;
         }
     }
+    // The attribute record reports a code its 2-bit field cannot hold instead of storing the
+    // reserved code 3 in its place.
+    VTS_AST_ATR attributes;
+    attributes.Attach();
+    EXPECT_THROW(attributes.quantization.SetChecked(15, "Audio quantization"), std::runtime_error);
+    EXPECT_EQ(attributes.quantization.Get(), 0u);
+    attributes.quantization.SetChecked(PCMQuantizationCode(24), "Audio quantization");
+    EXPECT_EQ(attributes.quantization.Get(), 2u);
 }
 
 TEST(PCMCodingMode, EqualityAndText) {
