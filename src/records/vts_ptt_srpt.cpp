@@ -22,7 +22,12 @@ void TTU::AttachElements() {
                                            ? table->TTU_SRP[i + 1].TTU_SA.Get()
                                            : std::uint64_t{end} + 1;
             // Offsets out of order mean no chapters rather than a wrapped-around count.
-            if (next > start) parts = static_cast<std::uint32_t>((next - start) / 4);
+            if (next > start) {
+                const std::uint64_t count = (next - start) / 4;
+                if (count > VTS_PTT_SRPT::kMaxParts)
+                    ThrowValueTooLarge("Chapters in one title", count, VTS_PTT_SRPT::kMaxParts);
+                parts = static_cast<std::uint32_t>(count);
+            }
         }
     }
     record_detail::AttachVector(PTT_SRP, parts, this);

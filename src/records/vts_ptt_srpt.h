@@ -59,7 +59,8 @@ class TTU : public Record<TTU, 0> {
     void Vectors(V& v) {
         v.Vector(PTT_SRP, "PTT_SRP");
     }
-    /// Takes the number of chapters from the table's search pointers and end address.
+    /// Takes the number of chapters from the table's search pointers and end address, refusing
+    /// more than a title can hold.
     void AttachElements();
 };
 
@@ -68,6 +69,8 @@ class VTS_PTT_SRPT : public Record<VTS_PTT_SRPT, 8> {
     LUMORA_RECORD_VALUE(VTS_PTT_SRPT)
     /// Titles one title set can hold.
     static constexpr std::uint32_t kMaxTitles = 99;
+    /// Parts (chapters) one title can hold.
+    static constexpr std::uint32_t kMaxParts = 999;
 
     lumora::PTT_SRPTI PTT_SRPTI;
     std::vector<lumora::TTU_SRP> TTU_SRP;

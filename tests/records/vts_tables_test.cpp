@@ -87,6 +87,13 @@ TEST(VTS_PTT_SRPT, TitleUnitsTakeTheirChapterCountsFromTheSearchPointers) {
     TTU orphan;
     orphan.Attach();
     EXPECT_TRUE(orphan.PTT_SRP.empty());
+
+    // An end address far past the table would size a title at a billion chapters.
+    table.PTT_SRPTI.PTT_SRPT_EA.Set(0xFFFFFFF0);
+    std::vector<TTU> units(2);
+    table.TTU.swap(units);
+    table.TTU[0].Attach(nullptr, &table);
+    EXPECT_THROW(table.TTU[1].Attach(nullptr, &table), std::runtime_error);
 }
 
 TEST(VTS_PTT_SRPT, RefusesMoreThan99Titles) {
