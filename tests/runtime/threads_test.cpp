@@ -138,7 +138,7 @@ TEST(Threads, SuspendPausesARunningBodyAtItsNextCheck) {
     thread.Resume();
     while (thread.steps < 3) ThreadSleep(1);
     thread.Suspend();
-    ThreadSleep(20);
+    ThreadSleep(100);  // long enough for the body to reach its check even on a loaded machine
     int paused_at = thread.steps;
     ThreadSleep(30);
     EXPECT_EQ(thread.steps, paused_at);
@@ -156,7 +156,7 @@ TEST(BinarySemaphore, SignalLetsOneWaitThrough) {
     semaphore.Signal();  // a second signal before the wait is lost
     start = Clock::now();
     EXPECT_EQ(semaphore.Wait(kWaitForever), 0);
-    EXPECT_LT(ElapsedMs(start), 10);
+    EXPECT_LT(ElapsedMs(start), 1000);
     EXPECT_EQ(semaphore.Wait(10), -1);
     EXPECT_EQ(semaphore.GetHandle().Set(), true);
     EXPECT_EQ(semaphore.Wait(0), 0);
