@@ -163,7 +163,7 @@ std::string MakeRelativePath(std::string_view path, std::string_view base) {
     for (std::size_t i = k + 1; i < folder.size(); ++i) {
         if (folder[i] == kPathSeparator) relative += kParentStep;
     }
-    if (relative.empty()) relative = ".";
+    if (relative.empty()) relative.push_back('.');
     relative += relative.back() == kPathSeparator ? path.substr(k + 1) : path.substr(k);
     return relative;
 }
