@@ -196,6 +196,14 @@ bool FileSpec::IsDirectory() const {
     return directory;
 }
 
+bool FileSpec::IsFolderToWalk() const {
+    if (!IsDirectory()) return false;
+    bool alias = false;
+    // A file system that keeps no aliases answers "not implemented" and false.
+    entry_.IsAlias(alias);
+    return !alias;
+}
+
 FileSpec FileSpec::Parent() const {
     DirEntryHandle parent;
     ThrowIfMFErr(entry_.GetParent(parent));
@@ -422,7 +430,7 @@ FileSpec FileSpec::FindInTree(const std::string& name) const {
     do {
         count = kListBatch;
         for (const FileSpec& child : ListEntries(start, count)) {
-            if (!child.IsDirectory()) continue;
+            if (!child.IsFolderToWalk()) continue;
             FileSpec found = child.FindInTree(name);
             if (found.IsValid() && found.Exists()) return found;
         }
@@ -432,14 +440,14 @@ FileSpec FileSpec::FindInTree(const std::string& name) const {
 
 void FileSpec::DeleteTree() const {
     if (!Exists()) return;
-    if (IsDirectory()) {
+    if (IsFolderToWalk()) {
         int32_t count = kListBatch;
         do {
             // Deleted children are gone, so every pass lists from the front again.
             int32_t start = 0;
             count = kListBatch;
             for (const FileSpec& child : ListEntries(start, count)) {
-                if (child.IsDirectory()) {
+                if (child.IsFolderToWalk()) {
                     child.DeleteTree();
                 } else {
                     child.Delete();
@@ -459,10 +467,10 @@ uint64_t FileSpec::TreeSize(bool recursive) const {
         count = kListBatch;
         for (const FileSpec& child : ListEntries(start, count)) {
             // A folder has no size of its own: only a recursive sum counts what is inside it.
-            if (!child.IsDirectory()) {
+            if (child.IsFolderToWalk()) {
+                if (recursive) total += child.TreeSize(true);
+            } else if (!child.IsDirectory()) {
                 total += child.Size();
-            } else if (recursive) {
-                total += child.TreeSize(true);
             }
         }
     } while (count == kListBatch);

@@ -90,6 +90,9 @@ class FileSpec {
     /// Whether the entry is a folder (false where nothing exists).
     bool IsDirectory() const;
     bool IsFile() const { return !IsDirectory(); }
+    /// Whether a walk over a tree goes into the entry: a folder that is not an alias, so that
+    /// no walk leaves the tree or loops through a link back into it.
+    bool IsFolderToWalk() const;
     /// Whether the volume's feature word has a bit of the mask; false for an empty entry.
     bool VolumeHasAttribute(uint32_t mask) const { return entry_.VolumeHasAttribute(mask); }
     /// The volume's feature word; 0 for an empty entry.

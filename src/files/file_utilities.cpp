@@ -108,8 +108,14 @@ void FileUtilities::CopyTree(const FileSpec& source, const FileSpec& destination
         for (const FileSpec& entry : batch) {
             if (entry.IsSegmentPart()) continue;
             const FileSpec target = destination.Child(entry.Name());
-            if (entry.IsDirectory()) {
+            if (entry.IsFolderToWalk()) {
                 CopyTree(entry, target, buffer, bufferSize, checkSpace, status);
+                continue;
+            }
+            if (entry.IsDirectory()) {
+                // An alias of a folder stays an alias: its target may be outside the tree or
+                // hold the tree itself.
+                if (!target.Exists()) entry.ResolveAlias().CreateAlias(target);
                 continue;
             }
             if (target.Exists()) target.Delete();

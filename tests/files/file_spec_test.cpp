@@ -108,6 +108,25 @@ TEST_F(FileSpecTest, DeleteTreeEmptiesLargeFoldersAndIgnoresMissingOnes) {
     EXPECT_NO_THROW(FileSpec(pathOf("tree")).DeleteTree());
 }
 
+TEST_F(FileSpecTest, TreeWalksDoNotFollowAliasesOfFolders) {
+    fs::create_directories(root_ / "tree/sub");
+    fs::create_directories(root_ / "outside");
+    makeFile("outside/keep.vob", "kept");
+    makeFile("tree/sub/x", "y");
+    fs::create_directory_symlink(root_ / "outside", root_ / "tree/outside-alias");
+    fs::create_directory_symlink(root_ / "tree", root_ / "tree/sub/loop-alias");
+    const FileSpec tree(pathOf("tree"));
+    EXPECT_FALSE(tree.FindInTree("keep.vob").IsValid());
+    EXPECT_EQ(tree.TreeSize(true), 1u);
+    tree.DeleteTree();
+    EXPECT_FALSE(fs::exists(root_ / "tree"));
+    EXPECT_TRUE(fs::exists(root_ / "outside/keep.vob"));
+    fs::create_directory_symlink(root_ / "outside", root_ / "top-alias");
+    FileSpec(pathOf("top-alias")).DeleteTree();
+    EXPECT_FALSE(fs::is_symlink(root_ / "top-alias"));
+    EXPECT_TRUE(fs::exists(root_ / "outside/keep.vob"));
+}
+
 TEST_F(FileSpecTest, CreateFoldersMakesTheMissingParentsOnly) {
     const FileSpec clip(pathOf("a/b/c.m2v"));
     clip.CreateFolders();

@@ -106,6 +106,20 @@ TEST_F(FileUtilitiesTest, CopyTreeCopiesEverythingAndReplacesExistingFiles) {
                  BR_X);
 }
 
+TEST_F(FileUtilitiesTest, CopyTreeCopiesFolderAliasesAsAliases) {
+    fs::create_directories(root_ / "src/inner");
+    fs::create_directories(root_ / "outside");
+    makeFile("outside/big.vob", "outside");
+    makeFile("src/inner/a", "a");
+    fs::create_directory_symlink(root_ / "outside", root_ / "src/outside-alias");
+    fs::create_directory_symlink(root_ / "src", root_ / "src/inner/loop-alias");
+    FileCopyStatus status;
+    FileUtilities::CopyTree(FileSpec(pathOf("src")), FileSpec(pathOf("dst")), status);
+    EXPECT_EQ(contents("dst/inner/a"), "a");
+    EXPECT_EQ(fs::read_symlink(root_ / "dst/outside-alias"), root_ / "outside");
+    EXPECT_EQ(fs::read_symlink(root_ / "dst/inner/loop-alias"), root_ / "src");
+}
+
 TEST_F(FileUtilitiesTest, VersionedNames) {
     struct Case {
         const char* path;
