@@ -88,6 +88,32 @@ TEST_F(FileUtilitiesTest, StoppedOrFailedCopyLeavesNoDestination) {
     EXPECT_FALSE(fs::exists(root_ / "out"));
 }
 
+/// Cuts the source short after the first chunk, as a file shrinking during the copy.
+class ShrinkingSource : public FileCopyStatus {
+  public:
+    explicit ShrinkingSource(fs::path source) : source_(std::move(source)) {}
+    bool ShouldContinue() override {
+        fs::resize_file(source_, 70000);
+        return true;
+    }
+
+  private:
+    fs::path source_;
+};
+
+TEST_F(FileUtilitiesTest, SourceEndingEarlyFailsTheCopyAndLeavesNoDestination) {
+    makeFile("source.m2v", patternBytes(200000));
+    ShrinkingSource status(root_ / "source.m2v");
+    try {
+        FileUtilities::CopyFile(FileSpec(pathOf("source.m2v")), FileSpec(pathOf("copy.m2v")),
+                                status);
+        FAIL() << "a copy of a source that ended early returned normally";
+    } catch (const BR_X& error) {
+        EXPECT_EQ(error.GetCode(), -16020);
+    }
+    EXPECT_FALSE(fs::exists(root_ / "copy.m2v"));
+}
+
 TEST_F(FileUtilitiesTest, CopyTreeCopiesEverythingAndReplacesExistingFiles) {
     fs::create_directories(root_ / "src/inner/deep");
     for (int i = 0; i < 20; ++i) makeFile("src/f" + std::to_string(i), patternBytes(100 + i));
