@@ -185,6 +185,20 @@ TEST_F(AviStreamTest, MovesForwardOrBackToTheStartOnly) {
     EXPECT_EQ(done, 0);
 }
 
+TEST_F(AviStreamTest, FileCutShortYieldsTheWholeChunksBeforeTheCut) {
+    MakeWithEncoder(false);
+    const auto reference = Slurp(PathOf("clip.m2v"));
+    const auto size = std::filesystem::file_size(PathOf("clip.avi"));
+    std::filesystem::resize_file(PathOf("clip.avi"), size / 2);
+    matrox_rt_stream stream(PathOf("clip.avi"));
+    ASSERT_EQ(stream.GetStatus(), 0);
+    const auto bytes = ReadAll(stream, 4096);
+    EXPECT_EQ(stream.GetReadableBytes(), static_cast<int64_t>(bytes.size()));
+    EXPECT_GT(bytes.size(), reference.size() / 4);
+    EXPECT_LT(bytes.size(), reference.size());
+    EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), reference.begin()));
+}
+
 TEST_F(AviStreamTest, FilesThatAreNotAviVideoLeaveTheStreamFailed) {
     std::ofstream(PathOf("text.avi")) << "this is not a RIFF file at all";
     RiffWriter no_video;

@@ -29,9 +29,9 @@ bool ReadExactly(int descriptor, int64_t offset, void* buffer, size_t length) {
 
 // One RIFF chunk header: a four-character code and the size of the data after it.
 struct Chunk {
-    char id[4];
-    int64_t data;  // offset of the chunk's data
-    int64_t size;
+    char id[4] = {};
+    int64_t data = 0;  // offset of the chunk's data
+    int64_t size = 0;
     bool Is(const char* code) const { return std::memcmp(id, code, 4) == 0; }
     // The next chunk begins after the data, padded to an even size.
     int64_t Next() const { return data + size + (size & 1); }
@@ -97,15 +97,19 @@ class ChunkFinder {
         return true;
     }
 
-    // Walks the chunks of one RIFF body; hdrl only in the first.
+    // Walks the chunks of one RIFF body; hdrl only in the first. A movie list that runs past
+    // the end of the file (a recording cut short) is read up to the cut.
     bool WalkRiff(int64_t begin, int64_t end, bool first) {
         for (int64_t at = begin; at + 8 <= end;) {
             Chunk chunk;
-            if (!ReadChunk(descriptor_, at, end, &chunk)) return false;
+            const bool whole = ReadChunk(descriptor_, at, end, &chunk);
             char type[4];
-            if (chunk.Is("LIST") && ReadListType(descriptor_, chunk, type)) {
+            const bool list =
+                chunk.data + 4 <= end && chunk.Is("LIST") && ReadListType(descriptor_, chunk, type);
+            if (!whole && !(list && std::memcmp(type, "movi", 4) == 0)) return false;
+            if (list) {
                 const int64_t body = chunk.data + 4;
-                const int64_t body_end = chunk.data + chunk.size;
+                const int64_t body_end = std::min(chunk.data + chunk.size, end);
                 if (first && std::memcmp(type, "hdrl", 4) == 0) {
                     if (!FindVideoStream(body, body_end)) return false;
                     have_stream_ = true;
@@ -113,6 +117,7 @@ class ChunkFinder {
                     if (!have_stream_ || !CollectMovie(body, body_end, 0)) return false;
                 }
             }
+            if (!whole) return false;
             at = chunk.Next();
         }
         return true;
