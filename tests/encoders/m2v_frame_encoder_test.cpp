@@ -115,7 +115,9 @@ TEST(M2VFrameEncoder, PictureStatisticsGoToTheDebugOutputOnly) {
     const std::string out = testing::internal::GetCapturedStdout();
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(out, "");
-    if (!DebugOutputToStderr()) EXPECT_EQ(err, "");
+    if (!DebugOutputToStderr()) {
+        EXPECT_EQ(err, "");
+    }
     EXPECT_NE(debug.Text().find("picture_type=I"), std::string::npos) << debug.Text();
     EXPECT_NE(debug.Text().find("Y: variance="), std::string::npos) << debug.Text();
 }
