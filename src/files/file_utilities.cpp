@@ -99,6 +99,12 @@ void FileUtilities::CopyTree(const FileSpec& source, const FileSpec& destination
         CopyFileContents(source, destination, buffer, bufferSize, checkSpace, status);
         return;
     }
+    // A destination inside the source would be listed while it grows, and one equal to it
+    // would have every file deleted before it is copied.
+    const std::string from = EnsureTrailingSeparator(source.FullPath());
+    if (EnsureTrailingSeparator(destination.FullPath()).compare(0, from.size(), from) == 0) {
+        ThrowIfMFErrMsg(mofs::kParameterError, "Copy into itself: " + source.FullPath());
+    }
     if (!destination.Exists()) destination.CreateFolder();
     int32_t start = 0;
     for (;;) {
@@ -127,6 +133,10 @@ void FileUtilities::CopyTree(const FileSpec& source, const FileSpec& destination
 void FileUtilities::CopyFileContents(const FileSpec& source, const FileSpec& destination,
                                      uint8_t* buffer, uint32_t bufferSize, bool checkSpace,
                                      FileCopyStatus& status) {
+    // The failure path removes the destination, which here would be the source itself.
+    if (destination.IsSame(source)) {
+        ThrowIfMFErrMsg(mofs::kParameterError, "Copy onto itself: " + source.FullPath());
+    }
     uint8_t small[kSmallBufferSize];
     if (buffer == nullptr || bufferSize == 0) {
         buffer = small;

@@ -114,6 +114,36 @@ TEST_F(FileUtilitiesTest, SourceEndingEarlyFailsTheCopyAndLeavesNoDestination) {
     EXPECT_FALSE(fs::exists(root_ / "copy.m2v"));
 }
 
+TEST_F(FileUtilitiesTest, CopyOntoItselfIsRefusedAndKeepsTheFile) {
+    makeFile("clip.m2v", patternBytes(200000));
+    RecordingStatus stopAtOnce(1);
+    try {
+        FileUtilities::CopyFile(FileSpec(pathOf("clip.m2v")), FileSpec(pathOf("./clip.m2v")),
+                                stopAtOnce);
+        FAIL() << "a copy onto its own source returned normally";
+    } catch (const BR_X& error) {
+        EXPECT_EQ(error.GetCode(), -16071);
+    }
+    EXPECT_TRUE(contents("clip.m2v") == patternBytes(200000)) << "the source was changed";
+
+    // A tree copied onto itself or into one of its own folders.
+    fs::create_directories(root_ / "tree/inner");
+    makeFile("tree/a", "a");
+    for (const char* destination : {"tree", "tree/inner/copy"}) {
+        SCOPED_TRACE(destination);
+        FileCopyStatus status;
+        try {
+            FileUtilities::CopyTree(FileSpec(pathOf("tree")), FileSpec(pathOf(destination)),
+                                    status);
+            FAIL() << "a tree copy into its own source returned normally";
+        } catch (const BR_X& error) {
+            EXPECT_EQ(error.GetCode(), -16071);
+        }
+        EXPECT_EQ(contents("tree/a"), "a");
+        EXPECT_FALSE(fs::exists(root_ / "tree/inner/copy"));
+    }
+}
+
 TEST_F(FileUtilitiesTest, CopyTreeCopiesEverythingAndReplacesExistingFiles) {
     fs::create_directories(root_ / "src/inner/deep");
     for (int i = 0; i < 20; ++i) makeFile("src/f" + std::to_string(i), patternBytes(100 + i));
