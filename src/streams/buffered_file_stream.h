@@ -6,7 +6,8 @@
 namespace lumora {
 
 /// A read-only file stream that keeps a 128 KB window of its lower stream in a ring, turning
-/// many small positioned reads into 64 KB lower reads.
+/// many small positioned reads into 64 KB lower reads. It has no end position, so it answers
+/// 0 readable bytes: read it by position (a bit reader over it would see no data).
 class buffered_file_stream : public file_rt_stream {
   public:
     /// Reads from lower (not owned) starting at its read position; the first window is loaded
