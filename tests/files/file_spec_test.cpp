@@ -1,6 +1,7 @@
 #include "files/file_spec.h"
 
 #include <gtest/gtest.h>
+#include <sys/statvfs.h>
 
 #include <filesystem>
 #include <fstream>
@@ -206,7 +207,15 @@ TEST_F(FileSpecTest, OpenReadsTheFile) {
 }
 
 TEST_F(FileSpecTest, VolumeFreeBytesIsWide) {
-    EXPECT_GT(FileSpec(root_.string()).VolumeFreeBytes(), 0u);
+    struct statvfs host {};
+    ASSERT_EQ(::statvfs("/", &host), 0);
+    const uint64_t expected = uint64_t{host.f_bavail} * host.f_frsize;
+    const uint64_t answered = FileSpec(root_.string()).VolumeFreeBytes();
+    EXPECT_GT(answered, 0u);
+    // Other writers may change the free space meanwhile, but by far less than a cut to 32 bits.
+    const uint64_t slack = uint64_t{1} << 30;
+    EXPECT_LT(answered > expected ? answered - expected : expected - answered, slack)
+        << answered << " against " << expected;
 }
 
 }  // namespace
