@@ -7,7 +7,7 @@
 
 #include "files/file_filter.h"
 #include "files/file_flavor.h"
-#include "files/file_spec.h"
+#include "files/FileSpec.h"
 
 namespace lumora {
 

@@ -6,7 +6,7 @@
 
 #include "files/file_filter.h"
 #include "files/file_reference_schema.h"
-#include "files/file_spec.h"
+#include "files/FileSpec.h"
 
 namespace lumora {
 

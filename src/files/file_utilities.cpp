@@ -6,7 +6,7 @@
 
 #include "files/file_channel.h"
 #include "files/file_copy_status.h"
-#include "files/file_spec.h"
+#include "files/FileSpec.h"
 #include "files/fs_types.h"
 #include "files/mofs_codes.h"
 #include "files/path_strings.h"

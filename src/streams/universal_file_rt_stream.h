@@ -5,7 +5,7 @@
 
 #include "files/dir_entry_handle.h"
 #include "files/file_channel_handle.h"
-#include "files/file_spec.h"
+#include "files/FileSpec.h"
 #include "streams/sse_file_rt_stream.h"
 
 namespace lumora {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "files/file_copy_status.h"
-#include "files/file_spec.h"
+#include "files/FileSpec.h"
 #include "runtime/errors.h"
 #include "temp_folder.h"
 

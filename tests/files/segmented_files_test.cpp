@@ -6,7 +6,7 @@
 #include <string>
 
 #include "files/file_channel.h"
-#include "files/file_spec.h"
+#include "files/FileSpec.h"
 #include "files/fs_types.h"
 #include "files/segment_names.h"
 #include "files/segmented_file_layer.h"

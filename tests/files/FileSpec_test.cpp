@@ -1,4 +1,4 @@
-#include "files/file_spec.h"
+#include "files/FileSpec.h"
 
 #include <gtest/gtest.h>
 #include <sys/statvfs.h>
