@@ -57,6 +57,19 @@ class Record : public BSPMolecule {
         Self().AttachElements();
     }
 
+    /// Attach over the bytes from *cursor that belong to the record and its elements: refuses
+    /// when the record or the elements its counts claim need more bytes than are there, so that
+    /// damaged counts or end addresses never size vectors past the input.
+    void AttachWithin(Byte** cursor, std::size_t bytes, BSPMolecule* holder = nullptr) {
+        if (cursor == nullptr || *cursor == nullptr)
+            throw std::range_error("BitEngineGet32:  Buffer not set");
+        if (bytes < N)
+            throw std::runtime_error("Record data ends early: " + std::to_string(bytes) + " of " +
+                                     std::to_string(N) + " bytes there");
+        record_detail::ElementBytesLimit limit(bytes - N);
+        Attach(cursor, holder);
+    }
+
     /// Parses the record in place: at *cursor, or in its own storage filled with kSize bytes read
     /// from the source (nothing is read without a source); member records parse in place too.
     void AttachFromStream(ByteSource* source, Byte** cursor, BSPMolecule* holder) {

@@ -112,9 +112,30 @@ class Dumper {
     int mIndent;
 };
 
+/// Bytes that the elements sized during a bounded attach may still claim (see ElementBytesLimit).
+inline thread_local std::uint64_t tElementBytesLeft = ~std::uint64_t{0};
+
+/// Limits, for its lifetime, the bytes the elements sized from counts may claim in total.
+class ElementBytesLimit {
+  public:
+    explicit ElementBytesLimit(std::uint64_t bytes) : mOuter(tElementBytesLeft) {
+        tElementBytesLeft = bytes < mOuter ? bytes : mOuter;
+    }
+    ElementBytesLimit(const ElementBytesLimit&) = delete;
+    ElementBytesLimit& operator=(const ElementBytesLimit&) = delete;
+    ~ElementBytesLimit() { tElementBytesLeft = mOuter; }
+
+  private:
+    std::uint64_t mOuter;
+};
+
+/// Takes count elements of element_size bytes from the limit; throws when they would pass it.
+void ClaimElementBytes(std::uint64_t count, std::uint32_t element_size);
+
 /// Resizes an element vector and attaches every element to its own storage under the holder.
 template <class T>
 void AttachVector(std::vector<T>& elements, std::size_t count, BSPMolecule* holder) {
+    ClaimElementBytes(count, T::kSize);
     elements.resize(count);
     for (T& element : elements) element.Attach(nullptr, holder);
 }

@@ -31,6 +31,18 @@ PTL_MAIT Parental(std::size_t countries, std::size_t title_sets) {
     return table;
 }
 
+template <class R>
+R Attached(Byte** cursor, std::size_t bytes) {
+    R record;
+    record.AttachWithin(cursor, bytes);
+    return record;
+}
+
+std::vector<Byte> Shortened(std::vector<Byte> bytes) {
+    bytes.pop_back();
+    return bytes;
+}
+
 void FillTitleSets(VTS_ATRT& table, std::size_t count) {
     test::Prepare(table);
     AddMany(table.VTS_ATR_SRP, count, &table);
@@ -154,6 +166,58 @@ TEST(VideoManagerTables, AddressTablesStoreEndAddresses) {
         VOBU_ADMAP parsed;
         parsed.Attach(&cursor, nullptr);
         EXPECT_EQ(parsed.VOBU_AD.size(), c.entries) << "count from the end address";
+    }
+}
+
+// Bytes read back through a bounded attach: the counts and end addresses in them may claim only
+// the bytes that are there, so a damaged header is refused instead of sizing huge vectors.
+TEST(VideoManagerTables, AttachWithinRefusesCountsPastTheBytesThere) {
+    const std::vector<Byte> damaged_end{0, 1, 0, 0, 0xFF, 0xFF, 0xFF, 0xF7};
+    PTL_MAIT countries = Fresh<PTL_MAIT>();
+    countries.PTL_MAITI.PTL_Ns.Set(0xFFFF);
+    countries.PTL_MAITI.VTS_Ns.count.Set(127);
+    C_ADT cells = Fresh<C_ADT>();
+    AddMany(cells.CPI, 5, &cells);
+    cells.Layout(0, nullptr);
+    VOBU_ADMAP map = Fresh<VOBU_ADMAP>();
+    AddMany(map.VOBU_AD, 10, &map);
+    map.Layout(0, nullptr);
+
+    const struct {
+        const char* name;
+        std::vector<Byte> bytes;
+        std::function<std::size_t(Byte**, std::size_t)> attach;
+        std::size_t elements;  // 0: refused
+    } cases[] = {
+        {"cell table, damaged end address", damaged_end,
+         [](Byte** at, std::size_t n) { return Attached<C_ADT>(at, n).CPI.size(); }, 0},
+        {"VOBU map, damaged end address",
+         {0xFF, 0xFF, 0xFF, 0xFF},
+         [](Byte** at, std::size_t n) { return Attached<VOBU_ADMAP>(at, n).VOBU_AD.size(); },
+         0},
+        {"parental table, damaged counts", Written(countries),
+         [](Byte** at, std::size_t n) { return Attached<PTL_MAIT>(at, n).PTL_MAI.size(); }, 0},
+        {"cell table shorter than its header",
+         {0, 1, 0, 0},
+         [](Byte** at, std::size_t n) { return Attached<C_ADT>(at, n).CPI.size(); },
+         0},
+        {"cell table, whole", Written(cells),
+         [](Byte** at, std::size_t n) { return Attached<C_ADT>(at, n).CPI.size(); }, 5},
+        {"cell table, last byte missing", Shortened(Written(cells)),
+         [](Byte** at, std::size_t n) { return Attached<C_ADT>(at, n).CPI.size(); }, 0},
+        {"VOBU map, whole", Written(map),
+         [](Byte** at, std::size_t n) { return Attached<VOBU_ADMAP>(at, n).VOBU_AD.size(); }, 10},
+        {"VOBU map, last byte missing", Shortened(Written(map)),
+         [](Byte** at, std::size_t n) { return Attached<VOBU_ADMAP>(at, n).VOBU_AD.size(); }, 0},
+    };
+    for (const auto& c : cases) {
+        std::vector<Byte> bytes = c.bytes;
+        Byte* cursor = bytes.data();
+        if (c.elements == 0) {
+            EXPECT_THROW(c.attach(&cursor, bytes.size()), std::runtime_error) << c.name;
+        } else {
+            EXPECT_EQ(c.attach(&cursor, bytes.size()), c.elements) << c.name;
+        }
     }
 }
 
