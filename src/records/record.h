@@ -169,9 +169,11 @@ class Record : public BSPMolecule {
         CopyFrom(source);
     }
 
+    // A record already bound (in its own storage or inside a holder's bytes) keeps its binding,
+    // so that assigning to a member changes the holder's bytes.
     void CopyAssign(const D& source) {
         if (&source == this || !source.attached) return;
-        Attach();
+        if (buffer == nullptr) Attach();
         CopyFrom(source);
     }
 
@@ -186,7 +188,7 @@ class Record : public BSPMolecule {
 
     void MoveAssign(D& source) {
         if (&source == this || !source.attached) return;
-        if (!source.mOwnStorage) return CopyAssign(source);
+        if (!source.mOwnStorage || (buffer != nullptr && !mOwnStorage)) return CopyAssign(source);
         parent = source.parent;
         TakeOver(source);
     }

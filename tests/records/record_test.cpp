@@ -169,6 +169,29 @@ TEST(Record, MovesAndVectorGrowthRebind) {
     EXPECT_EQ(moved.tags[0].Get(), 5u);
 }
 
+TEST(Record, AssigningToARecordBoundInOtherBytesWritesThoseBytes) {
+    const struct {
+        const char* name;
+        void (*assign)(Table& target, Table& source);
+    } cases[] = {
+        {"copy", [](Table& target, Table& source) { target = source; }},
+        {"move", [](Table& target, Table& source) { target = std::move(source); }},
+    };
+    for (const auto& c : cases) {
+        std::vector<Byte> bytes(Table::kSize, 0);
+        Byte* cursor = bytes.data();
+        Table bound;
+        bound.Attach(&cursor, nullptr);
+        Table source = FilledTable(2);
+        c.assign(bound, source);
+        EXPECT_EQ(bound.buffer, bytes.data()) << c.name;
+        EXPECT_EQ(bytes[3], 0xEE) << c.name << ": the bound bytes were not written";
+        ASSERT_EQ(bound.items.size(), 2u) << c.name;
+        EXPECT_EQ(bound.items[1].value.Get(), 0x101u) << c.name;
+        EXPECT_EQ(bound.items[1].parent, &bound) << c.name;
+    }
+}
+
 TEST(Record, WriteLaysOutWhenAskedAndWritesElementsAfterTheBytes) {
     Table table = FilledTable(2);
     table.items.pop_back();
