@@ -200,10 +200,6 @@ class HLI : public Record<HLI, 694> {
         v.Member(BTN_COLIT, "BTN_COLIT");
         v.Member(BTNIT, "BTNIT");
     }
-
-    /// Parses the record: without a cursor byte, from exactly 694 bytes of the source (a record
-    /// without a source is all zeros); a short source throws and leaves the record as it was.
-    void AttachFromStream(ByteSource* source, Byte** cursor, BSPMolecule* holder);
 };
 
 }  // namespace lumora

@@ -70,17 +70,22 @@ class Record : public BSPMolecule {
         Attach(cursor, holder);
     }
 
-    /// Parses the record in place: at *cursor, or in its own storage filled with kSize bytes read
-    /// from the source (nothing is read without a source); member records parse in place too.
+    /// Parses the record in place: at *cursor, or in its own storage filled with exactly kSize
+    /// bytes read from the source (all zeros without a source); member records parse in place
+    /// too. A short source throws and leaves the record as it was.
     void AttachFromStream(ByteSource* source, Byte** cursor, BSPMolecule* holder) {
-        parent = holder;
-        attached = true;
         Byte* at = cursor != nullptr ? *cursor : nullptr;
         if (at == nullptr) {
-            ReadBytes(source, mStorage.data(), N);
+            std::array<Byte, N> bytes{};
+            ReadBytes(source, bytes.data(), N);
+            parent = holder;
+            attached = true;
+            mStorage = bytes;
             mOwnStorage = true;
             BindFixed(mStorage.data(), true);
         } else {
+            parent = holder;
+            attached = true;
             mOwnStorage = false;
             BindFixed(at, true);
             *cursor = at + N;

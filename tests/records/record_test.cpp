@@ -229,6 +229,13 @@ TEST(Record, AttachFromStreamParsesInPlaceAndRefusesShortData) {
     EXPECT_EQ(source.Remaining(), 1u);
     Table truncated;
     EXPECT_THROW(truncated.AttachFromStream(&source, nullptr, nullptr), std::runtime_error);
+    EXPECT_FALSE(truncated.attached) << "a record that failed to parse counts as attached";
+
+    const std::vector<Byte> short_data = {0x00, 0x00, 0x00};
+    MemorySource short_source(short_data);
+    EXPECT_THROW(table.AttachFromStream(&short_source, nullptr, nullptr), std::runtime_error);
+    EXPECT_EQ(table.head.count.Get(), 7u) << "a short read overwrote part of the record";
+    EXPECT_EQ(table.tags[0].Get(), 1u);
 }
 
 TEST(RecordHelpers, PadStream) {
