@@ -1,7 +1,6 @@
 #include "records/ptl_mait.h"
 
 #include <optional>
-#include <string>
 
 #include "records/record_errors.h"
 
@@ -35,10 +34,7 @@ void PTL_MAIT::AttachElements() {
 
 std::uint32_t PTL_MAIT::Layout(std::uint32_t offset, BSPMolecule* holder) {
     parent = holder;
-    if (PTL_MAI_SRP.size() != PTL_MAI.size())
-        ThrowSelfConsistencyFailure("PTL_MAIT", std::to_string(PTL_MAI_SRP.size()) +
-                                                    " search pointers for " +
-                                                    std::to_string(PTL_MAI.size()) + " countries");
+    RequireSameCount("PTL_MAIT", PTL_MAI_SRP.size(), PTL_MAI.size(), "countries");
     // Every level stores its own number of title sets in the one header field.
     std::optional<std::size_t> title_sets;
     for (const lumora::PTL_MAI& country : PTL_MAI)

@@ -17,4 +17,11 @@ void ThrowSelfConsistencyFailure(std::string_view record, std::string_view detai
         std::string(record) + " self-consistancy failure: " + std::string(detail), -101);
 }
 
+void RequireSameCount(std::string_view record, std::size_t pointers, std::size_t elements,
+                      std::string_view what) {
+    if (pointers != elements)
+        ThrowSelfConsistencyFailure(record, std::to_string(pointers) + " search pointers for " +
+                                                std::to_string(elements) + " " + std::string(what));
+}
+
 }  // namespace lumora

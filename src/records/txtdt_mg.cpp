@@ -1,7 +1,5 @@
 #include "records/txtdt_mg.h"
 
-#include <string>
-
 #include "records/record_errors.h"
 
 namespace lumora {
@@ -29,10 +27,7 @@ void TXTDT_MG::AttachElements() {
 
 std::uint32_t TXTDT_MG::Layout(std::uint32_t offset, BSPMolecule* holder) {
     parent = holder;
-    if (TXTDT_LU_SRP.size() != TXTDT_LU.size())
-        ThrowSelfConsistencyFailure("TXTDT_MG",
-                                    std::to_string(TXTDT_LU_SRP.size()) + " search pointers for " +
-                                        std::to_string(TXTDT_LU.size()) + " language units");
+    RequireSameCount("TXTDT_MG", TXTDT_LU_SRP.size(), TXTDT_LU.size(), "language units");
     TXTDT_MGI.TXTDT_LU_Ns.SetChecked(TXTDT_LU.size(), "Text data languages");
     return LayoutElements(offset + kSize);
 }

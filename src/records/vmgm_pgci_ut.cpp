@@ -1,7 +1,5 @@
 #include "records/vmgm_pgci_ut.h"
 
-#include <string>
-
 #include "records/record_errors.h"
 
 namespace lumora {
@@ -14,10 +12,7 @@ void VMGM_LU::AttachElements() {
 
 std::uint32_t VMGM_LU::Layout(std::uint32_t offset, BSPMolecule* holder) {
     parent = holder;
-    if (VMGM_PGCI_SRP.size() != PGCI.size())
-        ThrowSelfConsistencyFailure("VMGM_LU", std::to_string(VMGM_PGCI_SRP.size()) +
-                                                   " search pointers for " +
-                                                   std::to_string(PGCI.size()) + " program chains");
+    RequireSameCount("VMGM_LU", VMGM_PGCI_SRP.size(), PGCI.size(), "program chains");
     VMGM_LUI.PGCI_SRP_Ns.SetChecked(PGCI.size(), "Program chains in one menu language unit");
     return LayoutElements(offset + kSize);
 }
@@ -30,10 +25,7 @@ void VMGM_PGCI_UT::AttachElements() {
 
 std::uint32_t VMGM_PGCI_UT::Layout(std::uint32_t offset, BSPMolecule* holder) {
     parent = holder;
-    if (VMGM_LU_SRP.size() != VMGM_LU.size())
-        ThrowSelfConsistencyFailure("VMGM_PGCI_UT",
-                                    std::to_string(VMGM_LU_SRP.size()) + " search pointers for " +
-                                        std::to_string(VMGM_LU.size()) + " language units");
+    RequireSameCount("VMGM_PGCI_UT", VMGM_LU_SRP.size(), VMGM_LU.size(), "language units");
     VMGM_PGCI_UTI.LU_Ns.SetChecked(VMGM_LU.size(), "Menu language units");
     return LayoutElements(offset + kSize);
 }

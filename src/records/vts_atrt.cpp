@@ -1,7 +1,5 @@
 #include "records/vts_atrt.h"
 
-#include <string>
-
 #include "records/record_errors.h"
 
 namespace lumora {
@@ -14,10 +12,7 @@ void VTS_ATRT::AttachElements() {
 
 std::uint32_t VTS_ATRT::Layout(std::uint32_t offset, BSPMolecule* holder) {
     parent = holder;
-    if (VTS_ATR_SRP.size() != VTS_ATR.size())
-        ThrowSelfConsistencyFailure("VTS_ATRT",
-                                    std::to_string(VTS_ATR_SRP.size()) + " search pointers for " +
-                                        std::to_string(VTS_ATR.size()) + " title set attributes");
+    RequireSameCount("VTS_ATRT", VTS_ATR_SRP.size(), VTS_ATR.size(), "title set attributes");
     VTS_ATRTI.VTS_Ns.SetCount(VTS_ATR.size());
     return LayoutElements(offset + kSize);
 }

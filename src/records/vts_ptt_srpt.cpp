@@ -1,7 +1,6 @@
 #include "records/vts_ptt_srpt.h"
 
 #include <algorithm>
-#include <string>
 
 #include "records/record_errors.h"
 
@@ -42,10 +41,7 @@ void VTS_PTT_SRPT::AttachElements() {
 
 std::uint32_t VTS_PTT_SRPT::Layout(std::uint32_t offset, BSPMolecule* holder) {
     parent = holder;
-    if (TTU_SRP.size() != TTU.size())
-        ThrowSelfConsistencyFailure("VTS_PTT_SRPT", std::to_string(TTU_SRP.size()) +
-                                                        " search pointers for " +
-                                                        std::to_string(TTU.size()) + " titles");
+    RequireSameCount("VTS_PTT_SRPT", TTU_SRP.size(), TTU.size(), "titles");
     PTT_SRPTI.TTU_Ns.SetChecked(TTU.size(), "Titles in one title set", kMaxTitles);
     std::uint64_t q = 8 + 4 * std::uint64_t{TTU.size()};
     for (std::size_t i = 0; i < TTU.size(); ++i) {

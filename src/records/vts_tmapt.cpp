@@ -1,7 +1,5 @@
 #include "records/vts_tmapt.h"
 
-#include <string>
-
 #include "records/record_errors.h"
 
 namespace lumora {
@@ -14,10 +12,7 @@ void VTS_TMAPT::AttachElements() {
 
 std::uint32_t VTS_TMAPT::Layout(std::uint32_t offset, BSPMolecule* holder) {
     parent = holder;
-    if (VTS_TMAP_SRP.size() != VTS_TMAP.size())
-        ThrowSelfConsistencyFailure("VTS_TMAPT", std::to_string(VTS_TMAP_SRP.size()) +
-                                                     " search pointers for " +
-                                                     std::to_string(VTS_TMAP.size()) + " maps");
+    RequireSameCount("VTS_TMAPT", VTS_TMAP_SRP.size(), VTS_TMAP.size(), "maps");
     VTS_TMAPTI.VTS_TMAP_Ns.SetChecked(VTS_TMAP.size(), "Time maps in one title set");
     return LayoutElements(offset + kSize);
 }

@@ -1,25 +1,8 @@
 #include "records/vtsm_pgci_ut.h"
 
-#include <string>
-
 #include "records/record_errors.h"
 
 namespace lumora {
-
-namespace {
-
-// Search pointers and the elements they point to are sized together; a table whose two
-// vectors disagree would point past its own elements.
-template <class Pointers, class Elements>
-void RequireSameCount(const char* table, const Pointers& pointers, const Elements& elements,
-                      const char* what) {
-    if (pointers.size() != elements.size())
-        ThrowSelfConsistencyFailure(table, std::to_string(pointers.size()) +
-                                               " search pointers for " +
-                                               std::to_string(elements.size()) + " " + what);
-}
-
-}  // namespace
 
 void VTSM_LU::AttachElements() {
     const std::uint32_t chains = VTSM_LUI.VTSM_PGCI_SRP_Ns.Get();
@@ -29,7 +12,7 @@ void VTSM_LU::AttachElements() {
 
 std::uint32_t VTSM_LU::Layout(std::uint32_t offset, BSPMolecule* holder) {
     parent = holder;
-    RequireSameCount("VTSM_LU", VTSM_PGCI_SRP, PGCI, "program chains");
+    RequireSameCount("VTSM_LU", VTSM_PGCI_SRP.size(), PGCI.size(), "program chains");
     VTSM_LUI.VTSM_PGCI_SRP_Ns.SetChecked(PGCI.size(), "Program chains in one menu language unit");
     return LayoutElements(offset + kSize);
 }
@@ -42,7 +25,7 @@ void VTSM_PGCI_UT::AttachElements() {
 
 std::uint32_t VTSM_PGCI_UT::Layout(std::uint32_t offset, BSPMolecule* holder) {
     parent = holder;
-    RequireSameCount("VTSM_PGCI_UT", VTSM_LU_SRP, VTSM_LU, "language units");
+    RequireSameCount("VTSM_PGCI_UT", VTSM_LU_SRP.size(), VTSM_LU.size(), "language units");
     VTSM_PGCI_UTI.VTSM_LU_Ns.SetChecked(VTSM_LU.size(), "Title set menu language units");
     return LayoutElements(offset + kSize);
 }
