@@ -81,8 +81,10 @@ class Record : public BSPMolecule {
             parent = holder;
             attached = true;
             mStorage = bytes;
-            mOwnStorage = true;
-            BindFixed(mStorage.data(), true);
+            if (!mOwnStorage) {
+                mOwnStorage = true;
+                BindFixed(mStorage.data(), true);
+            }
         } else {
             parent = holder;
             attached = true;
