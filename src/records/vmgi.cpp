@@ -1,17 +1,14 @@
 #include "records/vmgi.h"
 
-#include "records/record_errors.h"
+#include "records/block_rounding.h"
 
 namespace lumora {
 namespace {
 
-constexpr std::uint32_t kBlock = 2048;
+constexpr std::uint32_t kBlock = kInformationBlock;
 
-std::uint32_t RoundUp(std::uint32_t offset) {
-    const std::uint64_t rounded = (std::uint64_t{offset} + kBlock - 1) / kBlock * kBlock;
-    if (rounded > 0xFFFFFFFFu)
-        ThrowValueTooLarge("Bytes of the video manager information", rounded, 0xFFFFFFFFu);
-    return static_cast<std::uint32_t>(rounded);
+std::uint32_t RoundUp(std::uint64_t offset) {
+    return RoundUpToBlock(offset, "Bytes of the video manager information");
 }
 
 // Runs the layout arithmetic of the root once: start(field, present) is told where each table

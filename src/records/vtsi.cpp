@@ -1,17 +1,14 @@
 #include "records/vtsi.h"
 
-#include "records/record_errors.h"
+#include "records/block_rounding.h"
 
 namespace lumora {
 namespace {
 
-constexpr std::uint32_t kBlock = 2048;
+constexpr std::uint32_t kBlock = kInformationBlock;
 
 std::uint32_t RoundUp(std::uint64_t offset) {
-    const std::uint64_t rounded = (offset + kBlock - 1) / kBlock * kBlock;
-    if (rounded > 0xFFFFFFFFu)
-        ThrowValueTooLarge("Bytes of a title set information", rounded, 0xFFFFFFFFu);
-    return static_cast<std::uint32_t>(rounded);
+    return RoundUpToBlock(offset, "Bytes of a title set information");
 }
 
 // The layout arithmetic of the root, run once for Layout and once for Size: start(field, at)
