@@ -5,32 +5,16 @@
 #include <dvdread/ifo_read.h>
 #include <gtest/gtest.h>
 
-#include <cstdarg>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "dvdread_volume.h"
 #include "records/vmgi.h"
 
 namespace lumora {
 namespace {
 
 constexpr std::uint32_t kSector = 2048;
-
-// Collects the checks of its own that libdvdread reports as failed (its other messages are
-// about devices and encryption).
-void CollectComplaint(void* collected, dvd_logger_level_t, const char* format, va_list args) {
-    char line[512];
-    std::vsnprintf(line, sizeof line, format, args);
-    const std::string text(line);
-    if (text.find("CHECK") != std::string::npos || text.find("check") != std::string::npos)
-        *static_cast<std::string*>(collected) += text + "\n";
-}
-
-void Stamp(std::array<BSPAtom, 12>& field, const char* text) {
-    for (std::size_t i = 0; i < field.size(); ++i) field[i].Set(static_cast<Byte>(text[i]));
-}
 
 // A menu program chain of one program and one cell.
 void FillMenuProgramChain(PGCI& pgc) {
@@ -64,7 +48,7 @@ void FillVideoManager(VMGI& vmgi) {
     vmgi.Attach();
     vmgi.Clear();
     VMGI_MAT& mat = vmgi.VMGI_MAT;
-    Stamp(mat.VMG_ID, "DVDVIDEO-VMG");
+    test::Stamp(mat.VMG_ID, "DVDVIDEO-VMG");
     mat.VLMS_ID.VLMS_Ns.Set(1);
     mat.VLMS_ID.VLM_NO.Set(1);
     mat.VTS_Ns.SetCount(1);
@@ -161,24 +145,17 @@ void FillVideoManager(VMGI& vmgi) {
 }
 
 TEST(VideoManagerFile, LibdvdreadReadsBackWhatWasWritten) {
-    const std::filesystem::path volume =
-        std::filesystem::path(testing::TempDir()) / "records_vmgi_dvdread";
-    std::filesystem::remove_all(volume);
-    std::filesystem::create_directories(volume / "VIDEO_TS");
+    const std::filesystem::path volume = test::FreshVolume("records_vmgi_dvdread");
 
     VMGI vmgi;
     FillVideoManager(vmgi);
     MemorySink sink;
     vmgi.Write(sink, false);
     ASSERT_EQ(sink.Position() % kSector, 0u);
-    for (const char* name : {"VIDEO_TS.IFO", "VIDEO_TS.BUP"}) {
-        std::ofstream file(volume / "VIDEO_TS" / name, std::ios::binary);
-        file.write(reinterpret_cast<const char*>(sink.Bytes().data()),
-                   static_cast<std::streamsize>(sink.Bytes().size()));
-    }
+    test::WriteInformationFile(volume, "VIDEO_TS", sink);
 
     std::string complaints;
-    dvd_logger_cb logger{CollectComplaint};
+    dvd_logger_cb logger{test::CollectComplaint};
     dvd_reader_t* dvd = DVDOpen2(&complaints, &logger, volume.c_str());
     ASSERT_NE(dvd, nullptr);
     // ifoOpen reads every table of the manager and refuses the file when a mandatory one fails;

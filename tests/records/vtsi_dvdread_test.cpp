@@ -5,26 +5,16 @@
 #include <dvdread/ifo_read.h>
 #include <gtest/gtest.h>
 
-#include <cstdarg>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "dvdread_volume.h"
 #include "records/vtsi.h"
 
 namespace lumora {
 namespace {
 
 constexpr std::uint32_t kSector = 2048;
-
-void CollectComplaint(void* collected, dvd_logger_level_t, const char* format, va_list args) {
-    char line[512];
-    std::vsnprintf(line, sizeof line, format, args);
-    const std::string text(line);
-    if (text.find("CHECK") != std::string::npos || text.find("check") != std::string::npos)
-        *static_cast<std::string*>(collected) += text + "\n";
-}
 
 template <class T>
 T& Add(std::vector<T>& elements, BSPMolecule* holder) {
@@ -53,17 +43,13 @@ void FillProgramChain(PGCI& pgc, std::uint32_t cells) {
     }
 }
 
-void Stamp(std::array<BSPAtom, 12>& field, const char* text) {
-    for (std::size_t i = 0; i < field.size(); ++i) field[i].Set(static_cast<Byte>(text[i]));
-}
-
 // Fills a title set as the navigation builder does: size and fill the tables, lay the root
 // out, then store the end addresses, search pointers and sectors that follow.
 void FillTitleSet(VTSI& vtsi) {
     vtsi.Attach();
     vtsi.Clear();
     VTSI_MAT& mat = vtsi.VTSI_MAT;
-    Stamp(mat.VTS_ID, "DVDVIDEO-VTS");
+    test::Stamp(mat.VTS_ID, "DVDVIDEO-VTS");
     mat.VTS_ATRI.VTS_V_ATR.compressionMode.Set(1);
     mat.VTS_ATRI.VTSM_V_ATR.compressionMode.Set(1);
 
@@ -161,24 +147,17 @@ void FillTitleSet(VTSI& vtsi) {
 }
 
 TEST(TitleSetFile, LibdvdreadReadsBackWhatWasWritten) {
-    const std::filesystem::path volume =
-        std::filesystem::path(testing::TempDir()) / "records_vtsi_dvdread";
-    std::filesystem::remove_all(volume);
-    std::filesystem::create_directories(volume / "VIDEO_TS");
+    const std::filesystem::path volume = test::FreshVolume("records_vtsi_dvdread");
 
     VTSI vtsi;
     FillTitleSet(vtsi);
     MemorySink sink;
     vtsi.Write(sink, false);
     ASSERT_EQ(sink.Position() % kSector, 0u);
-    for (const char* name : {"VTS_01_0.IFO", "VTS_01_0.BUP"}) {
-        std::ofstream file(volume / "VIDEO_TS" / name, std::ios::binary);
-        file.write(reinterpret_cast<const char*>(sink.Bytes().data()),
-                   static_cast<std::streamsize>(sink.Bytes().size()));
-    }
+    test::WriteInformationFile(volume, "VTS_01_0", sink);
 
     std::string complaints;
-    dvd_logger_cb logger{CollectComplaint};
+    dvd_logger_cb logger{test::CollectComplaint};
     dvd_reader_t* dvd = DVDOpen2(&complaints, &logger, volume.c_str());
     ASSERT_NE(dvd, nullptr);
     ifo_handle_t* ifo = ifoOpenVTSI(dvd, 1);
