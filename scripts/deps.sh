@@ -5,7 +5,8 @@ packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libavformat-dev libavcodec-dev libavutil-dev
-  libdvdread-dev libdvdnav-dev ffmpeg sox udftools 7zip xorriso genisoimage
+  libswresample-dev libdvdread-dev libdvdnav-dev ffmpeg sox udftools 7zip xorriso genisoimage
+  dvdauthor mjpegtools
 )
 missing=()
 for p in "${packages[@]}"; do
