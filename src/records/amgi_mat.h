@@ -24,7 +24,8 @@ class HGR_INF : public Record<HGR_INF, 2> {
 
     /// Stores the lowest four decimal digits of value.
     void SetDigits(std::uint32_t value) {
-        for (int i = 3; i >= 0; --i, value /= 10) digits[static_cast<std::size_t>(i)].Set(value % 10);
+        for (int i = 3; i >= 0; --i, value /= 10)
+            digits[static_cast<std::size_t>(i)].Set(value % 10);
     }
 };
 
@@ -43,9 +44,13 @@ class TS_Ns : public Record<TS_Ns, 2> {
     }
 
     /// Stores the number of video title sets, refusing more than a disc can name.
-    void SetVideoTitleSets(std::uint64_t n) { VTS_Ns.SetChecked(n, "Video title sets on one disc", 99); }
+    void SetVideoTitleSets(std::uint64_t n) {
+        VTS_Ns.SetChecked(n, "Video title sets on one disc", 99);
+    }
     /// Stores the number of audio title sets, refusing more than a disc can name.
-    void SetAudioTitleSets(std::uint64_t n) { ATS_Ns.SetChecked(n, "Audio title sets on one disc", 99); }
+    void SetAudioTitleSets(std::uint64_t n) {
+        ATS_Ns.SetChecked(n, "Audio title sets on one disc", 99);
+    }
 };
 
 /// Video attributes of the audio manager menu (2 bytes): the menu layout, MPEG-2 and display

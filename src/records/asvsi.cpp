@@ -8,8 +8,7 @@ namespace {
 std::uint32_t RoundUpToSetBlock(std::uint64_t end) {
     const std::uint64_t rounded = (end + ASVSI::kBlock - 1) / ASVSI::kBlock * ASVSI::kBlock;
     if (rounded > 0xFFFFFFFFu)
-        ThrowValueTooLarge("Bytes of the audio still video set information", rounded,
-                           0xFFFFFFFFu);
+        ThrowValueTooLarge("Bytes of the audio still video set information", rounded, 0xFFFFFFFFu);
     return static_cast<std::uint32_t>(rounded);
 }
 

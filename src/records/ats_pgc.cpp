@@ -67,8 +67,8 @@ std::uint32_t ATS_ASV_PBIT::Layout(std::uint32_t offset, BSPMolecule* holder) {
     parent = holder;
     SetProgramCount(holder, ATS_PG_ASV_PBI_SRP.size());
     // The search pointers address the table's bytes in 16 bits.
-    const std::uint64_t bytes = 6 * std::uint64_t{ATS_PG_ASV_PBI_SRP.size()} +
-                                10 * std::uint64_t{ATS_ASV_PBI.size()};
+    const std::uint64_t bytes =
+        6 * std::uint64_t{ATS_PG_ASV_PBI_SRP.size()} + 10 * std::uint64_t{ATS_ASV_PBI.size()};
     if (bytes > 0x10000)
         ThrowValueTooLarge("Bytes of the still-video table of one audio program chain", bytes,
                            0x10000);
@@ -85,10 +85,10 @@ std::uint32_t ATS_PGC::Layout(std::uint32_t offset, BSPMolecule* holder) {
     parent = holder;
     for (const lumora::ATS_ASV_PBIT& stills : ATS_ASV_PBIT)
         if (stills.ATS_PG_ASV_PBI_SRP.size() != ATS_PGIT.ATS_PGI.size())
-            ThrowSelfConsistencyFailure(
-                "ATS_PGC", std::to_string(stills.ATS_PG_ASV_PBI_SRP.size()) +
-                               " still search pointers for " +
-                               std::to_string(ATS_PGIT.ATS_PGI.size()) + " programs");
+            ThrowSelfConsistencyFailure("ATS_PGC",
+                                        std::to_string(stills.ATS_PG_ASV_PBI_SRP.size()) +
+                                            " still search pointers for " +
+                                            std::to_string(ATS_PGIT.ATS_PGI.size()) + " programs");
     std::uint32_t d = ATS_PGIT.Layout(offset + kSize, this);
     d = ATS_C_PBIT.Layout(d, this);
     // Stored from the program chain's first byte, so that it never depends on where the

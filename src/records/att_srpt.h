@@ -125,7 +125,8 @@ class ATT_SRPT : public Record<ATT_SRPT, 4> {
     /// Stores the number of search pointers; returns offset + 4 + 14 per title.
     std::uint32_t Layout(std::uint32_t offset, BSPMolecule* holder) {
         parent = holder;
-        record_detail::SetAudioTitleCount(ATT_SRPTI.count, ATT_SRP.size(), "Audio titles on one disc");
+        record_detail::SetAudioTitleCount(ATT_SRPTI.count, ATT_SRP.size(),
+                                          "Audio titles on one disc");
         return LayoutElements(offset + kSize);
     }
 };
@@ -148,7 +149,8 @@ class AOTT_SRPT : public Record<AOTT_SRPT, 4> {
     /// Stores the number of search pointers; returns offset + 4 + 14 per title.
     std::uint32_t Layout(std::uint32_t offset, BSPMolecule* holder) {
         parent = holder;
-        record_detail::SetAudioTitleCount(AOTT_SRPTI.count, AOTT_SRP.size(), "Audio-only titles on one disc");
+        record_detail::SetAudioTitleCount(AOTT_SRPTI.count, AOTT_SRP.size(),
+                                          "Audio-only titles on one disc");
         return LayoutElements(offset + kSize);
     }
 };

@@ -87,9 +87,9 @@ using IT_ATXT = IT_TXT;
 class ATXTDT_LU : public Record<ATXTDT_LU, 46> {
     LUMORA_RECORD_VALUE(ATXTDT_LU)
     lumora::ATXTDT_LUI ATXTDT_LUI;
-    BSPAtom searchPointerStart;             ///< the navigation builder stores 46
-    std::array<BSPAtom, 9> groupTable1;     ///< per title group, the pointer opening it
-    std::array<BSPAtom, 9> groupTable2;     ///< the same for groups with an audio-only form
+    BSPAtom searchPointerStart;          ///< the navigation builder stores 46
+    std::array<BSPAtom, 9> groupTable1;  ///< per title group, the pointer opening it
+    std::array<BSPAtom, 9> groupTable2;  ///< the same for groups with an audio-only form
     lumora::ATXTDTI ATXTDTI;
     std::vector<lumora::IT_ATXT_SRP> IT_ATXT_SRP;
     std::vector<lumora::IT_ATXT> IT_ATXT;

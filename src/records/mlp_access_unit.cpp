@@ -9,8 +9,7 @@ void MLP_access_unit::AttachFromStream(ByteSource* source, Byte** cursor, BSPMol
     ReadSubstreams(source);
 }
 
-void MLP_access_unit::AttachHeadFromStream(ByteSource* source, Byte** cursor,
-                                           BSPMolecule* holder) {
+void MLP_access_unit::AttachHeadFromStream(ByteSource* source, Byte** cursor, BSPMolecule* holder) {
     Record::AttachFromStream(source, cursor, holder);
     substream_directory.clear();
     substream_segment.clear();
@@ -20,7 +19,8 @@ void MLP_access_unit::ReadSubstreams(ByteSource* source) {
     const std::uint32_t count = major_sync_info.substreamCount.Get();
     // The count is checked before anything is read, so that a damaged head never claims
     // bytes past the few that a DVD-Audio stream's head holds.
-    if (count > kMostSubstreams) ThrowError("More that two MLP substreams is not legal on DVD Audio.");
+    if (count > kMostSubstreams)
+        ThrowError("More that two MLP substreams is not legal on DVD Audio.");
     constexpr std::uint32_t kPerSubstream =
         lumora::substream_directory::kSize + lumora::substream_segment::kSize;
     Byte bytes[kMostSubstreams * kPerSubstream] = {};

@@ -13,8 +13,8 @@ namespace {
 // The format sync (F8 72 6F BB) and the signature (B7 52) of an MLP major sync, by their byte
 // positions in the access unit.
 bool HasMlpMajorSync(std::span<const Byte> start) {
-    constexpr std::array<std::pair<std::size_t, Byte>, 6> kSyncBytes{{
-        {4, 0xF8}, {5, 0x72}, {6, 0x6F}, {7, 0xBB}, {12, 0xB7}, {13, 0x52}}};
+    constexpr std::array<std::pair<std::size_t, Byte>, 6> kSyncBytes{
+        {{4, 0xF8}, {5, 0x72}, {6, 0x6F}, {7, 0xBB}, {12, 0xB7}, {13, 0x52}}};
     return std::all_of(kSyncBytes.begin(), kSyncBytes.end(), [&](const auto& sync) {
         return sync.first < start.size() && start[sync.first] == sync.second;
     });
@@ -55,8 +55,7 @@ std::optional<MlpStreamHead> ReadMlpStreamHead(std::span<const Byte> start) {
     head.substreamInfo = static_cast<std::uint8_t>(sync.substreamInfo.Get());
 
     unit.ReadSubstreams(&source);
-    if (unit.substream_segment.empty())
-        ThrowError("MLP stream must start with a restart header.");
+    if (unit.substream_segment.empty()) ThrowError("MLP stream must start with a restart header.");
     const substream_segment& first = unit.substream_segment.front();
     if (first.blockHeader.Get() != 1 || first.restartHeader.Get() != 1)
         ThrowError("MLP stream must start with a restart header.");
