@@ -4,7 +4,6 @@
 #include <array>
 #include <cstdint>
 
-#include "records/audio_attributes.h"
 #include "records/record.h"
 #include "records/stream_counts.h"
 #include "records/subpicture_attributes.h"

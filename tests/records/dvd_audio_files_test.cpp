@@ -57,6 +57,15 @@ std::vector<Byte> AudioManagerFile() {
     AMGM_LU& unit = Add(menus.AMGM_LU, &menus);
     AddMany(unit.AMGM_PGCI_SRP, 2, &unit);
     AddMany(unit.PGCI, 2, &unit);
+    PGCI& first_menu = unit.PGCI[0];
+    PGC_PGMAP& program_map = Add(first_menu.PGC_PGMAP, &first_menu);
+    Add(program_map.EN_CN, &program_map).cell.Set(1);
+    C_PBIT& playback = Add(first_menu.C_PBIT, &first_menu);
+    Add(playback.C_PBI, &playback);
+    C_POSIT& positions = Add(first_menu.C_POSIT, &first_menu);
+    Add(positions.C_POSI, &positions);
+    PGC_CMDT& commands = Add(unit.PGCI[1].PGC_CMDT, &unit.PGCI[1]);
+    AddMany(commands.PRE_CMD, 2, &commands);
     ATXTDT_MG& text = Add(amgi.ATXTDT_MG, &amgi);
     Add(text.ATXTDT_LU_SRP, &text);
     ATXTDT_LU& language = Add(text.ATXTDT_LU, &text);
@@ -77,6 +86,7 @@ std::vector<Byte> AudioManagerFile() {
     mat.ATXTDT_MG_SA.Set(mat.ATXTDT_MG_SA.Get() / 2048);
     amgi.ATT_SRPT.ATT_SRPTI.endAddress.Set(amgi.ATT_SRPT.Size(0) - 1);
     amgi.AOTT_SRPT.AOTT_SRPTI.endAddress.Set(amgi.AOTT_SRPT.Size(0) - 1);
+    commands.PGC_CMDTI.PGC_CMDT_EA.Set(commands.Size(0) - 1);
     menus.AMGM_PGCI_UTI.AMGM_PGCI_UT_EA.Set(menus.Size(0) - 1);
     menus.AMGM_LU_SRP[0].AMGM_LU_SA.Set(8 + 8);
     unit.AMGM_LUI.AMGM_LU_EA.Set(unit.Size(0) - 1);
@@ -224,11 +234,13 @@ TEST_F(DvdAudioFiles, IndependentReaderNoticesDamagedFiles) {
         std::size_t at;
         Byte value;
     } faults[] = {
-        {"AUDIO_TS.IFO", 2048 + 1, 4},        // title count without its pointer
-        {"AUDIO_TS.IFO", 2048 + 100, 1},      // a byte in the padding
-        {"AUDIO_PP.IFO", 16384 * 5 + 13, 2},  // one copy differs
-        {"ATS_01_0.IFO", 2048 + 8 + 7, 9},    // a program chain start moved
-        {"AUDIO_SV.IFO", 96, 3},              // unit still counts no longer match the map
+        {"AUDIO_TS.IFO", 2048 + 1, 4},          // title count without its pointer
+        {"AUDIO_TS.IFO", 2048 + 100, 1},        // a byte in the padding
+        {"AUDIO_TS.IFO", 6144 + 16 + 7, 0},     // menu language unit end address
+        {"AUDIO_TS.IFO", 8192 + 28 + 3, 0x30},  // text language unit end address
+        {"AUDIO_PP.IFO", 16384 * 5 + 13, 2},    // one copy differs
+        {"ATS_01_0.IFO", 2048 + 8 + 7, 9},      // a program chain start moved
+        {"AUDIO_SV.IFO", 96, 3},                // unit still counts no longer match the map
     };
     for (const auto& fault : faults) {
         WriteAll();

@@ -43,6 +43,22 @@ def block_end(offset, block=SECTOR):
     return -(-offset // block) * block
 
 
+def program_chain_size(data, pgc):
+    """The bytes of a DVD program chain: 236 bytes of general information, then its tables,
+    the last of which present ends the program chain."""
+    programs, cells = data[pgc + 2] & 0x7F, data[pgc + 3]
+    commands, program_map, playback, positions = (u16(data, pgc + at) for at in (228, 230, 232, 234))
+    if positions:
+        return positions + 4 * cells
+    if playback:
+        return playback + 24 * cells
+    if program_map:
+        return program_map + programs + (programs & 1)
+    if commands:
+        return commands + u16(data, pgc + commands + 6) + 1
+    return 236
+
+
 def check_audio_manager(name, data):
     if len(data) % SECTOR != 0 or len(data) < 3 * SECTOR:
         fault(name, f"size {len(data)} is not a whole number of sectors past the tables")
@@ -90,8 +106,7 @@ def check_audio_manager(name, data):
                 start = u32(data, lu + 8 + 8 * chain + 4)
                 if lu + start != chain_at:
                     fault(name, f"AMGM_LU chain {chain} at {start}")
-                # A program chain's own fields give its length: 236 bytes and its tables.
-                chain_at += 236
+                chain_at += program_chain_size(data, chain_at)
             if lu_end != chain_at - lu - 1:
                 fault(name, f"AMGM_LU end address {lu_end}, tables end at {chain_at - lu - 1}")
             units_end = chain_at
