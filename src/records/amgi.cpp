@@ -59,7 +59,7 @@ void AMGI::Attach(Byte** cursor, BSPMolecule* holder) {
 void AMGI::Write(ByteSink& sink, bool relayout) {
     if (relayout) Layout(0, this);
     BufferedSink out(sink);
-    // Each block is padded from the start of the file, as the writer starts each file afresh.
+    // The padding is measured from the sink's first byte, which is the file's.
     ForEachTable(*this, [&](const char*, auto& table) {
         table.Write(out, false);
         PadStream(out, kBlock);

@@ -81,5 +81,21 @@ TEST(StillVideoSet, WideValuesAreRefusedNotCut) {
     EXPECT_EQ(entry.offset.Get(), 65535u);
 }
 
+TEST(StillVideoSetBytes, AttachWithinRefusesStillCountsPastTheBytesThere) {
+    ASVSI fresh;
+    test::Prepare(fresh);
+    std::vector<Byte> bytes = test::Written(fresh);
+    bytes[96] = 2;
+    ASVSI set;
+    Byte* cursor = bytes.data();
+    set.AttachWithin(&cursor, 888 + 4);
+    EXPECT_EQ(set.ASV_ADMAP.size(), 2u);
+
+    for (std::size_t unit = 0; unit < 99; ++unit) bytes[96 + 8 * unit] = 255;
+    ASVSI damaged;
+    cursor = bytes.data();
+    EXPECT_THROW(damaged.AttachWithin(&cursor, bytes.size()), std::runtime_error);
+}
+
 }  // namespace
 }  // namespace lumora

@@ -359,5 +359,25 @@ TEST_F(AudioProgramChain, RecordFieldsLieAtTheirOffsets) {
     EXPECT_NE(out.str().find("ATS_ASV_PBI[0]:"), std::string::npos);
 }
 
+// Counts read from damaged bytes never size vectors past the bytes that are there.
+TEST(AudioProgramChainBytes, AttachWithinRefusesCountsPastTheBytesThere) {
+    ATS_PGC pgc = test::Fresh<ATS_PGC>();
+    AddMany(pgc.ATS_PGIT.ATS_PGI, 2, &pgc.ATS_PGIT);
+    AddMany(pgc.ATS_C_PBIT.ATS_C_PBI, 3, &pgc.ATS_C_PBIT);
+    pgc.Layout(0, nullptr);
+    std::vector<Byte> bytes = Written(pgc);
+    ASSERT_EQ(bytes.size(), 16u + 40 + 36);
+
+    ATS_PGC whole;
+    Byte* cursor = bytes.data();
+    whole.AttachWithin(&cursor, bytes.size());
+    EXPECT_EQ(whole.ATS_C_PBIT.ATS_C_PBI.size(), 3u);
+
+    bytes[2] = 127;  // programs
+    ATS_PGC damaged;
+    cursor = bytes.data();
+    EXPECT_THROW(damaged.AttachWithin(&cursor, bytes.size()), std::runtime_error);
+}
+
 }  // namespace
 }  // namespace lumora
