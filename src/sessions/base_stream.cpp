@@ -31,7 +31,8 @@ DVDBaseStream::DVDBaseStream(AVTree* proxyDescriptor, DVDBaseSession* session,
         if (data_->StreamTree() == nullptr) {
             AVTree* tree = AsTree(proxyDescriptor->FindChild("StreamTree"));
             ThrowIfNilMsg(tree, "Did not find stream tree in proxy descriptor");
-            if (RoundedVersion(tree->Get("Version")->GetDouble()) > kStreamFileVersion) {
+            const AVTreeNode* version = tree->FindChild("Version");
+            if (version != nullptr && RoundedVersion(version->GetDouble()) > kStreamFileVersion) {
                 ThrowDVDErrMsg(code::kNewerVersion,
                                "The version of the stream file is newer than this software!!");
             }

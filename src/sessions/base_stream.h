@@ -186,8 +186,8 @@ class DVDBaseStream {
     int32_t ComputeOpenCost();
     void MakeUniqueCloneName();
 
-    /// Raises -19013 unless the path lies inside the folder that holds the stream file: paths
-    /// read from stored references are written to only there.
+    /// Raises -19013 unless the path lies inside the folder that holds the stream file, inside
+    /// the session's folder: paths read from stored references are written to only there.
     void CheckWritablePath(const std::string& path);
 
     DVDBaseSession* Session() const { return session_; }

@@ -22,8 +22,18 @@ namespace code = session_code;
 
 namespace {
 
-// Stream folder names are cut here so that ".str" still fits a 256-character name.
-constexpr size_t kStreamNameLimit = 252;
+// Stream folder names are cut so that the name with ".str" fits the 255 bytes a Linux file
+// name may have.
+constexpr size_t kStreamNameLimit = 251;
+
+// Cuts UTF-8 text to at most the limit without splitting a character.
+std::string CutUtf8(std::string text, size_t limit) {
+    if (text.size() <= limit) return text;
+    size_t end = limit;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    text.resize(end);
+    return text;
+}
 
 int32_t CodeOf(const BR_X& error) {
     return error.GetCode() != 0 ? error.GetCode() : code::kUnexpected;
@@ -32,7 +42,7 @@ int32_t CodeOf(const BR_X& error) {
 // A name read from a file must not reach outside the session folder: besides the full stops
 // that name the folder, separators become underscores too.
 std::string StreamFolderName(const std::string& name) {
-    std::string folder = DotsToUnderscores(name).substr(0, kStreamNameLimit);
+    std::string folder = CutUtf8(DotsToUnderscores(name), kStreamNameLimit);
     std::replace(folder.begin(), folder.end(), kPathSeparator, '_');
     return folder;
 }
@@ -76,7 +86,7 @@ std::string DVDBaseStream::GetStreamFilePath() {
 
 void DVDBaseStream::CheckWritablePath(const std::string& path) {
     const std::string folder = FolderOfPath(GetStreamFilePath());
-    if (!IsPathInsideFolder(path, folder)) {
+    if (!IsPathInsideFolder(path, folder) || !IsPathInsideFolder(path, sessionFolder_)) {
         ThrowDVDErrMsg(code::kCannotOpen, "refusing to write " + path + " outside " + folder);
     }
 }
