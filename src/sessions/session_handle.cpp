@@ -12,6 +12,10 @@ DVDSession::DVDSession() : session_(new (std::nothrow) DVDBaseSession()) {
     if (session_ != nullptr) session_->useCount = 1;
 }
 
+DVDSession::DVDSession(DVDBaseSession* session) : session_(session) {
+    if (session_ != nullptr) ++session_->useCount;
+}
+
 DVDSession::~DVDSession() {
     if (session_ == nullptr) return;
     if (session_->useCount > 0) --session_->useCount;

@@ -18,6 +18,8 @@ class DVDSession {
   public:
     /// A new session (state new) with a use count of 1; empty when it cannot be made.
     DVDSession();
+    /// Another handle of an existing session, which gains a use; empty for null.
+    explicit DVDSession(DVDBaseSession* session);
     /// Lowers the use count and destroys the session at 0, which closes (and saves) it; an error
     /// of that save goes to the debug output.
     ~DVDSession();
