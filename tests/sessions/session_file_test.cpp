@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "runtime/debug_output.h"
 #include "session_fixture.h"
 #include "sessions/base_session.h"
 #include "sessions/session_codes.h"
@@ -286,6 +287,20 @@ TEST_F(SessionFileTest, AFailedWriteKeepsTheOldFile) {
     // The change is still pending and reaches the disk once writing works again.
     ASSERT_EQ(session.Save(), 0);
     EXPECT_NE(readFile("full.ses"), before);
+}
+
+TEST_F(SessionFileTest, AnImpliedSaveThatFailsIsLogged) {
+    DebugOutputCapture log;
+    {
+        FileSizeLimit full(16);
+        DVDSession session;
+        ASSERT_EQ(session.Create(pathOf("implied.ses")), 0);
+        // Destruction closes and so saves the session; nobody is there to answer.
+    }
+    EXPECT_FALSE(exists("implied.ses"));
+    EXPECT_NE(log.Text().find("error -19005 saving session " + pathOf("implied.ses")),
+              std::string::npos)
+        << log.Text();
 }
 
 TEST_F(SessionFileTest, SavingWithoutChangesStillSavesTheStreamData) {
