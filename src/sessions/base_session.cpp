@@ -88,8 +88,9 @@ int32_t DVDBaseSession::OpenFile(const std::string& path) {
     entries_.clear();
     AVTreeNodeRef root = ReadTreeFile(path);
     if (!root) {
-        ThrowDVDErrMsg(code::kCannotOpen, "Could not open sessionFile " + path +
-                                              " File not found?, Permissions?, Too many files open?");
+        ThrowDVDErrMsg(code::kCannotOpen,
+                       "Could not open sessionFile " + path +
+                           " File not found?, Permissions?, Too many files open?");
     }
     if (root->NodeType() != tTree) {
         ThrowDVDErrMsg(code::kCannotOpen, "could not get tree from file " + path +
@@ -140,7 +141,8 @@ void DVDBaseSession::Upgrade() {
     for (int step = 0; step < steps && array != nullptr; ++step) {
         for (size_t index = 0; index < array->Count(); ++index) {
             AVTree* element = AsTree(array->GetChild(index));
-            AVTree* reference = element != nullptr ? AsTree(element->FindChild("StreamFile")) : nullptr;
+            AVTree* reference =
+                element != nullptr ? AsTree(element->FindChild("StreamFile")) : nullptr;
             if (reference == nullptr) continue;
             FileRef(reference).ResolveAgainst(FileSpec(folder_), resolveFlags_,
                                               DefaultFileLocator());

@@ -16,7 +16,8 @@ int32_t RoundedVersion(double field) {
 
 int64_t TruncatedVersion(double field) {
     const double value = std::trunc(field * 10.0);
-    if (!std::isfinite(value) || std::fabs(value) > 1e15) return std::numeric_limits<int64_t>::max();
+    if (!std::isfinite(value) || std::fabs(value) > 1e15)
+        return std::numeric_limits<int64_t>::max();
     return static_cast<int64_t>(value);
 }
 

@@ -25,8 +25,7 @@ class DVDStreamParamManager {
     /// Stores a copy of the tree at the time (0.0 when null); 0, or -20002 when storing fails.
     virtual int32_t SetParamTree(std::string_view name, const AVTree* value, const double* time);
     /// The "data" tree at the time (or the one the mode picks); 0, or -20001 when none.
-    virtual int32_t GetParamTree(std::string_view name, AVTree*& value, double& time,
-                                 int32_t mode);
+    virtual int32_t GetParamTree(std::string_view name, AVTree*& value, double& time, int32_t mode);
     /// Stores the integer as a tree holding "data" = value; as SetParamTree.
     virtual int32_t SetParamValue(std::string_view name, int32_t value, const double* time);
     /// The timed value at the time, else at time 0 the default; 0, -20001, or -20002.

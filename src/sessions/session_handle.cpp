@@ -58,8 +58,7 @@ int32_t DVDSession::OpenStream(int32_t uniqueID, DVDStream& stream) {
 }
 
 int32_t DVDSession::AddProxyStream(AVTree* descriptor, DVDStream& stream) {
-    return session_ != nullptr ? session_->AddProxyStream(descriptor, stream)
-                               : code::kEmptySession;
+    return session_ != nullptr ? session_->AddProxyStream(descriptor, stream) : code::kEmptySession;
 }
 
 int32_t DVDSession::ReplaceWithProxy(int32_t uniqueID, AVTree* descriptor, DVDStream& stream) {

@@ -66,8 +66,8 @@ StreamInfoIterator DVDBaseSession::FindStreamInfoByFile(const std::string& fullP
         AVTree* reference = info != nullptr ? AsTree(info->FindChild("StreamFile")) : nullptr;
         if (reference == nullptr) continue;
         try {
-            const FileSpec spec = FileRef(reference).ResolveAgainst(FileSpec(folder_), resolveFlags_,
-                                                                    DefaultFileLocator());
+            const FileSpec spec = FileRef(reference).ResolveAgainst(
+                FileSpec(folder_), resolveFlags_, DefaultFileLocator());
             if (spec.FullPath() == fullPath) return at;
         } catch (...) {
             // A stream whose file cannot be found is not the one asked for; the others may be.
@@ -241,8 +241,7 @@ int32_t DVDBaseSession::AddProxyStream(AVTree* descriptor, DVDStream& stream) {
     return MakeProxyStream(descriptor, stream);
 }
 
-int32_t DVDBaseSession::ReplaceWithProxy(int32_t uniqueID, AVTree* descriptor,
-                                         DVDStream& stream) {
+int32_t DVDBaseSession::ReplaceWithProxy(int32_t uniqueID, AVTree* descriptor, DVDStream& stream) {
     if (ProxyInfoTree(descriptor) == nullptr) {
         DebugOutput(std::string(kNoProxyInfo) + "\n");
         return 1;

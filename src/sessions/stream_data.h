@@ -73,13 +73,13 @@ class DVDBaseStreamData : public DVDStreamData {
     void SetParamManager(std::unique_ptr<DVDStreamParamManager> manager);
     DVDStreamParamManager* ParamManager() const { return paramManager_.get(); }
 
-    bool proxy = false;              ///< made for a proxy stream object
-    bool opened = false;             ///< the stream file was opened (never cleared)
-    int32_t openError = 0;           ///< what the first, failed opening answered
-    std::string streamFilePath;      ///< empty until computed
-    int32_t modDate = kDateUnread;   ///< cached modification date of the raw file
-    std::string rawFileFullPath;     ///< empty until computed
-    int32_t openCost = 0;            ///< cached open cost (0 while not computed)
+    bool proxy = false;             ///< made for a proxy stream object
+    bool opened = false;            ///< the stream file was opened (never cleared)
+    int32_t openError = 0;          ///< what the first, failed opening answered
+    std::string streamFilePath;     ///< empty until computed
+    int32_t modDate = kDateUnread;  ///< cached modification date of the raw file
+    std::string rawFileFullPath;    ///< empty until computed
+    int32_t openCost = 0;           ///< cached open cost (0 while not computed)
 
   private:
     AVTree* tree_ = nullptr;

@@ -76,7 +76,8 @@ std::string DVDBaseStream::GetStreamFilePath() {
         const std::string name = StreamFolderName(name_);
         const std::string folder = AppendPathComponent(sessionFolder_, name + ".str");
         const FileSpec folderSpec(folder);
-        if (!folderSpec.IsValid()) ThrowDVDErrMsg(code::kBadStreamFolder, "Could not open " + folder);
+        if (!folderSpec.IsValid())
+            ThrowDVDErrMsg(code::kBadStreamFolder, "Could not open " + folder);
         if (!folderSpec.Exists()) folderSpec.CreateFolder();
         path = AppendPathComponent(folder, name + ".str");
     }
@@ -132,8 +133,8 @@ int32_t DVDBaseStream::Save() {
         const std::string path = GetStreamFilePath();
         // A stored StreamFile comes from a file on disk: it is written only inside the session.
         if (HasStreamFile() && !IsPathInsideFolder(path, sessionFolder_)) {
-            DebugOutput("refusing to write the stream file " + path + " outside " +
-                        sessionFolder_ + "\n");
+            DebugOutput("refusing to write the stream file " + path + " outside " + sessionFolder_ +
+                        "\n");
             return code::kCannotOpen;
         }
         if (const int32_t result = WriteTreeFile(path, *tree, code::kCannotOpen); result != 0) {
@@ -237,9 +238,12 @@ bool DVDBaseStream::Upgrade() {
             paramsDone = true;
         }
         for (int32_t from = std::max(version, 0); from <= 10; ++from) {
-            DebugOutput("Updating stream " + name_ + " from version " + std::to_string(from) + "\n");
+            DebugOutput("Updating stream " + name_ + " from version " + std::to_string(from) +
+                        "\n");
             switch (from) {
-                case 2: UpgradeFromVersion2(); break;
+                case 2:
+                    UpgradeFromVersion2();
+                    break;
                 case 3:
                     fileRefsOnce();
                     UpgradeFromVersion3();
@@ -258,11 +262,14 @@ bool DVDBaseStream::Upgrade() {
                     break;
                 case 7:
                 case 8:
-                case 9: fileRefsOnce(); break;
+                case 9:
+                    fileRefsOnce();
+                    break;
                 case 10:
                     if (!paramsDone) UpgradeParams();
                     break;
-                default: break;
+                default:
+                    break;
             }
         }
     } catch (...) {

@@ -224,8 +224,7 @@ int32_t DVDStream::Encode(StreamProgressProc progress, void* user) {
 }
 
 int32_t DVDStream::Import(const std::string& mediaPath, int32_t importType) {
-    return Coded(stream_.get(),
-                 [&](DVDBaseStream& s) { return s.Import(mediaPath, importType); });
+    return Coded(stream_.get(), [&](DVDBaseStream& s) { return s.Import(mediaPath, importType); });
 }
 
 double DVDStream::GetSourceStartTime() {

@@ -69,7 +69,8 @@ bool WriteAll(int fd, std::string_view bytes) {
 // A name in the same folder, so that the rename stays on one file system.
 int OpenTemporaryBeside(const std::string& path, std::string& temporary) {
     const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    const std::string folder =
+        slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     for (int attempt = 0; attempt < 100; ++attempt) {
         temporary = folder + "." + name + ".tmp" + std::to_string(::getpid()) + "_" +

@@ -17,8 +17,10 @@ namespace code = session_code;
 
 class ParamTreeTest : public ::testing::Test {
   protected:
-    ParamTreeTest() : root(new AVTree("Stream")), params(root.AsTree()->AddTree("TestParams")),
-                      manager(params) {}
+    ParamTreeTest()
+        : root(new AVTree("Stream")),
+          params(root.AsTree()->AddTree("TestParams")),
+          manager(params) {}
 
     int32_t store(const char* name, int32_t value, double time) {
         return manager.SetParamValue(name, value, &time);
@@ -72,8 +74,8 @@ TEST_F(ParamTreeTest, GetEntryAtPicksByModeWhenNoElementIsEqual) {
         double expectedTime;
     };
     const Case cases[] = {
-        {5.0, kParamNearest, 10.0},  {5.0, kParamPrevious, 0.0}, {5.0, kParamNext, 10.0},
-        {4.9, kParamNearest, 0.0},   {-3.0, kParamNearest, 0.0}, {30.0, kParamNearest, 10.0},
+        {5.0, kParamNearest, 10.0}, {5.0, kParamPrevious, 0.0}, {5.0, kParamNext, 10.0},
+        {4.9, kParamNearest, 0.0},  {-3.0, kParamNearest, 0.0}, {30.0, kParamNearest, 10.0},
         {10.01, kParamNext, 10.0},
     };
     for (const Case& c : cases) {

@@ -1,3 +1,5 @@
+#include "sessions/session_bank.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -6,7 +8,6 @@
 #include "runtime/errors.h"
 #include "session_fixture.h"
 #include "sessions/checked_auto_ptr.h"
-#include "sessions/session_bank.h"
 #include "tree/avtree.h"
 
 namespace lumora::test {

@@ -94,8 +94,11 @@ TEST_F(SessionFileTest, VersionFieldDecidesWhetherTheFileOpens) {
         const char* version;
         int32_t expected;
     };
-    const Case cases[] = {{"0.4", 0}, {"0.45", 0}, {"0.5", code::kNewerVersion},
-                          {"-0.1", code::kNewerVersion}, {"400000000000.0", code::kNewerVersion}};
+    const Case cases[] = {{"0.4", 0},
+                          {"0.45", 0},
+                          {"0.5", code::kNewerVersion},
+                          {"-0.1", code::kNewerVersion},
+                          {"400000000000.0", code::kNewerVersion}};
     for (const Case& c : cases) {
         writeFile("v.ses", SessionText(c.version, "\tCurrentVersion = 4;\n"));
         DVDSession session;
@@ -127,10 +130,12 @@ TEST_F(SessionFileTest, BadFilesAreRefusedWithTheOpenCode) {
     const Case cases[] = {
         {"truncated", "SessionFile = \n{\n\tCurrentVersion = 4;\n"},
         {"not_a_tree", "SessionFile = 4;\n"},
-        {"no_array", "SessionFile = \n{\n\tCurrentVersion = 4;\n\tLastUniqueID = 0;\n"
-                     "\tVersion = 0.4;\n}\n"},
-        {"array_is_int", "SessionFile = \n{\n\tCurrentVersion = 4;\n\tLastUniqueID = 0;\n"
-                         "\tStreamInfoArray = 3;\n\tVersion = 0.4;\n}\n"},
+        {"no_array",
+         "SessionFile = \n{\n\tCurrentVersion = 4;\n\tLastUniqueID = 0;\n"
+         "\tVersion = 0.4;\n}\n"},
+        {"array_is_int",
+         "SessionFile = \n{\n\tCurrentVersion = 4;\n\tLastUniqueID = 0;\n"
+         "\tStreamInfoArray = 3;\n\tVersion = 0.4;\n}\n"},
         {"empty", ""},
     };
     for (const Case& c : cases) {
@@ -180,16 +185,19 @@ TEST_F(SessionFileTest, StreamsAreNamedAndNumberedAfterTheSession) {
 }
 
 TEST_F(SessionFileTest, SuggestedIndexFillsTheFirstGap) {
-    const std::string element = "\t{ StreamType = 5; SuggestedIndex = %; UniqueID = %; "
-                                "Name = \"s\"; StartTime = 0.0; }";
+    const std::string element =
+        "\t{ StreamType = 5; SuggestedIndex = %; UniqueID = %; "
+        "Name = \"s\"; StartTime = 0.0; }";
     auto entry = [&](int index) {
         std::string text = element;
         text.replace(text.find('%'), 1, std::to_string(index));
         text.replace(text.find('%'), 1, std::to_string(index));
         return text;
     };
-    writeFile("gaps.ses", "SessionFile = { CurrentVersion = 4; LastUniqueID = 3; "
-                          "StreamInfoArray = [" + entry(1) + "," + entry(3) + "]; Version = 0.4; }");
+    writeFile("gaps.ses",
+              "SessionFile = { CurrentVersion = 4; LastUniqueID = 3; "
+              "StreamInfoArray = [" +
+                  entry(1) + "," + entry(3) + "]; Version = 0.4; }");
     DVDSession session;
     ASSERT_EQ(session.Open(pathOf("gaps.ses")), 0);
     DVDStream stream;
@@ -257,8 +265,9 @@ TEST_F(SessionFileTest, OpeningAStreamTwiceSharesItsData) {
 
 TEST_F(SessionFileTest, AGoldenFileSavesBackByteForByte) {
     writeFile("menu.ses", CrLf(kGoldenSession));
-    writeFile("menu_1.str/menu_1.str", CrLf("Stream = \n{\n\tCurrentVersion = 11;\n"
-                                            "\tStreamType = 5;\n\tVersion = 1.1000000000000000888;\n}\n"));
+    writeFile("menu_1.str/menu_1.str",
+              CrLf("Stream = \n{\n\tCurrentVersion = 11;\n"
+                   "\tStreamType = 5;\n\tVersion = 1.1000000000000000888;\n}\n"));
     DVDSession session;
     ASSERT_EQ(session.Open(pathOf("menu.ses")), 0);
     EXPECT_EQ(session.FindStreamInfoByFile(pathOf("menu_1.str/menu_1.str")).GetUniqueID(), 1);

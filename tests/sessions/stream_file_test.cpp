@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <string>
 
-#include "session_fixture.h"
 #include "runtime/errors.h"
+#include "session_fixture.h"
 #include "sessions/session_codes.h"
 #include "sessions/session_handle.h"
 #include "sessions/stream_handle.h"

@@ -182,11 +182,13 @@ double TableStream::GetDuration() {
 int32_t TableStream::GetBitRate() {
     const double duration = GetDuration();
     if (duration <= 0.0) return 0;
-    return static_cast<int32_t>(std::floor(static_cast<double>(GetSize(false)) * 8 / duration + 0.5));
+    return static_cast<int32_t>(
+        std::floor(static_cast<double>(GetSize(false)) * 8 / duration + 0.5));
 }
 
 TableStreamClasses::TableStreamClasses() {
-    for (const auto& [sessionType, reported] : {std::pair{5, 5}, std::pair{6, 6}, std::pair{9, 1}}) {
+    for (const auto& [sessionType, reported] :
+         {std::pair{5, 5}, std::pair{6, 6}, std::pair{9, 1}}) {
         RegisterStreamClass(
             sessionType,
             StreamClass{[=](AVTree* info, const std::string& folder, DVDBaseSession* session) {
