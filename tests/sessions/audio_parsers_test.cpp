@@ -171,24 +171,9 @@ TEST(Ac3Stream, ShortByteSwappedFileIsFoundToo) {
     EXPECT_EQ(ac3.GetByteOrder(), 0);
 }
 
-std::vector<uint8_t> TimeCoded(const std::vector<uint8_t>& frame, int count, double first_seconds,
-                               int32_t rate_index, bool drop) {
-    std::vector<uint8_t> out;
-    for (int i = 0; i < count; ++i) {
-        TimeCodeRecord record;
-        SecondsToTimeCode(&record, first_seconds + i * 0.032, drop, rate_index, 48000.0);
-        for (uint16_t word : record.words) {
-            out.push_back(static_cast<uint8_t>(word >> 8));
-            out.push_back(static_cast<uint8_t>(word));
-        }
-        out.insert(out.end(), frame.begin(), frame.end());
-    }
-    return out;
-}
-
 TEST(Ac3Stream, TimeCodeRecordInFrontOfEveryFrame) {
     std::vector<uint8_t> bytes(100, 0x00);  // leading junk
-    const auto coded = TimeCoded(Ac3Frame(k448), 20, 3600.5, 3, false);
+    const auto coded = testing::TimeCoded(Ac3Frame(k448), 20, 3600.5, 3, false);
     bytes.insert(bytes.end(), coded.begin(), coded.end());
     memory_file_stream raw(bytes);
     ac3_stream ac3(&raw);
@@ -204,7 +189,7 @@ TEST(Ac3Stream, TimeCodeRecordInFrontOfEveryFrame) {
 }
 
 TEST(Ac3Stream, UnreadableTimeCodeKeepsFramingAndStartsAtZero) {
-    auto bytes = TimeCoded(Ac3Frame(k448), 20, 1.0, 3, false);
+    auto bytes = testing::TimeCoded(Ac3Frame(k448), 20, 1.0, 3, false);
     bytes[5] = 0x60;  // minutes word of the first record: 60
     memory_file_stream raw(bytes);
     DebugOutputCapture capture;

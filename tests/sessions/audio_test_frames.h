@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "sessions/audio_parsers/audio_time_code.h"
+
 namespace lumora::testing {
 
 // Appends fields most significant bit first, as audio frame headers are laid out.
@@ -101,6 +103,23 @@ inline std::vector<uint8_t> DtsFrame(int frame_bytes) {
     std::vector<uint8_t> frame = w.Bytes();
     frame.resize(static_cast<size_t>(frame_bytes), 0x22);
     return frame;
+}
+
+// Frames each preceded by a 16-byte time-code record (most significant byte first), the first
+// naming the given time and each next one a frame later.
+inline std::vector<uint8_t> TimeCoded(const std::vector<uint8_t>& frame, int count,
+                                      double first_seconds, int32_t rate_index, bool drop) {
+    std::vector<uint8_t> out;
+    for (int i = 0; i < count; ++i) {
+        TimeCodeRecord record;
+        SecondsToTimeCode(&record, first_seconds + i * 0.032, drop, rate_index, 48000.0);
+        for (uint16_t word : record.words) {
+            out.push_back(static_cast<uint8_t>(word >> 8));
+            out.push_back(static_cast<uint8_t>(word));
+        }
+        out.insert(out.end(), frame.begin(), frame.end());
+    }
+    return out;
 }
 
 }  // namespace lumora::testing
