@@ -10,6 +10,12 @@ if(LUMORA_SANITIZE)
   target_link_options(lumora_options INTERFACE -fsanitize=address,undefined)
 endif()
 
+if(LUMORA_FUZZ)
+  target_compile_options(lumora_options INTERFACE
+    -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  target_link_options(lumora_options INTERFACE -fsanitize=address,undefined)
+endif()
+
 set_property(GLOBAL PROPERTY LUMORA_LIBRARIES "")
 
 # lumora_library(NAME SOURCES ... [DEPENDS target ...])

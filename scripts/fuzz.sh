@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer harnesses with clang-16 and runs each for a short while, seeded with
+# streams that ffmpeg makes. Usage: scripts/fuzz.sh [seconds per harness, default 15]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-15}
+build=${LUMORA_FUZZ_BUILD_DIR:-build/fuzz}
+CC=clang-16 CXX=clang++-16 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DLUMORA_FUZZ=ON -DLUMORA_TESTS=OFF >/dev/null
+cmake --build "$build" -j "$(nproc)" --target audio_parsers_fuzz
+
+corpus=$(mktemp -d)
+trap 'rm -rf "$corpus"' EXIT
+make_seed() {
+  ffmpeg -v error -y -f lavfi -i "sine=frequency=440:duration=0.3" "$@"
+}
+make_seed -ac 2 -ar 48000 -c:a ac3 -b:a 192k "$corpus/stereo.ac3"
+make_seed -ac 6 -ar 48000 -c:a ac3 -b:a 448k "$corpus/surround.ac3"
+make_seed -ac 2 -ar 48000 -c:a mp2 -b:a 384k "$corpus/a.mp2"
+make_seed -ac 2 -ar 48000 -c:a dca -strict -2 "$corpus/a.dts"
+make_seed -ac 2 -ar 48000 -f s16be -c:a pcm_s16be "$corpus/a.pcm"
+dd if="$corpus/stereo.ac3" of="$corpus/swapped.ac3" conv=swab status=none
+
+"$build/tests/fuzz/audio_parsers_fuzz" -max_total_time="$seconds" -max_len=40000 \
+  -print_final_stats=1 "$corpus"

@@ -1,0 +1,121 @@
+#include "sessions/param_info/stream_param_info.h"
+
+#include "runtime/errors.h"
+#include "sessions/audio/audio_param_managers.h"
+#include "sessions/session_codes.h"
+#include "sessions/stream_handle.h"
+#include "sessions/stream_types.h"
+
+namespace lumora {
+
+namespace {
+
+constexpr int32_t kNotServed = -19904;
+
+// Types 8, 9 and those above 10 are session-only types that the subclasses pass over.
+bool IsIgnoredType(int32_t type) { return type == 8 || type == 9 || type > 10; }
+
+// The manager of the stream as the class a reader expects. A stream that cannot be opened has
+// none, and a stream of another class has another: both are reported as the class's error with
+// -19904, rather than used.
+template <class Manager>
+Manager* ManagerAs(DVDStream* stream, const char* message, const std::string& path) {
+    auto* manager = dynamic_cast<Manager*>(stream->GetParamManager());
+    if (manager == nullptr) ThrowError(std::string(message) + " " + std::to_string(kNotServed) +
+                                       " in file " + path + ".\n");
+    return manager;
+}
+
+}  // namespace
+
+void CStreamParamInfoBase::Report(const char* message, int32_t code, const std::string& path) {
+    if (code == 0) return;
+    ThrowError(std::string(message) + " " + std::to_string(code) + " in file " + path + ".\n");
+}
+
+CStreamParamInfoBase::CStreamParamInfoBase(DVDStream* stream, int64_t time) {
+    if (stream != nullptr) CStreamParamInfoBase::GetParams(stream, time);
+}
+
+CStreamParamInfoBase* CStreamParamInfoBase::Clone() const { return new CStreamParamInfoBase(*this); }
+
+void CStreamParamInfoBase::GetParams(DVDStream* stream, int64_t) {
+    if (stream == nullptr) ThrowError("No stream specified in CStreamParamInfoBase::GetParams");
+    const std::string path = stream->GetStreamFilePath();
+    streamType = stream->GetStreamType();
+    if ((streamType >= 1 && streamType <= 7) || streamType == 10) {
+        period = 1;
+    } else {
+        Report("Basic ParamManager error", kNotServed, path);
+    }
+}
+
+CStreamParamAudio::CStreamParamAudio(DVDStream* stream, int64_t time) {
+    if (stream != nullptr) CStreamParamAudio::GetParams(stream, time);
+}
+
+CStreamParamInfoBase* CStreamParamAudio::Clone() const { return new CStreamParamAudio(*this); }
+
+void CStreamParamAudio::GetParams(DVDStream* stream, int64_t) {
+    if (stream == nullptr) ThrowError("No stream specified in CStreamParamAudio::GetParams");
+    const std::string path = stream->GetStreamFilePath();
+    streamType = stream->GetStreamType();
+    if (IsIgnoredType(streamType)) return;
+    const char* message = nullptr;
+    AudioStreamParamManager* manager = nullptr;
+    int64_t unitPeriod = 0;
+    switch (streamType) {
+        case eAC3AudioStream:
+            message = "AC3 Audio ParamManager error";
+            manager = ManagerAs<AC3AudioParamManager>(stream, message, path);
+            unitPeriod = 864000;
+            break;
+        case eMPEGAudioStream:
+            message = "MPEG Audio ParamManager error";
+            manager = ManagerAs<MPEGAudioParamManager>(stream, message, path);
+            unitPeriod = 648000;
+            break;
+        case eDTSAudioStream:
+            message = "DTS Audio ParamManager error";
+            manager = ManagerAs<DTSAudioParamManager>(stream, message, path);
+            unitPeriod = 288000;
+            break;
+        default:
+            Report("AC3/MPEG Audio ParamManager error", kNotServed, path);
+    }
+    int32_t value = 0;
+    Report(message, manager->GetSamplingRate(value), path);
+    samplingRate = value;
+    Report(message, manager->GetChannels(value), path);
+    channels = static_cast<int16_t>(value);
+    period = unitPeriod;
+}
+
+CStreamParamPCM::CStreamParamPCM(DVDStream* stream, int64_t time) {
+    if (stream != nullptr) CStreamParamPCM::GetParams(stream, time);
+}
+
+CStreamParamInfoBase* CStreamParamPCM::Clone() const { return new CStreamParamPCM(*this); }
+
+void CStreamParamPCM::GetParams(DVDStream* stream, int64_t) {
+    if (stream == nullptr) ThrowError("No stream specified in CStreamParamPCM::GetParams");
+    const std::string path = stream->GetStreamFilePath();
+    streamType = stream->GetStreamType();
+    if (IsIgnoredType(streamType)) return;
+    constexpr const char* kMessage = "PCM Audio ParamManager error";
+    if (streamType != ePCMAudioStream) Report(kMessage, kNotServed, path);
+    auto* manager = ManagerAs<PCMAudioParamManager>(stream, kMessage, path);
+    emphasis = 0;
+    mute = 0;
+    dynamicRangeControl = 128;
+    int32_t value = 0;
+    Report(kMessage, manager->GetBitsPerSample(value), path);
+    bitsPerSample = static_cast<int16_t>(value);
+    Report(kMessage, manager->GetSamplingRate(value), path);
+    samplingRate = value;
+    Report(kMessage, manager->GetChannels(value), path);
+    channels = static_cast<int16_t>(value);
+    period = 45000;
+}
+
+}  // namespace lumora
