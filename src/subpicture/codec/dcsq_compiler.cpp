@@ -95,9 +95,9 @@ class ScriptParser {
             Reduce(2);  // command-list command
         }
         Push();  // CMD_END
-        Advance();
         Reduce(4);
-        mList.Write(start, mOut);
+        mList.Write(start, mOut);  // before reading on, so that a refusal names this line
+        Advance();
     }
 
     void Command() {
