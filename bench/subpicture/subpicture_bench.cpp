@@ -28,7 +28,9 @@ void FillNoisyMenu(WinPIPixmap& pixmap) {
         std::uint32_t x = 0;
         while (x < kWidth) {
             const auto value = static_cast<Byte>(random() % 4);
-            for (std::uint32_t end = std::min<std::uint32_t>(kWidth, x + 1 + static_cast<std::uint32_t>(random() % 24)); x < end; ++x)
+            for (std::uint32_t end = std::min<std::uint32_t>(
+                     kWidth, x + 1 + static_cast<std::uint32_t>(random() % 24));
+                 x < end; ++x)
                 pixmap.SetIndex(static_cast<std::int16_t>(y), static_cast<std::int16_t>(x), value);
         }
     }
@@ -42,7 +44,8 @@ struct PixelByPixel : WinPIPixmap {
 
 AVTree MenuCommands() {
     AVTree stream("SPUStream");
-    AVTreeArray* entries = stream.AddTree("SPUParams")->AddTree("Tracks")->AddArray("SP_DCMetaCmds");
+    AVTreeArray* entries =
+        stream.AddTree("SPUParams")->AddTree("Tracks")->AddArray("SP_DCMetaCmds");
     AVTree* entry = entries->AppendTree();
     entry->AddDoubleC("time", 0.0);
     AVTreeArray* data = entry->AddArray("data");
@@ -77,7 +80,9 @@ void BM_RunLengthCode(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
 }
 BENCHMARK(BM_RunLengthCode<WinPIPixmap>)->Name("RunLengthCode/rows")->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RunLengthCode<PixelByPixel>)->Name("RunLengthCode/pixels")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RunLengthCode<PixelByPixel>)
+    ->Name("RunLengthCode/pixels")
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_CompileScript(benchmark::State& state) {
     WinPIPixmap pixmap(kWidth, kHeight, 8);

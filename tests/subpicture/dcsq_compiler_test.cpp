@@ -83,10 +83,11 @@ TEST(DCSQCompiler, ErrorsAreReportedWithTheirLine) {
         {"NOP", Sequence("NOP"), "syntax error, near line 2", 0},
         {"RSET_DAREA", Sequence("RSET_DAREA (0, 1, 2, 3)"), "syntax error, near line 2", 0},
         {"a lone slash", Sequence("/ STA_DSP"), "syntax error, near line 2", 0},
-        {"a word on line 3", "CMD_START 0\nSTA_DSP\nBOGUS\nCMD_END", "syntax error, near line 3", 0},
+        {"a word on line 3", "CMD_START 0\nSTA_DSP\nBOGUS\nCMD_END", "syntax error, near line 3",
+         0},
         {"an error in the third sequence writes the first only",
-         Sequence("STA_DSP") + Sequence("STA_DSP") + "CMD_START 3 STA_DSP", "syntax error, near line 7",
-         6},
+         Sequence("STA_DSP") + Sequence("STA_DSP") + "CMD_START 3 STA_DSP",
+         "syntax error, near line 7", 6},
         {"a value too wide for its field", Sequence("SET_DAREA (0, 1024, 0, 479)"),
          "SET_DAREA last column 1024 is outside 0 to 1023, near line 3", 0},
         {"a negative value", Sequence("SET_COLOR (1, -1, 0, 0)"),
@@ -101,7 +102,8 @@ TEST(DCSQCompiler, ErrorsAreReportedWithTheirLine) {
          Sequence("CHG_COLCON (<0, 0, 1> [" + std::string(15 * 21, ' ') +
                   [] {
                       std::string list;
-                      for (int i = 0; i < 16; ++i) list += (i ? ", " : "") + std::string("{0,0,0,0,0,0,0,0,0}");
+                      for (int i = 0; i < 16; ++i)
+                          list += (i ? ", " : "") + std::string("{0,0,0,0,0,0,0,0,0}");
                       return list;
                   }() +
                   "], <0, 0, 0>)"),
@@ -122,9 +124,11 @@ TEST(DCSQCompiler, ErrorsAreReportedWithTheirLine) {
 TEST(DCSQCompiler, TextAfterTheLastSequenceFlushesItBeforeTheError) {
     DiagnosticsCapture diagnostics;
     MemorySink sink;
-    EXPECT_EQ(ParseDCSQScript("CMD_START 0 STA_DSP CMD_END CMD_START 50 STA_DSP CMD_END )", sink, 100), 1);
-    EXPECT_EQ(sink.Bytes(), (std::vector<Byte>{0x00, 0x00, 0x00, 0x6A, 0x01, 0xFF, 0x00, 0x32,
-                                                0x00, 0x6A, 0x01, 0xFF}));
+    EXPECT_EQ(
+        ParseDCSQScript("CMD_START 0 STA_DSP CMD_END CMD_START 50 STA_DSP CMD_END )", sink, 100),
+        1);
+    EXPECT_EQ(sink.Bytes(), (std::vector<Byte>{0x00, 0x00, 0x00, 0x6A, 0x01, 0xFF, 0x00, 0x32, 0x00,
+                                               0x6A, 0x01, 0xFF}));
     EXPECT_EQ(diagnostics.Text(), "syntax error, near line 1");
 }
 
@@ -136,7 +140,8 @@ TEST(DCSQCompiler, ListsUpToTheParseStackLimitCompile) {
 TEST(DCSQCompiler, EveryRunStartsAfresh) {
     DiagnosticsCapture diagnostics;
     MemorySink failed;
-    EXPECT_EQ(ParseDCSQScript("\n\nCMD_START 0 STA_DSP CMD_END CMD_START 1 STA_DSP", failed, 100), 1);
+    EXPECT_EQ(ParseDCSQScript("\n\nCMD_START 0 STA_DSP CMD_END CMD_START 1 STA_DSP", failed, 100),
+              1);
     EXPECT_EQ(Compiled("CMD_START 9 STP_DSP CMD_END", 200),
               (std::vector<Byte>{0x00, 0x09, 0x00, 0xC8, 0x02, 0xFF}));
     MemorySink second;

@@ -50,7 +50,8 @@ Decoded DecodeWithLibavcodec(const std::vector<Byte>& unit) {
         const AVSubtitleRect& r = *subtitle.rects[0];
         decoded.rectangle = {r.x, r.y, r.w, r.h};
         for (int y = 0; y < r.h; ++y)
-            decoded.pixels.emplace_back(r.data[0] + y * r.linesize[0], r.data[0] + y * r.linesize[0] + r.w);
+            decoded.pixels.emplace_back(r.data[0] + y * r.linesize[0],
+                                        r.data[0] + y * r.linesize[0] + r.w);
         decoded.start = subtitle.start_display_time;
         decoded.end = subtitle.end_display_time;
     } else {
@@ -69,9 +70,11 @@ std::vector<Byte> Unit(WinPIPixmap& picture, const std::function<void(AVTreeArra
     AVTreeArray* data = commands.Entry(0.0);
     MetaCommands::Add(data, "SetColor", {{"e1", 1}, {"e2", 2}, {"pat", 3}, {"back", 4}});
     MetaCommands::Add(data, "SetContrast", {{"e1", 15}, {"e2", 15}, {"pat", 15}, {"back", 15}});
-    MetaCommands::Add(data, "SetDisplayArea", {{"left", kLeft}, {"top", kTop},
-                                               {"right", kLeft + kWidth - 1},
-                                               {"bottom", kTop + kHeight - 1}});
+    MetaCommands::Add(data, "SetDisplayArea",
+                      {{"left", kLeft},
+                       {"top", kTop},
+                       {"right", kLeft + kWidth - 1},
+                       {"bottom", kTop + kHeight - 1}});
     MetaCommands::Add(data, "SetImageOffset", {{"topLine", 0}});
     MetaCommands::Add(data, "SetDisplayOn")->AddBoolC("forced", false);
     if (effect) effect(commands.Entry(0.5));
@@ -95,25 +98,42 @@ TEST(DvdSubtitleDecoder, DecodesOurUnitsAfterEveryEffect) {
         int firstLine;
     } cases[] = {
         {"no effect", nullptr, {kLeft, kTop, kWidth, kHeight}, 0},
-        {"fade", [](AVTreeArray* d) { Effect(d, "Fade", {})->AddDoubleC("toPercent", 50.0); },
-         {kLeft, kTop, kWidth, kHeight}, 0},
-        {"wipe in", [](AVTreeArray* d) { Effect(d, "WipeIn", {})->AddStringC("direction", "RightToLeft"); },
-         {kLeft, kTop, kWidth, kHeight}, 0},
-        {"wipe out", [](AVTreeArray* d) { Effect(d, "WipeOut", {})->AddStringC("direction", "TopToBottom"); },
-         {kLeft, kTop, kWidth, kHeight}, 0},
+        {"fade",
+         [](AVTreeArray* d) { Effect(d, "Fade", {})->AddDoubleC("toPercent", 50.0); },
+         {kLeft, kTop, kWidth, kHeight},
+         0},
+        {"wipe in",
+         [](AVTreeArray* d) { Effect(d, "WipeIn", {})->AddStringC("direction", "RightToLeft"); },
+         {kLeft, kTop, kWidth, kHeight},
+         0},
+        {"wipe out",
+         [](AVTreeArray* d) { Effect(d, "WipeOut", {})->AddStringC("direction", "TopToBottom"); },
+         {kLeft, kTop, kWidth, kHeight},
+         0},
         {"colour change",
-         [](AVTreeArray* d) { Effect(d, "ColorWipe", {{"maxSteps", 8}})->AddStringC("direction", "LeftToRight"); },
-         {kLeft, kTop, kWidth, kHeight}, 0},
+         [](AVTreeArray* d) {
+             Effect(d, "ColorWipe", {{"maxSteps", 8}})->AddStringC("direction", "LeftToRight");
+         },
+         {kLeft, kTop, kWidth, kHeight},
+         0},
         // The decoder shows the state at the unit's start: the area moves and scrolls later.
-        {"move", [](AVTreeArray* d) { Effect(d, "MoveImageTo", {{"left", 100}, {"top", 60}}); },
-         {kLeft, kTop, kWidth, kHeight}, 0},
+        {"move",
+         [](AVTreeArray* d) {
+             Effect(d, "MoveImageTo", {{"left", 100}, {"top", 60}});
+         },
+         {kLeft, kTop, kWidth, kHeight},
+         0},
         {"scroll",
          [](AVTreeArray* d) {
-             MetaCommands::Add(d, "SetDisplayArea", {{"left", kLeft}, {"top", kTop},
-                                                     {"right", kLeft + kWidth - 1}, {"bottom", kTop + 49}});
+             MetaCommands::Add(d, "SetDisplayArea",
+                               {{"left", kLeft},
+                                {"top", kTop},
+                                {"right", kLeft + kWidth - 1},
+                                {"bottom", kTop + 49}});
              Effect(d, "Scroll", {{"maxHeight", 50}})->AddDoubleC("delta_Y", 21.0);
          },
-         {kLeft, kTop, kWidth, kHeight}, 0},
+         {kLeft, kTop, kWidth, kHeight},
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -126,7 +146,9 @@ TEST(DvdSubtitleDecoder, DecodesOurUnitsAfterEveryEffect) {
         for (int y = 0; y < c.rectangle.h; ++y)
             for (int x = 0; x < c.rectangle.w; ++x)
                 ASSERT_EQ(decoded.pixels[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)],
-                          picture.GetIndex(static_cast<std::int16_t>(c.firstLine + y), static_cast<std::int16_t>(x)) & 3)
+                          picture.GetIndex(static_cast<std::int16_t>(c.firstLine + y),
+                                           static_cast<std::int16_t>(x)) &
+                              3)
                     << y << ", " << x;
         // Display times: STA_DSP at unit 0, STP_DSP at 2 s = 60 frames = 175 units of 1024/90 ms.
         EXPECT_EQ(decoded.start, 0u);

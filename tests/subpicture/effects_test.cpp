@@ -34,7 +34,8 @@ std::string Change(int first, int last, int column, bool showing) {
 }
 
 std::string Address(std::int32_t line, std::int32_t base = 100000) {
-    return "SET_DSPXA (" + std::to_string(base + 10 * line) + ", " + std::to_string(base + 10 * (line + 1)) + ")\n";
+    return "SET_DSPXA (" + std::to_string(base + 10 * line) + ", " +
+           std::to_string(base + 10 * (line + 1)) + ")\n";
 }
 
 std::string Area(int left, int right, int top, int bottom) {
@@ -173,9 +174,9 @@ TEST(ScrollEffect, ThePictureMovesThroughTheArea) {
         MetaAssembler assembler(1000, 600, true);
         ScrollSetting(assembler, 7, 407, 11);
         assembler.Scroll(1000, 300, 40, 200, 5, table, assembler.NewSequence(1000));
-        EXPECT_EQ(Text(assembler), "// Scroll\n" + Step(1060, Address(19)) + Step(1120, Address(27)) +
-                                       Step(1180, Address(35)) + Step(1240, Address(43)) +
-                                       Step(1300, Address(51)));
+        EXPECT_EQ(Text(assembler), "// Scroll\n" + Step(1060, Address(19)) +
+                                       Step(1120, Address(27)) + Step(1180, Address(35)) +
+                                       Step(1240, Address(43)) + Step(1300, Address(51)));
         EXPECT_EQ(assembler.ByteCount(), 50);
         EXPECT_EQ(assembler.State().areaBottom, 206);
         EXPECT_EQ(assembler.State().imageTopLine, 51);
@@ -237,11 +238,10 @@ TEST(ColourAndMoveEffects, ColorWipeSweepsTheArea) {
     Menu(assembler).State().areaLeft = 100;
     assembler.State().areaRight = 499;
     assembler.ColorWipe(100, 50, kRightToLeft, 4, {}, assembler.NewSequence(100));
-    EXPECT_EQ(Text(assembler), "// ChangeColor\n" + Step(100, Change(0, 480, 100, true)) +
-                                   Step(112, Change(0, 480, 200, true)) +
-                                   Step(125, Change(0, 480, 300, true)) +
-                                   Step(137, Change(0, 480, 400, true)) +
-                                   Step(150, Change(0, 480, 500, true)));
+    EXPECT_EQ(Text(assembler),
+              "// ChangeColor\n" + Step(100, Change(0, 480, 100, true)) +
+                  Step(112, Change(0, 480, 200, true)) + Step(125, Change(0, 480, 300, true)) +
+                  Step(137, Change(0, 480, 400, true)) + Step(150, Change(0, 480, 500, true)));
     EXPECT_EQ(assembler.ByteCount(), 110);
     EXPECT_EQ(assembler.State().contrastE1, 0);
 

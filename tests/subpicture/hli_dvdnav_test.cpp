@@ -34,9 +34,14 @@ TEST(HLIFromParamsWithNavReader, EveryFieldReadsBack) {
     for (int g = 1; g <= 2; ++g)
         for (int j = 1; j <= 3; ++j)
             AddButton(params, g,
-                      {{"buttonColor", j}, {"left", 100 * j + g}, {"right", 100 * j + 50}, {"top", 40 * j},
-                       {"bottom", 40 * j + 30 + g}, {"upperButton", j == 1 ? 3 : j - 1},
-                       {"lowerButton", j == 3 ? 1 : j + 1}, {"rightButton", 2}})
+                      {{"buttonColor", j},
+                       {"left", 100 * j + g},
+                       {"right", 100 * j + 50},
+                       {"top", 40 * j},
+                       {"bottom", 40 * j + 30 + g},
+                       {"upperButton", j == 1 ? 3 : j - 1},
+                       {"lowerButton", j == 3 ? 1 : j + 1},
+                       {"rightButton", 2}})
                 ->SetBool("selectionAction", j == 2);
 
     MemorySink sink;

@@ -39,7 +39,8 @@ TEST(HLIFromParams, TimesAreNinetyKilohertzTicks) {
     const struct {
         double seconds;
         std::vector<Byte> bytes;
-    } cases[] = {{1.5, {0x00, 0x02, 0x0F, 0x58}}, {-1.0, {0xFF, 0xFF, 0xFF, 0xFF}}, {0.0, {0, 0, 0, 0}}};
+    } cases[] = {
+        {1.5, {0x00, 0x02, 0x0F, 0x58}}, {-1.0, {0xFF, 0xFF, 0xFF, 0xFF}}, {0.0, {0, 0, 0, 0}}};
     for (const auto& c : cases) {
         AVTree params = DefaultHighlightParams();
         params.SetDouble("time", c.seconds);
@@ -57,8 +58,13 @@ TEST(HLIFromParams, TimesAreNinetyKilohertzTicks) {
 TEST(HLIFromParams, ButtonsFillTheirGroupsEntries) {
     AVTree params = DefaultHighlightParams();
     params.SetInt("buttonCount", 1);
-    AddButton(params, 1, {{"left", 100}, {"right", 200}, {"top", 50}, {"bottom", 80},
-                          {"lowerButton", 2}, {"rightButton", 3}});
+    AddButton(params, 1,
+              {{"left", 100},
+               {"right", 200},
+               {"top", 50},
+               {"bottom", 80},
+               {"lowerButton", 2},
+               {"rightButton", 3}});
     EXPECT_EQ(Slice(Written(params), 46, 18),
               (std::vector<Byte>{0x46, 0x40, 0xC8, 0x03, 0x20, 0x50, 0x01, 0x02, 0x01, 0x03, 0, 0,
                                  0, 0, 0, 0, 0, 0}));

@@ -22,8 +22,9 @@ AVTree DefaultHighlightParams() {
     params.AddDoubleC("time", 0.0);
     params.AddDoubleC("duration", 0.0);
     params.AddDoubleC("selectDuration", 0.0);
-    for (const char* key : {"group1DisplayType", "group2DisplayType", "group3DisplayType",
-                            "buttonOffset", "nNumericalSelectButtons", "forceSelect", "forceActive"})
+    for (const char* key :
+         {"group1DisplayType", "group2DisplayType", "group3DisplayType", "buttonOffset",
+          "nNumericalSelectButtons", "forceSelect", "forceActive"})
         params.AddIntC(key, 0);
     for (int n = 1; n <= 3; ++n) {
         AVTree* scheme = params.AddTree("buttonColor" + std::to_string(n));

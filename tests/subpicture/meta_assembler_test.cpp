@@ -46,14 +46,16 @@ TEST(MetaAssembler, TheCommandsOfOneEntryFormOneSequence) {
     AVTreeArray* data = commands.Entry(0.0);
     MetaCommands::Add(data, "SetColor", {{"e1", 0}, {"e2", 8}, {"pat", 15}, {"back", 11}});
     MetaCommands::Add(data, "SetContrast", {{"e1", 0}, {"e2", 0}, {"pat", 0}, {"back", 0}});
-    MetaCommands::Add(data, "SetDisplayArea", {{"left", 0}, {"top", 2}, {"right", 719}, {"bottom", 478}});
+    MetaCommands::Add(data, "SetDisplayArea",
+                      {{"left", 0}, {"top", 2}, {"right", 719}, {"bottom", 478}});
     MetaCommands::Add(data, "SetImageOffset", {{"topLine", 2}});
     MetaCommands::Add(data, "SetDisplayOn")->AddBoolC("forced", true);
     const Assembled assembled = Assemble(commands);
-    EXPECT_EQ(assembled.text,
-              "// SetColor\nCMD_START 0\nSET_COLOR (0, 8, 15, 11)\n// SetContrast\n"
-              "SET_CONTR (0, 0, 0, 0)\n// SetDisplayArea\nSET_DAREA (0, 719, 2, 478)\n"
-              "// SetImageOffset\nSET_DSPXA (100020, 100030)\n// SetDisplayOn\nFSTA_DSP\nCMD_END\n");
+    EXPECT_EQ(
+        assembled.text,
+        "// SetColor\nCMD_START 0\nSET_COLOR (0, 8, 15, 11)\n// SetContrast\n"
+        "SET_CONTR (0, 0, 0, 0)\n// SetDisplayArea\nSET_DAREA (0, 719, 2, 478)\n"
+        "// SetImageOffset\nSET_DSPXA (100020, 100030)\n// SetDisplayOn\nFSTA_DSP\nCMD_END\n");
     EXPECT_EQ(assembled.bytes, 24);
     EXPECT_EQ(assembled.error, 0);
 }
@@ -101,7 +103,8 @@ TEST(MetaAssembler, FadesStepEvenlyToTheTargetLevel) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.starts);
         MetaAssembler assembler(720, 480, true);
-        assembler.State().contrastE1 = assembler.State().contrastE2 = assembler.State().contrastPat = c.from;
+        assembler.State().contrastE1 = assembler.State().contrastE2 =
+            assembler.State().contrastPat = c.from;
         assembler.Fade(0, 87, c.percent, c.maxSteps, {}, assembler.NewSequence(0));
         std::ostringstream text;
         assembler.WriteSequences(text);
@@ -109,11 +112,14 @@ TEST(MetaAssembler, FadesStepEvenlyToTheTargetLevel) {
         std::string line, starts;
         std::int32_t start = 0, level = 0;
         while (std::getline(lines, line)) {
-            if (std::sscanf(line.c_str(), "CMD_START %d", &start) == 1) starts += std::to_string(start) + ":";
-            if (std::sscanf(line.c_str(), "SET_CONTR (%d", &level) == 1) starts += std::to_string(level) + " ";
+            if (std::sscanf(line.c_str(), "CMD_START %d", &start) == 1)
+                starts += std::to_string(start) + ":";
+            if (std::sscanf(line.c_str(), "SET_CONTR (%d", &level) == 1)
+                starts += std::to_string(level) + " ";
         }
         EXPECT_EQ(starts, c.starts);
-        const std::int32_t sequences = static_cast<std::int32_t>(std::count(starts.begin(), starts.end(), ' '));
+        const std::int32_t sequences =
+            static_cast<std::int32_t>(std::count(starts.begin(), starts.end(), ' '));
         EXPECT_EQ(assembler.ByteCount(), 8 * sequences);
         EXPECT_EQ(assembler.State().contrastPat, std::clamp(c.percent * 16 / 100, 0, 15));
         EXPECT_EQ(assembler.State().contrastBack, 0);
@@ -145,7 +151,8 @@ TEST(MetaAssembler, RefusalsSetTheErrorFlagAndWriteNoText) {
         {"a missing key",
          [](MetaCommands& c) {
              MetaCommands::Add(c.Entry(0.0), "SetDisplayOff");
-             MetaCommands::Add(c.Entry(1.0), "SetDisplayArea", {{"left", 0}, {"top", 0}, {"right", 9}});
+             MetaCommands::Add(c.Entry(1.0), "SetDisplayArea",
+                               {{"left", 0}, {"top", 0}, {"right", 9}});
          },
          "   Error: Named item (bottom) not found in container\n"},
         {"an unknown wipe direction",
@@ -156,7 +163,9 @@ TEST(MetaAssembler, RefusalsSetTheErrorFlagAndWriteNoText) {
          },
          "   Error: Unknown direction (Diagonal)\n"},
         {"an image offset past the picture",
-         [](MetaCommands& c) { MetaCommands::Add(c.Entry(0.0), "SetImageOffset", {{"topLine", 479}}); },
+         [](MetaCommands& c) {
+             MetaCommands::Add(c.Entry(0.0), "SetImageOffset", {{"topLine", 479}});
+         },
          "   Error: SetImageOffset topLine 479 is outside 0 to 478\n"},
     };
     for (const Case& c : cases) {

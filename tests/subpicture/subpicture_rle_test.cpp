@@ -44,7 +44,9 @@ TEST(SubpictureRLE, LinesAreCodedWithTheShortestCodeOfEachRun) {
          Line({{300, 1}, {1, 2}}),
          {0x03, 0xFD, 0x0B, 0x56}},
         {"255 at the line's end keep their length", Line({{1, 0}, {255, 3}}), {0x40, 0x3F, 0xF0}},
-        {"256 at the line's end are the rest of the line", Line({{1, 0}, {256, 3}}), {0x40, 0x00, 0x30}},
+        {"256 at the line's end are the rest of the line",
+         Line({{1, 0}, {256, 3}}),
+         {0x40, 0x00, 0x30}},
         {"a 4-bit line is padded with a zero nibble", Line({{1, 1}}), {0x50}},
         {"an 8-bit line has no padding", Line({{1, 1}, {2, 2}}), {0x5A}},
         {"lengths 4, 16 and 64 open the longer codes",
@@ -76,7 +78,8 @@ TEST(SubpictureRLE, RowsOfEveryIndexedDepthCodeAlike) {
         WinPIPixmap pixmap(333, 9, depth);
         for (std::int16_t y = 0; y < 9; ++y)
             for (std::int16_t x = 0; x < 333; ++x)
-                pixmap.SetIndex(y, x, static_cast<Byte>(reference.GetIndex(y, x) & ((1u << depth) - 1)));
+                pixmap.SetIndex(y, x,
+                                static_cast<Byte>(reference.GetIndex(y, x) & ((1u << depth) - 1)));
         WinPIPixmap narrowed(333, 9, 8);
         for (std::int16_t y = 0; y < 9; ++y)
             for (std::int16_t x = 0; x < 333; ++x) narrowed.SetIndex(y, x, pixmap.GetIndex(y, x));
@@ -140,7 +143,8 @@ TEST(SubpictureRLE, DecodingGivesBackThePicture) {
     // Alternating pixels make a 720-pixel line 360 bytes long, twice the old decoder's window.
     WinPIPixmap alternating(720, 4, 8);
     for (std::int16_t y = 0; y < 4; ++y)
-        for (std::int16_t x = 0; x < 720; ++x) alternating.SetIndex(y, x, static_cast<Byte>(x % 2 + y));
+        for (std::int16_t x = 0; x < 720; ++x)
+            alternating.SetIndex(y, x, static_cast<Byte>(x % 2 + y));
     WinPIPixmap noisy = NoisyPicture(720, 480, 11);
     for (WinPIPixmap* source : {&alternating, &noisy}) {
         const Coded coded = Encode(*source);

@@ -55,7 +55,8 @@ WinPIPixmap NoisyPicture(std::uint32_t width, std::uint32_t height, std::uint32_
                 const std::uint32_t run = random() % 80;
                 for (std::uint32_t k = 1; k <= run && x + 1 < width - 1; ++k) {
                     ++x;
-                    pixmap.SetIndex(static_cast<std::int16_t>(y), static_cast<std::int16_t>(x), value);
+                    pixmap.SetIndex(static_cast<std::int16_t>(y), static_cast<std::int16_t>(x),
+                                    value);
                 }
             }
         }

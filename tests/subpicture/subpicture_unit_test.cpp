@@ -26,7 +26,8 @@ WinPIPixmap Alternating(std::uint32_t width, std::uint32_t height) {
     WinPIPixmap pixmap(width, height, 8);
     for (std::uint32_t y = 0; y < height; ++y)
         for (std::uint32_t x = 0; x < width; ++x)
-            pixmap.SetIndex(static_cast<std::int16_t>(y), static_cast<std::int16_t>(x), static_cast<Byte>(x % 2));
+            pixmap.SetIndex(static_cast<std::int16_t>(y), static_cast<std::int16_t>(x),
+                            static_cast<Byte>(x % 2));
     return pixmap;
 }
 
@@ -94,7 +95,8 @@ TEST(SubpictureUnit, UnitsTheFormatCannotHoldAreRefused) {
         SCOPED_TRACE("a script that does not compile");
         WinPIPixmap picture(16, 4, 8);
         MetaCommands commands;
-        MetaCommands::Add(commands.Entry(0.0), "SetColor", {{"e1", 16}, {"e2", 0}, {"pat", 0}, {"back", 0}});
+        MetaCommands::Add(commands.Entry(0.0), "SetColor",
+                          {{"e1", 16}, {"e2", 0}, {"pat", 0}, {"back", 0}});
         DiagnosticsCapture diagnostics;
         EXPECT_EQ(CodeOf(picture, commands), kSubpictureTableOverflow);
         EXPECT_EQ(diagnostics.Text(), "SET_COLOR value 16 is outside 0 to 15, near line 4");

@@ -91,7 +91,8 @@ Command::Command(std::string_view keyword, std::int32_t a, std::int32_t b, std::
 }
 
 Command::Command(std::string_view keyword, std::int32_t a, std::int32_t b)
-    : mCode(keyword == "SET_DSPXA" ? std::int32_t{kSET_DSPXA} : kNoOperation), mValues{a, b, 0, 0} {}
+    : mCode(keyword == "SET_DSPXA" ? std::int32_t{kSET_DSPXA} : kNoOperation),
+      mValues{a, b, 0, 0} {}
 
 Command::Command(std::string_view keyword, PXCDList lines)
     : mCode(keyword == "CHG_COLCON" ? std::int32_t{kCHG_COLCON} : kNoOperation),

@@ -60,7 +60,9 @@ class ScriptParser {
     bool IsKeyword(std::string_view keyword) const {
         return mLook.kind == DCSQToken::kKeyword && mLook.text == keyword;
     }
-    bool IsCharacter(char c) const { return mLook.kind == DCSQToken::kCharacter && mLook.character == c; }
+    bool IsCharacter(char c) const {
+        return mLook.kind == DCSQToken::kCharacter && mLook.character == c;
+    }
 
     void ExpectCharacter(char c) {
         if (!IsCharacter(c)) throw SyntaxError{};
@@ -204,7 +206,8 @@ int ParseDCSQScript(std::string_view script, ByteSink& output, std::uint16_t tab
 }
 
 int ParseDCSQScript(std::istream& input, ByteSink& output, std::uint16_t tableOffset) {
-    const std::string script{std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>()};
+    const std::string script{std::istreambuf_iterator<char>(input),
+                             std::istreambuf_iterator<char>()};
     return ParseDCSQScript(std::string_view(script), output, tableOffset);
 }
 

@@ -49,7 +49,8 @@ DCSQToken DCSQScriptLexer::Next() {
         const bool negative = c == '-';
         if (negative) ++mPosition;
         std::uint32_t value = 0;
-        while (!AtEnd() && IsDigit(Peek())) value = value * 10 + static_cast<std::uint32_t>(mText[mPosition++] - '0');
+        while (!AtEnd() && IsDigit(Peek()))
+            value = value * 10 + static_cast<std::uint32_t>(mText[mPosition++] - '0');
         if (negative) value = 0u - value;
         token.number = static_cast<std::int32_t>(value);
         return token;

@@ -84,7 +84,8 @@ void WriteHLIFromParams(const AVTreeNode& params, ByteSink& out) {
     hli.Clear();
     const std::int64_t buttonCount = IntKey(params, "buttonCount");
     const std::int64_t groups = IntKey(params, "nButtonGroups");
-    if (groups >= 1 && groups <= 3 && buttonCount > static_cast<std::int64_t>(BTNIT::kButtons) / groups)
+    if (groups >= 1 && groups <= 3 &&
+        buttonCount > static_cast<std::int64_t>(BTNIT::kButtons) / groups)
         ThrowDVDErrMsg(kSubpictureTableOverflow,
                        "Highlight of " + std::to_string(groups) + " button groups holds at most " +
                            std::to_string(BTNIT::kButtons / static_cast<std::size_t>(groups)) +

@@ -28,7 +28,8 @@ double NumberOf(const AVTreeNode& node) {
 
 std::int32_t TruncatedInt(double value, std::string_view key) {
     if (!std::isfinite(value) || std::fabs(value) > 2147483647.0)
-        throw std::runtime_error(std::string(key) + " " + std::to_string(value) + " is out of range");
+        throw std::runtime_error(std::string(key) + " " + std::to_string(value) +
+                                 " is out of range");
     return static_cast<std::int32_t>(value);
 }
 
@@ -130,7 +131,8 @@ void MetaAssembler::WriteSequences(std::ostream& output) {
     // An exchange sort: among equal start times the order is the one it gives.
     for (std::size_t i = 0; i + 1 < mSequences.size(); ++i) {
         for (std::size_t j = i + 1; j < mSequences.size(); ++j) {
-            if (mSequences[i]->Start() > mSequences[j]->Start()) std::swap(mSequences[i], mSequences[j]);
+            if (mSequences[i]->Start() > mSequences[j]->Start())
+                std::swap(mSequences[i], mSequences[j]);
         }
     }
     for (const auto& sequence : mSequences) sequence->WriteTo(output);
@@ -288,8 +290,9 @@ void MetaAssembler::Fade(std::int32_t start, std::int32_t duration, std::int32_t
     for (std::int32_t i = 1; i <= steps; ++i) {
         const bool last = i == steps;
         const std::int32_t level = last ? to : from + i * step;
-        const std::int32_t at = last ? start + duration
-                                     : start + static_cast<std::int32_t>(std::int64_t{i} * duration / steps);
+        const std::int32_t at =
+            last ? start + duration
+                 : start + static_cast<std::int32_t>(std::int64_t{i} * duration / steps);
         NewSequence(at).AddCommand(ContrastLine(level, level, level, 0), kColourBytes);
     }
     s.contrastE1 = s.contrastE2 = s.contrastPat = to;

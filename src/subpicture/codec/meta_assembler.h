@@ -54,7 +54,12 @@ struct SubpictureDisplayState {
 };
 
 /// Direction numbers of the wipe effects.
-enum WipeDirection : std::int32_t { kLeftToRight = 0, kRightToLeft = 1, kTopToBottom = 2, kBottomToTop = 3 };
+enum WipeDirection : std::int32_t {
+    kLeftToRight = 0,
+    kRightToLeft = 1,
+    kTopToBottom = 2,
+    kBottomToTop = 3
+};
 
 /// Assembles the script of "SPUParams"/"Tracks"/"SP_DCMetaCmds" in its constructor and writes it
 /// to the output; afterwards ByteCount() is the size of the table the text compiles to and
@@ -84,8 +89,8 @@ class MetaAssembler {
     /// Orders the sequences by start time and writes their text.
     void WriteSequences(std::ostream& output);
 
-    void SetDisplayArea(std::int32_t start, std::int32_t left, std::int32_t right,
-                        std::int32_t top, std::int32_t bottom, SPCommand& sequence);
+    void SetDisplayArea(std::int32_t start, std::int32_t left, std::int32_t right, std::int32_t top,
+                        std::int32_t bottom, SPCommand& sequence);
     void SetImageOffset(std::int32_t start, std::int32_t topLine,
                         const std::vector<std::int32_t>& lineOffsets, SPCommand& sequence);
     void SetColor(std::int32_t start, std::int32_t e1, std::int32_t e2, std::int32_t pat,
@@ -110,8 +115,8 @@ class MetaAssembler {
     void ColorWipe(std::int32_t start, std::int32_t duration, std::int32_t direction,
                    std::int32_t maxSteps, const std::vector<std::int32_t>& lineOffsets,
                    SPCommand& sequence);
-    void MoveImageTo(std::int32_t start, std::int32_t duration, std::int32_t left,
-                     std::int32_t top, std::int32_t maxSteps, SPCommand& sequence);
+    void MoveImageTo(std::int32_t start, std::int32_t duration, std::int32_t left, std::int32_t top,
+                     std::int32_t maxSteps, SPCommand& sequence);
 
   private:
     friend class SPCommand;

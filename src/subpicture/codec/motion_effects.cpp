@@ -53,13 +53,15 @@ void MetaAssembler::Scroll(std::int32_t start, std::int32_t duration, std::int32
             if (position < 0) {
                 // The picture's top has reached the area: the area's top moves down instead.
                 s.areaTop = std::min(s.areaTop + moved - (topLine - before), s.areaBottom);
-                step.AddCommand(AreaLine(s.areaLeft, s.areaRight, s.areaTop, s.areaBottom), kAreaBytes);
+                step.AddCommand(AreaLine(s.areaLeft, s.areaRight, s.areaTop, s.areaBottom),
+                                kAreaBytes);
                 addressLine = 0;
             } else {
                 if (s.areaBottom - s.areaTop < pictureEnd - position &&
                     s.areaBottom - s.areaTop + 1 < maxHeight) {
                     s.areaBottom = s.areaTop + (pictureEnd - position);
-                    if (maxHeight < pictureEnd - position + 1) s.areaBottom = s.areaTop + maxHeight - 1;
+                    if (maxHeight < pictureEnd - position + 1)
+                        s.areaBottom = s.areaTop + maxHeight - 1;
                     step.AddCommand(AreaLine(s.areaLeft, s.areaRight, s.areaTop, s.areaBottom),
                                     kAreaBytes);
                 }
@@ -72,10 +74,12 @@ void MetaAssembler::Scroll(std::int32_t start, std::int32_t duration, std::int32
             const std::int32_t below = pictureEnd - target;
             if (areaSpan < below && areaSpan + 1 < maxHeight) {
                 // The area grows upward instead of the picture moving, never above line 0.
-                std::int32_t growth = std::min(s.areaTop + maxHeight - s.areaBottom - 1, target - before);
+                std::int32_t growth =
+                    std::min(s.areaTop + maxHeight - s.areaBottom - 1, target - before);
                 growth = std::min(growth, s.areaTop);
                 s.areaTop -= growth;
-                step.AddCommand(AreaLine(s.areaLeft, s.areaRight, s.areaTop, s.areaBottom), kAreaBytes);
+                step.AddCommand(AreaLine(s.areaLeft, s.areaRight, s.areaTop, s.areaBottom),
+                                kAreaBytes);
                 position = target - growth;
             } else {
                 if (below < areaSpan) {
@@ -126,8 +130,12 @@ void MetaAssembler::MoveImageTo(std::int32_t start, std::int32_t duration, std::
     for (std::int32_t i = 1; i <= steps; ++i) {
         const bool last = i == steps;
         const std::int32_t at = last ? start + duration : StepStart(start, duration, i, steps);
-        s.areaLeft = last ? left : left < fromLeft ? fromLeft - Part(dx, i, steps) : fromLeft + Part(dx, i, steps);
-        s.areaTop = last ? top : top < fromTop ? fromTop - Part(dy, i, steps) : fromTop + Part(dy, i, steps);
+        s.areaLeft = last              ? left
+                     : left < fromLeft ? fromLeft - Part(dx, i, steps)
+                                       : fromLeft + Part(dx, i, steps);
+        s.areaTop = last            ? top
+                    : top < fromTop ? fromTop - Part(dy, i, steps)
+                                    : fromTop + Part(dy, i, steps);
         s.areaRight = s.areaLeft + width;
         s.areaBottom = s.areaTop + height;
         NewSequence(at).AddCommand(AreaLine(s.areaLeft, s.areaRight, s.areaTop, s.areaBottom),

@@ -39,7 +39,8 @@ std::pair<std::int32_t, std::int32_t> FieldAddresses(const std::vector<std::int3
                                                      std::int64_t line) {
     if (offsets.empty()) return {kUnitHeaderBytes, kUnitHeaderBytes};
     const auto last = static_cast<std::int64_t>(offsets.size()) - 1;
-    const std::int64_t first = std::clamp<std::int64_t>(line, 0, std::max<std::int64_t>(last - 1, 0));
+    const std::int64_t first =
+        std::clamp<std::int64_t>(line, 0, std::max<std::int64_t>(last - 1, 0));
     const std::int64_t second = std::min(first + 1, last);
     return {offsets[static_cast<std::size_t>(first)], offsets[static_cast<std::size_t>(second)]};
 }

@@ -32,7 +32,8 @@ void ReadLine(PIPixmap& pixmap, std::uint32_t line, std::vector<Byte>& indices) 
             indices.assign(bytes, bytes + width);
         } else if (depth == 4) {
             for (std::uint32_t x = 0; x < width; ++x)
-                indices[x] = static_cast<Byte>((x % 2 == 0 ? bytes[x / 2] >> 4 : bytes[x / 2]) & 0x0F);
+                indices[x] =
+                    static_cast<Byte>((x % 2 == 0 ? bytes[x / 2] >> 4 : bytes[x / 2]) & 0x0F);
         } else {
             for (std::uint32_t x = 0; x < width; ++x)
                 indices[x] = static_cast<Byte>((bytes[x / 8] >> (7 - x % 8)) & 1);
@@ -52,7 +53,8 @@ class LineWriter {
 
     void Code(std::uint32_t bits, int nibbles) {
         const std::size_t lastByte = mLineStart + (mNibbles + nibbles - 1) / 2;
-        if (lastByte >= mBuffer.size()) throw std::range_error("Subpicture encode buffer overflow.");
+        if (lastByte >= mBuffer.size())
+            throw std::range_error("Subpicture encode buffer overflow.");
         for (int i = nibbles - 1; i >= 0; --i) Nibble((bits >> (4 * i)) & 0x0F);
     }
 
@@ -98,7 +100,8 @@ std::size_t EncodeLine(const std::vector<Byte>& indices, LineWriter writer) {
             writer.Code(indices[x] & 3, 4);  // length 0: the rest of the line
             break;
         }
-        const auto coded = static_cast<std::uint32_t>(run < kLongestCodedRun ? run : kLongestCodedRun);
+        const auto coded =
+            static_cast<std::uint32_t>(run < kLongestCodedRun ? run : kLongestCodedRun);
         CodeRun(writer, coded, indices[x]);
         x += coded;
     }

@@ -35,8 +35,7 @@ std::vector<Byte> AssembleSubpictureUnit(std::span<const Byte> pixels,
     return unit;
 }
 
-std::vector<Byte> EncodeSubpictureUnit(PIPixmap& picture, const AVTreeNode& streamTree,
-                                       bool ntsc) {
+std::vector<Byte> EncodeSubpictureUnit(PIPixmap& picture, const AVTreeNode& streamTree, bool ntsc) {
     std::vector<Byte> pixels(kSubpicturePixelCapacity);
     std::int32_t pixelBytes = 0;
     std::vector<std::int32_t> lineOffsets;
@@ -50,7 +49,8 @@ std::vector<Byte> EncodeSubpictureUnit(PIPixmap& picture, const AVTreeNode& stre
     const std::int32_t tableBytes = assembler.ByteCount();
     if (tableBytes > kMaxDisplayControlBytes)
         ThrowDVDErrMsg(kSubpictureTableOverflow, "command storage overflow");
-    const std::size_t unitBytes = kHeaderBytes + pixels.size() + static_cast<std::size_t>(tableBytes);
+    const std::size_t unitBytes =
+        kHeaderBytes + pixels.size() + static_cast<std::size_t>(tableBytes);
     if (unitBytes + unitBytes % 2 > kMaxSubpictureUnitBytes)
         ThrowDVDErrMsg(kSubpictureTableOverflow,
                        "subpicture unit of " + std::to_string(unitBytes + unitBytes % 2) +
@@ -60,8 +60,8 @@ std::vector<Byte> EncodeSubpictureUnit(PIPixmap& picture, const AVTreeNode& stre
     // Compiled in memory first: the unit's size field is only written from a table that
     // compiled without error to exactly the size the assembler announced.
     MemorySink table;
-    const int result =
-        ParseDCSQScript(script.str(), table, static_cast<std::uint16_t>(kHeaderBytes + pixels.size()));
+    const int result = ParseDCSQScript(script.str(), table,
+                                       static_cast<std::uint16_t>(kHeaderBytes + pixels.size()));
     if (result != 0 || table.Bytes().size() != static_cast<std::size_t>(tableBytes))
         ThrowDVDErrMsg(kSubpictureTableOverflow,
                        "display-control script does not compile to its announced " +

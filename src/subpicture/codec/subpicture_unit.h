@@ -22,8 +22,7 @@ inline constexpr std::size_t kMaxSubpictureUnitBytes = 53220;
 
 /// The unit made of its pixel data and sequence table: size and table offset (big-endian),
 /// pixels, table, and 0xFF when needed to make the size even. Does not check the size limit.
-std::vector<Byte> AssembleSubpictureUnit(std::span<const Byte> pixels,
-                                         std::span<const Byte> table);
+std::vector<Byte> AssembleSubpictureUnit(std::span<const Byte> pixels, std::span<const Byte> table);
 
 /// Encodes the picture with the stream tree's timed meta commands ("SPUParams"/"Tracks"/
 /// "SP_DCMetaCmds") into one unit. Throws std::range_error "Subpicture encode buffer overflow."

@@ -21,16 +21,22 @@ ChangeRange RangeAt(std::int32_t direction, std::int64_t i, std::int64_t steps, 
     switch (direction) {
         case kLeftToRight:
             return {top, lastLine,
-                    i == 0 ? 0 : final ? width : static_cast<std::int32_t>((width + 1) * i / steps)};
+                    i == 0  ? 0
+                    : final ? width
+                            : static_cast<std::int32_t>((width + 1) * i / steps)};
         case kRightToLeft:
             return {top, lastLine,
                     i == 0 ? width : static_cast<std::int32_t>((width + 1) * (steps - i) / steps)};
         case kTopToBottom:
             return {top,
-                    i == 0 ? top : final ? lastLine : static_cast<std::int32_t>(top + lines * i / steps),
+                    i == 0  ? top
+                    : final ? lastLine
+                            : static_cast<std::int32_t>(top + lines * i / steps),
                     width};
         default:
-            return {i == 0 ? lastLine : final ? top : static_cast<std::int32_t>(lastLine - lines * i / steps),
+            return {i == 0  ? lastLine
+                    : final ? top
+                            : static_cast<std::int32_t>(lastLine - lines * i / steps),
                     lastLine, width};
     }
 }
@@ -49,8 +55,8 @@ void MetaAssembler::WipeOut(std::int32_t start, std::int32_t duration, std::int3
     Wipe(false, start, duration, direction, maxSteps, sequence);
 }
 
-void MetaAssembler::Wipe(bool in, std::int32_t start, std::int32_t duration,
-                         std::int32_t direction, std::int32_t maxSteps, SPCommand& sequence) {
+void MetaAssembler::Wipe(bool in, std::int32_t start, std::int32_t duration, std::int32_t direction,
+                         std::int32_t maxSteps, SPCommand& sequence) {
     // Refused before anything is written, so that no sequence is left without its commands.
     if (direction < kLeftToRight || direction > kBottomToTop)
         throw std::runtime_error("Unknown wipe direction " + IntToString(direction));
