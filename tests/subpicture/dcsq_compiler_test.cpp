@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "runtime/debug_output.h"
 #include "subpicture/codec/dcsq_lexer.h"
 #include "subpicture_test_support.h"
 
@@ -147,6 +148,13 @@ TEST(DCSQCompiler, EveryRunStartsAfresh) {
     MemorySink second;
     EXPECT_EQ(ParseDCSQScript("\n\nBAD", second, 100), 1);
     EXPECT_EQ(diagnostics.Text(), "syntax error, near line 3syntax error, near line 3");
+}
+
+TEST(DCSQCompiler, MessagesGoToTheDebugOutputByDefault) {
+    DebugOutputCapture debug;
+    MemorySink sink;
+    EXPECT_EQ(ParseDCSQScript("CMD_START", sink, 100), 1);
+    EXPECT_EQ(debug.Text(), "syntax error, near line 1");
 }
 
 TEST(DCSQLexer, NumbersWrapAndALoneMinusIsZero) {

@@ -166,6 +166,32 @@ TEST(SubpictureRLE, ACutUnitIsRefusedWhileDecoding) {
     WinPIPixmap decoded(64, 8, 8);
     EXPECT_THROW(DecodeSubpictureRLE(decoded, unit), std::runtime_error);
     EXPECT_THROW(DecodeSubpictureRLE(decoded, std::vector<Byte>{0, 0}), std::runtime_error);
+
+    // Read from a stream, the unit is as long as its size field says.
+    unit[0] = static_cast<Byte>(unit.size() >> 8);
+    unit[1] = static_cast<Byte>(unit.size());
+    MemorySource shortSource(std::span<const Byte>(unit.data(), unit.size() - 1));
+    EXPECT_THROW(DecodeSubpictureRLE(decoded, shortSource), std::runtime_error);
+    const std::vector<Byte> tiny{0, 2, 0, 4};
+    MemorySource tinySource(tiny);
+    EXPECT_THROW(DecodeSubpictureRLE(decoded, tinySource), std::runtime_error);
+}
+
+TEST(SubpictureRLE, AUnitIsDecodedFromAStream) {
+    WinPIPixmap source = NoisyPicture(64, 8, 9);
+    const Coded coded = Encode(source);
+    std::vector<Byte> unit{0, 0, 0, 0};
+    unit.insert(unit.end(), coded.bytes.begin(), coded.bytes.end());
+    unit[0] = static_cast<Byte>(unit.size() >> 8);
+    unit[1] = static_cast<Byte>(unit.size());
+    unit.push_back(0x99);  // the next unit's first byte stays unread
+    MemorySource stream(unit);
+    WinPIPixmap decoded(64, 8, 8);
+    DecodeSubpictureRLE(decoded, stream);
+    EXPECT_EQ(stream.Remaining(), 1u);
+    for (std::int16_t y = 0; y < 8; ++y)
+        for (std::int16_t x = 0; x < 64; ++x)
+            ASSERT_EQ(decoded.GetIndex(y, x), source.GetIndex(y, x));
 }
 
 }  // namespace

@@ -195,4 +195,19 @@ void DecodeSubpictureRLE(PIPixmap& destination, std::span<const Byte> unit) {
         position += DecodeRLELine(unit.subspan(position), destination, LineOfCodedPlace(i, height));
 }
 
+void DecodeSubpictureRLE(PIPixmap& destination, ByteSource& source) {
+    std::vector<Byte> unit(kUnitHeaderBytes);
+    if (source.Read(unit.data(), unit.size()) != unit.size())
+        throw std::runtime_error("Subpicture unit ends inside its header");
+    const std::size_t size = std::size_t{unit[0]} << 8 | unit[1];
+    if (size < kUnitHeaderBytes)
+        throw std::runtime_error("Subpicture unit size " + std::to_string(size) + " is below 4");
+    unit.resize(size);
+    const std::size_t rest = size - kUnitHeaderBytes;
+    if (source.Read(unit.data() + kUnitHeaderBytes, rest) != rest)
+        throw std::runtime_error("Subpicture unit of " + std::to_string(size) +
+                                 " bytes is cut short");
+    DecodeSubpictureRLE(destination, std::span<const Byte>(unit));
+}
+
 }  // namespace lumora

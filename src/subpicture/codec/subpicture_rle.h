@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "records/bit_engine.h"
+#include "records/byte_stream.h"
 #include "runtime/pixmap.h"
 
 namespace lumora {
@@ -36,5 +37,8 @@ std::size_t DecodeRLELine(std::span<const Byte> window, PIPixmap& pixmap, std::u
 
 /// Fills the pixmap (already of the picture's size) from the pixel data of a whole unit.
 void DecodeSubpictureRLE(PIPixmap& destination, std::span<const Byte> unit);
+/// The same for the unit at a source's read position: reads the whole unit its size field
+/// gives, refusing (std::runtime_error) a size below 4 or a source that ends before it.
+void DecodeSubpictureRLE(PIPixmap& destination, ByteSource& unit);
 
 }  // namespace lumora
