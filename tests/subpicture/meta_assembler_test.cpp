@@ -162,6 +162,19 @@ TEST(MetaAssembler, RefusalsSetTheErrorFlagAndWriteNoText) {
              wipe->AddStringC("direction", "Diagonal");
          },
          "   Error: Unknown direction (Diagonal)\n"},
+        {"a number no screen holds",
+         [](MetaCommands& c) {
+             MetaCommands::Add(c.Entry(0.0), "MoveImageTo", {{"left", 2000000}, {"top", 0}})
+                 ->AddDoubleC("duration", 1.0);
+         },
+         "   Error: left 2000000 is outside -1000000 to 1000000\n"},
+        {"more steps than any table holds",
+         [](MetaCommands& c) {
+             AVTree* wipe = MetaCommands::Add(c.Entry(0.0), "ColorWipe", {{"maxSteps", 1000000}});
+             wipe->AddDoubleC("duration", 100000.0);
+             wipe->AddStringC("direction", "LeftToRight");
+         },
+         "   Error: command storage overflow\n"},
         {"an image offset past the picture",
          [](MetaCommands& c) {
              MetaCommands::Add(c.Entry(0.0), "SetImageOffset", {{"topLine", 479}});

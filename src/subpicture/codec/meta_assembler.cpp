@@ -17,8 +17,13 @@ constexpr std::int32_t kSequenceBytes = 5;  // 4 bytes of header, 1 of CMD_END
 // The NTSC frame rate as the nearest double to 30000/1001 written with ten decimals.
 constexpr double kNtscFramesPerSecond = 29.97000002997;
 constexpr double kPalFramesPerSecond = 25.0;
-// Beyond this the frame count would not stay a 32-bit number of display units.
-constexpr double kMostFrames = 600000000.0;
+// Beyond this a start plus a duration would not stay a 32-bit number of display units.
+constexpr double kMostFrames = 300000000.0;
+// Meta-command numbers are screen positions, palette entries and step counts; anything beyond
+// this is bad input, refused before the effects' sums could pass 32 bits.
+constexpr std::int32_t kLargestValue = 1000000;
+// No sequence table is larger: an assembly past it stops instead of growing without bound.
+constexpr std::int32_t kLargestTable = 0xFFFF;
 
 // Integers stored as such read exactly; the tree reads every other number as a double.
 double NumberOf(const AVTreeNode& node) {
@@ -26,8 +31,16 @@ double NumberOf(const AVTreeNode& node) {
     return node.GetDouble();
 }
 
+std::int32_t Bounded(std::int64_t value, std::string_view key) {
+    if (value < -kLargestValue || value > kLargestValue)
+        throw std::runtime_error(std::string(key) + " " + std::to_string(value) + " is outside -" +
+                                 std::to_string(kLargestValue) + " to " +
+                                 std::to_string(kLargestValue));
+    return static_cast<std::int32_t>(value);
+}
+
 std::int32_t TruncatedInt(double value, std::string_view key) {
-    if (!std::isfinite(value) || std::fabs(value) > 2147483647.0)
+    if (!std::isfinite(value) || std::fabs(value) > kLargestValue)
         throw std::runtime_error(std::string(key) + " " + std::to_string(value) +
                                  " is out of range");
     return static_cast<std::int32_t>(value);
@@ -38,13 +51,13 @@ const AVTreeNode& Key(const AVTreeNode& tree, std::string_view name) {
 }
 
 std::int32_t IntKey(const AVTreeNode& tree, std::string_view name) {
-    return Key(tree, name).GetInt();
+    return Bounded(Key(tree, name).GetInt(), name);
 }
 
 std::int32_t OptionalIntKey(const AVTreeNode& tree, std::string_view name) {
     const AVTreeMultiNode* container = AsTree(&tree);
     const AVTreeNode* node = container != nullptr ? container->Find(name) : nullptr;
-    return node != nullptr ? node->GetInt() : 0;
+    return node != nullptr ? Bounded(node->GetInt(), name) : 0;
 }
 
 std::int32_t DirectionKey(const AVTreeNode& tree) {
@@ -72,6 +85,7 @@ void SPCommand::AddLine(std::string line) {
 }
 
 void SPCommand::AddCommand(std::string line, std::int32_t bytes) {
+    if (mOwner.mByteCount > kLargestTable) throw std::runtime_error("command storage overflow");
     if (!mHasCommand) mOwner.mByteCount += kSequenceBytes;
     mHasCommand = true;
     mOwner.mByteCount += bytes;
