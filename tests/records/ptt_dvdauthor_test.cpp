@@ -5,6 +5,7 @@
 #include <dvdread/dvd_reader.h>
 #include <dvdread/ifo_read.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -29,7 +30,9 @@ bool Run(const std::string& command) {
 // cut from the same short clip) into a fresh volume; answers the volume, or an empty path when
 // the tools are missing or fail.
 std::filesystem::path AuthorTitleSet(const char* name, const std::vector<int>& chapters) {
-    const std::filesystem::path volume = std::filesystem::path(::testing::TempDir()) / name;
+    // The process number keeps runs of several build trees on one machine apart.
+    const std::filesystem::path volume = std::filesystem::path(::testing::TempDir()) /
+                                         (name + std::string("_") + std::to_string(getpid()));
     std::filesystem::remove_all(volume);
     std::filesystem::create_directories(volume);
     const std::filesystem::path clip = volume / "clip.mpg";
