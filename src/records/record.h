@@ -59,14 +59,23 @@ class Record : public BSPMolecule {
 
     /// Attach over the bytes from *cursor that belong to the record and its elements: refuses
     /// when the record or the elements its counts claim need more bytes than are there, so that
-    /// damaged counts or end addresses never size vectors past the input.
+    /// damaged counts or end addresses never size vectors past the input. A refused attach
+    /// leaves the record and the cursor as they were.
     void AttachWithin(Byte** cursor, std::size_t bytes, BSPMolecule* holder = nullptr) {
         if (cursor == nullptr || *cursor == nullptr)
             throw std::range_error("BitEngineGet32:  Buffer not set");
         if (bytes < N)
             throw std::runtime_error("Record data ends early: " + std::to_string(bytes) + " of " +
                                      std::to_string(N) + " bytes there");
-        record_detail::ElementBytesLimit limit(bytes - N);
+        {
+            // A trial record meets any refusal first, so that this one is bound only to bytes
+            // that are known to attach whole.
+            record_detail::ElementBytesLimit limit(bytes - N, *cursor + bytes);
+            D trial;
+            Byte* probe = *cursor;
+            trial.Attach(&probe, holder);
+        }
+        record_detail::ElementBytesLimit limit(bytes - N, *cursor + bytes);
         Attach(cursor, holder);
     }
 

@@ -1,5 +1,6 @@
 #include "records/record_visitors.h"
 
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -20,6 +21,14 @@ void ClaimElementBytes(std::uint64_t count, std::uint32_t element_size) {
                                  std::to_string(element_size) + " bytes where " +
                                  std::to_string(tElementBytesLeft) + " bytes are left");
     tElementBytesLeft -= count * element_size;
+}
+
+void CopyInputBytes(Byte* to, const Byte* from, std::uint64_t n) {
+    if (tInputEnd != nullptr &&
+        (from > tInputEnd || n > static_cast<std::uint64_t>(tInputEnd - from)))
+        throw std::runtime_error("Record data ends early: an element at byte offset beyond the " +
+                                 std::to_string(n) + " bytes there");
+    std::memcpy(to, from, n);
 }
 
 }  // namespace lumora::record_detail

@@ -115,19 +115,33 @@ class Dumper {
 /// Bytes that the elements sized during a bounded attach may still claim (see ElementBytesLimit).
 inline thread_local std::uint64_t tElementBytesLeft = ~std::uint64_t{0};
 
-/// Limits, for its lifetime, the bytes the elements sized from counts may claim in total.
+/// The end of the input bytes during a bounded attach; null when the caller vouches for them.
+inline thread_local const Byte* tInputEnd = nullptr;
+
+/// Limits, for its lifetime, the bytes the elements sized from counts may claim in total, and
+/// the input that records taking element values from the bytes may read (up to input_end).
 class ElementBytesLimit {
   public:
-    explicit ElementBytesLimit(std::uint64_t bytes) : mOuter(tElementBytesLeft) {
+    ElementBytesLimit(std::uint64_t bytes, const Byte* input_end)
+        : mOuter(tElementBytesLeft), mOuterEnd(tInputEnd) {
         tElementBytesLeft = bytes < mOuter ? bytes : mOuter;
+        if (mOuterEnd == nullptr || input_end < mOuterEnd) tInputEnd = input_end;
     }
     ElementBytesLimit(const ElementBytesLimit&) = delete;
     ElementBytesLimit& operator=(const ElementBytesLimit&) = delete;
-    ~ElementBytesLimit() { tElementBytesLeft = mOuter; }
+    ~ElementBytesLimit() {
+        tElementBytesLeft = mOuter;
+        tInputEnd = mOuterEnd;
+    }
 
   private:
     std::uint64_t mOuter;
+    const Byte* mOuterEnd;
 };
+
+/// Copies n bytes of input at from (checked against the input's end during a bounded attach)
+/// into an element's own storage.
+void CopyInputBytes(Byte* to, const Byte* from, std::uint64_t n);
 
 /// Takes count elements of element_size bytes from the limit; throws when they would pass it.
 void ClaimElementBytes(std::uint64_t count, std::uint32_t element_size);

@@ -134,7 +134,8 @@ class PX_CTLI : public Record<PX_CTLI, 6> {
     }
 };
 
-/// Pixel control data: one line range and the column changes inside it.
+/// Pixel control data: one line range and the column changes inside it. A unit whose line
+/// word is the termination code 0F FF FF FF ends a command's list and has no changes.
 class PXCD : public Record<PXCD, 4> {
     LUMORA_RECORD_VALUE(PXCD)
     lumora::LN_CTLI LN_CTLI;
@@ -148,17 +149,24 @@ class PXCD : public Record<PXCD, 4> {
     void Vectors(V& v) {
         v.Vector(PX_CTLI, "PX_CTLI");
     }
-    void AttachElements() { record_detail::AttachVector(PX_CTLI, LN_CTLI.changes.Get(), this); }
-    /// Stores the number of entries, refusing more than its 4-bit field holds.
+    void AttachElements() {
+        record_detail::AttachVector(PX_CTLI, IsTermination() ? 0 : LN_CTLI.changes.Get(), this);
+    }
+    /// True when the line word is the termination code.
+    bool IsTermination() const;
+    /// Stores the number of entries, refusing more than its 4-bit field holds; the termination
+    /// code stays as it is.
     std::uint32_t Layout(std::uint32_t offset, BSPMolecule* holder) {
         parent = holder;
-        LN_CTLI.changes.SetChecked(PX_CTLI.size(), "Colour changes in one line range");
+        if (!IsTermination())
+            LN_CTLI.changes.SetChecked(PX_CTLI.size(), "Colour changes in one line range");
         return LayoutElements(offset + kSize);
     }
 };
 
-/// Colour and contrast changes (3 bytes, then the units): Layout counts the units in the
-/// 16-bit field; the writer of a subpicture unit stores the command's byte size there instead.
+/// Colour and contrast changes (3 bytes, then the units). The 16-bit size field counts the bytes
+/// from itself to the command's end (2 + the units' bytes), the count by which decoders skip the
+/// command: Layout stores it, and an attach over bytes takes the units from the bytes it covers.
 class CHG_COLCON : public Record<CHG_COLCON, 3> {
   public:
     BSPAtom code;
@@ -174,12 +182,15 @@ class CHG_COLCON : public Record<CHG_COLCON, 3> {
     void Vectors(V& v) {
         v.Vector(PXCD, "PXCD");
     }
-    void AttachElements() { record_detail::AttachVector(PXCD, size.Get(), this); }
-    /// Stores the number of units; returns offset + 3 + the units' bytes.
+    /// Over bytes: the units and their entries from the bytes the size field covers, refusing a
+    /// size that does not end on a unit's end; in its own storage: no units.
+    void AttachElements();
+    /// Stores the size from the units; returns offset + 3 + the units' bytes.
     std::uint32_t Layout(std::uint32_t offset, BSPMolecule* holder) {
         parent = holder;
-        size.SetChecked(PXCD.size(), "Colour change units in one command");
-        return LayoutElements(offset + kSize);
+        const std::uint32_t end = LayoutElements(offset + kSize);
+        size.SetChecked(end - offset - 1, "Bytes of one colour change command");
+        return end;
     }
 };
 

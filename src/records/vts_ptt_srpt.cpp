@@ -32,11 +32,29 @@ void TTU::AttachElements() {
     record_detail::AttachVector(PTT_SRP, parts, this);
 }
 
+// Attached over bytes, the table takes its search pointers from them before the title units
+// count their chapters from those pointers, and then the chapters' own entries; attached to its
+// own storage, everything starts at zero for the builder to fill.
 void VTS_PTT_SRPT::AttachElements() {
     const std::uint32_t titles = PTT_SRPTI.TTU_Ns.Get();
     if (titles > kMaxTitles) ThrowValueTooLarge("Titles in one title set", titles, kMaxTitles);
+    const bool from_bytes = !BoundToOwnStorage();
     record_detail::AttachVector(TTU_SRP, titles, this);
+    if (from_bytes) {
+        for (std::size_t i = 0; i < TTU_SRP.size(); ++i)
+            record_detail::CopyInputBytes(TTU_SRP[i].buffer,
+                                          buffer + kSize + lumora::TTU_SRP::kSize * i,
+                                          lumora::TTU_SRP::kSize);
+    }
     record_detail::AttachVector(TTU, titles, this);
+    if (!from_bytes) return;
+    for (std::size_t i = 0; i < TTU.size(); ++i) {
+        const Byte* first = buffer + TTU_SRP[i].TTU_SA.Get();
+        std::vector<lumora::PTT_SRP>& parts = TTU[i].PTT_SRP;
+        for (std::size_t k = 0; k < parts.size(); ++k)
+            record_detail::CopyInputBytes(parts[k].buffer, first + lumora::PTT_SRP::kSize * k,
+                                          lumora::PTT_SRP::kSize);
+    }
 }
 
 std::uint32_t VTS_PTT_SRPT::Layout(std::uint32_t offset, BSPMolecule* holder) {

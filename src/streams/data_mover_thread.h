@@ -13,8 +13,13 @@ class data_mover_thread : public CorvoThread {
   public:
     /// Makes a suspended mover; neither stream is owned and both must outlive the thread.
     data_mover_thread(rt_stream* source, rt_stream* destination, int32_t chunk_size);
-    /// Asks the copy to stop after the chunk in hand and waits a bounded time for it.
+    /// Stops the copy and waits, however long it takes, until the body has ended: the body
+    /// writes into this object, so it is never left running behind it.
     ~data_mover_thread() override;
+
+    /// Asks the copy to stop after the chunk in hand; a thread ring it waits on is stopped,
+    /// so that the wait ends and the other side of the ring learns that the mover is gone.
+    void Stop();
 
     /// Waits for the copy to end and answers its last transfer's result (0 when never started).
     int Wait();

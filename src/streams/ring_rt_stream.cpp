@@ -201,18 +201,20 @@ int ring_rt_stream::WriteFrom(rt_stream* source, int32_t length, int32_t* moved)
     int32_t wanted = length;
     GetWriteRegions(&wanted, &first, &first_length, &second, &second_length);
     int32_t got = 0;
-    status_ = source->Read(first, first_length, &got);
-    if (got <= 0) return status_ != 0 ? status_.load() : stream_code::kEndOfData;
+    int result = source->Read(first, first_length, &got);
+    KeepTransferStatus(result);
+    if (got <= 0) return result != 0 ? result : stream_code::kEndOfData;
     AdvanceWritePosition(got);
     *moved = got;
-    if (got < first_length || status_ != 0 || second_length == 0) return status_;
+    if (got < first_length || result != 0 || second_length == 0) return result;
     got = 0;
-    status_ = source->Read(second, second_length, &got);
+    result = source->Read(second, second_length, &got);
+    KeepTransferStatus(result);
     if (got > 0) {
         AdvanceWritePosition(got);
         *moved += got;
     }
-    return status_;
+    return result;
 }
 
 int ring_rt_stream::ReadInto(rt_stream* destination, int32_t length, int32_t* moved) {
@@ -225,19 +227,21 @@ int ring_rt_stream::ReadInto(rt_stream* destination, int32_t length, int32_t* mo
     GetReadRegions(&wanted, &first, &first_length, &second, &second_length);
     if (wanted <= 0) return status_;
     int32_t put = 0;
-    status_ = destination->Write(first, first_length, &put);
+    int result = destination->Write(first, first_length, &put);
+    KeepTransferStatus(result);
     if (put > 0) {
         AdvanceReadPosition(put);
         *moved = put;
     }
-    if (put < first_length || status_ != 0 || second_length == 0) return status_;
+    if (put < first_length || result != 0 || second_length == 0) return result;
     put = 0;
-    status_ = destination->Write(second, second_length, &put);
+    result = destination->Write(second, second_length, &put);
+    KeepTransferStatus(result);
     if (put > 0) {
         AdvanceReadPosition(put);
         *moved += put;
     }
-    return status_;
+    return result;
 }
 
 }  // namespace lumora

@@ -53,6 +53,9 @@ class ring_rt_stream : public rt_stream {
     int GetReadRegion(int32_t* length, uint8_t** region) override;
 
   protected:
+    /// Records the answer of the other stream in a copy as the ring's status; the copy itself
+    /// answers its own result, never the status read back.
+    virtual void KeepTransferStatus(int result) { status_ = result; }
     /// Bytes held: the write position minus the read position, kept within 0 and the size.
     int64_t Readable() const;
 

@@ -11,6 +11,8 @@ namespace stream_code {
 constexpr int kOk = 0;
 /// The stream does not provide the operation.
 constexpr int kUnsupported = -1;
+/// A thread ring whose other side stopped (went away) before the transfer could finish.
+constexpr int kStopped = -2;
 /// A copy whose source delivered nothing.
 constexpr int kEndOfData = -39;
 /// The device answer to a transfer larger than the host adapter takes.

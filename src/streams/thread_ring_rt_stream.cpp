@@ -10,18 +10,55 @@ constexpr int32_t kSmallestThreshold = 2048;
 int32_t Threshold(int32_t given, int32_t size) {
     return std::min(std::max(given, kSmallestThreshold), std::max(size, 1));
 }
+
+// Readable and writable bytes always add up to the size, so while the thresholds together
+// stay within it one side can always go on.
+void FitThresholds(int32_t size, int32_t* writer, int32_t* reader) {
+    const int64_t sum = int64_t{*writer} + *reader;
+    if (sum <= size) return;
+    *writer = static_cast<int32_t>(std::clamp<int64_t>(size * int64_t{*writer} / sum, 1, size - 1));
+    *reader = size - *writer;
+}
+
+// Keeps the first failure of a side: a later answer (0 above all) never hides it.
+void KeepFirst(std::atomic<int>& word, int error) {
+    int expected = 0;
+    word.compare_exchange_strong(expected, error);
+}
 }  // namespace
 
 thread_ring_rt_stream::thread_ring_rt_stream(int32_t size, int32_t writer_threshold,
                                              int32_t reader_threshold)
     : ring_rt_stream(size),
       writer_threshold_(Threshold(writer_threshold, size)),
-      reader_threshold_(Threshold(reader_threshold, size)) {}
+      reader_threshold_(Threshold(reader_threshold, size)) {
+    if (Size() < 2) {
+        if (ring_rt_stream::GetStatus() == 0) ring_rt_stream::SetStatus(stream_code::kBadParameter);
+        return;
+    }
+    FitThresholds(Size(), &writer_threshold_, &reader_threshold_);
+}
 
 int thread_ring_rt_stream::GetStatus() {
     if (const int error = writer_error_.load(); error != 0) return error;
     if (const int error = reader_error_.load(); error != 0) return error;
+    if (stopped_.load()) return stream_code::kStopped;
     return ring_rt_stream::GetStatus();
+}
+
+void thread_ring_rt_stream::SetStatus(int status) {
+    if (status == 0) {
+        writer_error_.store(0);
+        reader_error_.store(0);
+        stopped_.store(false);
+    }
+    ring_rt_stream::SetStatus(status);
+    if (status != 0) WakeBothSides();
+}
+
+void thread_ring_rt_stream::Stop() {
+    stopped_.store(true);
+    WakeBothSides();
 }
 
 bool thread_ring_rt_stream::CanRead() {
@@ -49,18 +86,21 @@ void thread_ring_rt_stream::WakeWriters() {
     writable_.notify_all();
 }
 
+void thread_ring_rt_stream::WakeBothSides() {
+    WakeReaders();
+    WakeWriters();
+}
+
 void thread_ring_rt_stream::SetReaderError(int error) {
     if (error == 0) return;
-    reader_error_.store(error);
-    WakeWriters();
-    WakeReaders();
+    KeepFirst(reader_error_, error);
+    WakeBothSides();
 }
 
 void thread_ring_rt_stream::SetWriterError(int error) {
     if (error == 0) return;
-    writer_error_.store(error);
-    WakeReaders();
-    WakeWriters();
+    KeepFirst(writer_error_, error);
+    WakeBothSides();
 }
 
 int thread_ring_rt_stream::WaitReadable() {

@@ -13,7 +13,8 @@
 namespace lumora::AVUndo {
 
 /// An in-memory index of the change records of one undo stack by path, so that a new change
-/// finds an earlier record covering it without scanning the history.
+/// finds an earlier record covering it without scanning the history. Paths compare without
+/// regard to case, as the tree finds names.
 ///
 /// A record of a replaced child covers later changes of the same path and of everything below
 /// it; a record of an inserted node covers changes below it only (a later move or removal of
@@ -48,7 +49,7 @@ class ChangeSpanIndex {
         return !numbers.empty() && numbers.back() >= span_start;
     }
 
-    std::unordered_map<std::string, Entry, StringHash, std::equal_to<>> entries_;
+    std::unordered_map<std::string, Entry, NoCaseStringHash, NoCaseEqual> entries_;
     std::vector<uint32_t> history_;
     size_t count_ = 0;
     uint32_t newest_ = 0;

@@ -19,6 +19,8 @@ inline const AccessorComponentKey<uint32_t> kActionType{"Type", 0};
 inline const AccessorComponentKey<uint32_t> kStart{"Start", 0};
 inline const AccessorComponentKey<uint32_t> kEnd{"End", 0};
 inline const AccessorComponentKey<bool> kRepeated{"Repeated", false};
+/// Begins that joined an open repeated action and have not ended yet.
+inline const AccessorComponentKey<uint32_t> kJoined{"Joined", 0};
 
 inline const AccessorComponentKey<uint32_t> kActionNumber{"an", 0};
 inline const AccessorComponentKey<uint32_t> kLastUndoSN{"lastUndoSN", 0};

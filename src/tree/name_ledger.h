@@ -13,7 +13,8 @@ namespace lumora::AVUndo {
 enum class NameState { present, removed, moved };
 
 /// Per-container record of the names of its container children, kept by the recorders to
-/// detect changes made to the tree behind their back.
+/// detect changes made to the tree behind their back. Names compare without regard to case, as
+/// the tree's own do: a container renamed by case keeps its one entry.
 class NameLedger {
   public:
     /// Fails with the ledger error when the name may not be marked present now; changes nothing.
@@ -34,7 +35,7 @@ class NameLedger {
   private:
     void Set(std::string_view name, NameState state);
 
-    std::unordered_map<std::string, NameState, StringHash, std::equal_to<>> states_;
+    std::unordered_map<std::string, NameState, NoCaseStringHash, NoCaseEqual> states_;
 };
 
 /// Throws the ledger error for a name: Insert "name" is not unique or the tree has been

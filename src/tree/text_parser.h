@@ -7,10 +7,11 @@
 
 namespace lumora {
 
-/// Deepest nesting of trees and arrays the reader accepts.
+/// Deepest nesting of trees and arrays the reader accepts; the writer refuses deeper ones.
 inline constexpr int kMaxParseDepth = 256;
-/// Longest identifier or number token the reader accepts (quoted strings have no limit).
-inline constexpr size_t kMaxTokenLength = 4094;
+/// Longest identifier or number token the reader accepts (quoted strings have no limit); the
+/// writer refuses longer names.
+inline constexpr size_t kMaxTokenLength = 4095;
 
 /// Parses one item from the stream and returns its node with no handle (the caller adopts it).
 /// Throws std::runtime_error "Error parsing AVTree: line N; <message>" or

@@ -4,10 +4,12 @@
 #include <cmath>
 #include <ostream>
 #include <stdexcept>
+#include <string>
 
 #include "runtime/assertion.h"
 #include "runtime/strings.h"
 #include "tree/multi_node.h"
+#include "tree/text_parser.h"
 #include "tree/text_sink.h"
 
 namespace lumora {
@@ -196,9 +198,18 @@ void WriteItem(TextSink& sink, const AVTreeNode& node, int indent, int index) {
     node.WriteValueTo(sink, indent);
 }
 
+// A path short enough for a message: the deep and long names refused below would fill pages.
+std::string PathForMessage(const AVTreeNode& node) {
+    constexpr size_t kShown = 80;
+    std::string path = node.GetPath();
+    if (path.size() > kShown) path = path.substr(0, kShown) + "...";
+    return path;
+}
+
 // Everything that would make the text unreadable is found before the first byte is written,
-// so that a refused document leaves no partial text behind.
-void CheckWritable(const AVTreeNode& node, bool mustBeNamed) {
+// so that a refused document leaves no partial text behind. depth counts the containers from
+// the written node down to this one, as the reader counts them.
+void CheckWritable(const AVTreeNode& node, bool mustBeNamed, int depth) {
     const std::string& name = node.Name();
     LUMORA_CHECK(node.NodeType() != tUndefined);
     if (mustBeNamed) LUMORA_CHECK(node.Name().length() > 0);
@@ -208,16 +219,26 @@ void CheckWritable(const AVTreeNode& node, bool mustBeNamed) {
             throw std::runtime_error("Item " + node.GetPath() +
                                      " cannot be written: its name reads back as a literal");
         }
+        if (name.size() > kMaxTokenLength) {
+            throw std::runtime_error("Item " + PathForMessage(node) +
+                                     " cannot be written: its name is longer than " +
+                                     std::to_string(kMaxTokenLength) + " characters");
+        }
     }
     if (node.NodeType() == tDouble && std::isnan(node.GetDouble())) {
         throw std::runtime_error("Item " + node.GetPath() +
                                  " cannot be written: not a number has no text form");
     }
     if (!node.IsContainer()) return;
+    if (depth + 1 > kMaxParseDepth) {
+        throw std::runtime_error("Item " + PathForMessage(node) +
+                                 " cannot be written: trees and arrays nest deeper than " +
+                                 std::to_string(kMaxParseDepth) + " levels");
+    }
     const auto& container = static_cast<const AVTreeMultiNode&>(node);
     const bool childrenNamed = node.NodeType() == tTree;
     for (size_t i = 0; i < container.Count(); ++i) {
-        CheckWritable(*container.GetChild(i), childrenNamed);
+        CheckWritable(*container.GetChild(i), childrenNamed, depth + 1);
     }
 }
 
@@ -305,13 +326,13 @@ void AVTreeArray::WriteValueTo(TextSink& sink, int indent) const {
 }
 
 void AVTreeNode::WriteValue(std::ostream& out, int indent) const {
-    CheckWritable(*this, false);
+    CheckWritable(*this, false, 0);
     TextSink sink(out);
     WriteValueTo(sink, indent);
 }
 
 void AVTreeNode::WriteNamed(std::ostream& out, int indent, int index) const {
-    CheckWritable(*this, false);
+    CheckWritable(*this, false, 0);
     TextSink sink(out);
     WriteItem(sink, *this, indent, index);
 }

@@ -32,6 +32,7 @@ uint32_t UndoStack::Begin(uint32_t type, bool repeated) {
     ActionAccessor newest = LastAction();
     if (repeated && newest.IsValid() && newest.GetRepeated() && newest.GetType() == type &&
         newest.IsOpen()) {
+        newest.SetJoined(newest.GetJoined() + 1);
         return newest.GetID();
     }
     uint32_t id = keys::kActionNumber.Get(mTree) + 1;
@@ -54,6 +55,12 @@ void UndoStack::End(uint32_t id) {
         size_t index = count - 1;
         ActionAccessor action(AsTree(actions->GetChild(index)));
         if (action.GetID() == id) {
+            if (const uint32_t joined = action.GetJoined(); joined > 0) {
+                // An inner Begin ends: the action stays open for the outer one.
+                action.SetJoined(joined - 1);
+                actions->MarkModified();
+                return;
+            }
             uint32_t newest = LastChangeNumber();
             if (newest < action.GetStart()) {
                 actions->EraseChildAt(index);

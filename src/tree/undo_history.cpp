@@ -103,6 +103,12 @@ bool ActionAccessor::GetRepeated() const {
 void ActionAccessor::SetRepeated(bool repeated) {
     keys::kRepeated.Set(mTree, repeated);
 }
+uint32_t ActionAccessor::GetJoined() const {
+    return keys::kJoined.Get(mTree);
+}
+void ActionAccessor::SetJoined(uint32_t count) {
+    keys::kJoined.Set(mTree, count);
+}
 
 // ---- UndoStack: change records ----
 

@@ -74,6 +74,9 @@ class ActionAccessor : public AccessorBase {
     void SetEnd(uint32_t number);
     bool GetRepeated() const;
     void SetRepeated(bool repeated);
+    /// Begins that joined this open action and still wait for their End.
+    uint32_t GetJoined() const;
+    void SetJoined(uint32_t count);
     /// True while the action's end lies below its start.
     bool IsOpen() const { return GetEnd() < GetStart(); }
 };
@@ -105,7 +108,8 @@ class UndoStack : public AccessorBase {
     ActionAccessor LastAction() const;
     /// Opens an action (or joins the newest one, see repeated) and returns its number.
     uint32_t Begin(uint32_t type, bool repeated);
-    /// Closes the action with that number, folding in every action begun after it.
+    /// Closes the action with that number, folding in every action begun after it; an action
+    /// that was joined closes at the End of its last Begin, the earlier ones only fold.
     void End(uint32_t id);
     /// Undoes the newest action (and loose changes after it) on the document under root.
     void UndoLast(AVTreeNode* root, UndoStack redo);

@@ -93,6 +93,7 @@ uint32_t FileEntry::ReadBody(const FieldReader& in) {
     Fields(*this, in);
     int type = icbTag.AllocationType();
     if (type < 0) return kStatusReservedAllocationType;
+    if (lenAD % ADTable::EntrySize(type) != 0) return kStatusPartialAllocationDescriptor;
     extendedAttrs_.assign(lenEA, 0);
     if (lenEA != 0) in.Raw(kFixedLength, extendedAttrs_);
     allocDescs_.ResizeForBytes(lenAD, type);

@@ -19,6 +19,9 @@ enum Status : uint32_t {
     kStatusReservedAllocationType = 92,
     // A value is wider than the bits of its field (an extent length of 2^30 bytes or more, say).
     kStatusValueTooWide = 93,
+    // A file entry's allocation descriptor length is not a whole number of descriptors of its
+    // type: the bytes left over would be neither read nor written.
+    kStatusPartialAllocationDescriptor = 94,
     kStatusBadAttributeLength = 706,
 };
 

@@ -45,9 +45,11 @@ void TaggedDescriptor::Write(std::span<uint8_t> buffer, uint32_t location) {
         status_ = kStatusDoesNotFit;
         return;
     }
-    // The body goes to a copy first, so that a refused value leaves the buffer untouched.
+    // The body goes to a copy first, so that a refused value leaves the buffer untouched. The
+    // copy starts zeroed: a byte no field writes must not carry the caller's old contents
+    // into the range the CRC covers.
     size_t length = std::max(DescriptorLength(), FixedLength());
-    std::vector<uint8_t> staged(buffer.begin(), buffer.begin() + static_cast<ptrdiff_t>(length));
+    std::vector<uint8_t> staged(length, 0);
     bool tooWide = false;
     WriteBody(FieldWriter(std::span<uint8_t>(staged), 0, &tooWide));
     if (tooWide) {

@@ -74,15 +74,15 @@ TEST(SubpictureCommands, ColourChangeCarriesItsByteSize) {
     unit.PX_CTLI[1].startColumn.Set(0x155);
     unit.PX_CTLI[1].backgroundContrast.Set(0xF);
 
+    // The size counts from the size field to the end: 19 bytes less the command byte.
     EXPECT_EQ(change.Size(0), 19u);
     EXPECT_EQ(change.Layout(0, nullptr), 19u);
-    EXPECT_EQ(change.size.Get(), 1u);
+    EXPECT_EQ(change.size.Get(), 18u);
     EXPECT_EQ(unit.LN_CTLI.changes.Get(), 2u);
-    change.size.Set(19);
     const std::vector<Byte> bytes = Written(change, false);
     ASSERT_EQ(bytes.size(), 19u);
     EXPECT_EQ(std::vector<Byte>(bytes.begin(), bytes.begin() + 7),
-              (std::vector<Byte>{0x07, 0x00, 0x13, 0x00, 0x02, 0x23, 0xFF}));
+              (std::vector<Byte>{0x07, 0x00, 0x12, 0x00, 0x02, 0x23, 0xFF}));
     EXPECT_EQ(std::vector<Byte>(bytes.begin() + 13, bytes.end()),
               (std::vector<Byte>{0x01, 0x55, 0x00, 0x00, 0x00, 0x0F}));
 
@@ -90,6 +90,52 @@ TEST(SubpictureCommands, ColourChangeCarriesItsByteSize) {
     unit.PX_CTLI.resize(16);
     for (PX_CTLI& entry : unit.PX_CTLI) entry.Attach();
     EXPECT_THROW(change.Layout(0, nullptr), std::runtime_error);
+}
+
+// Commands as decoders see them, read back through a bounded attach: the units come from the
+// bytes the size field covers, the termination code included, and write out unchanged.
+TEST(SubpictureCommands, ColourChangeReadsItsUnitsFromTheBytesItsSizeCovers) {
+    const std::vector<Byte> one_change{0x07, 0x00, 0x10, 0x00, 0x02, 0x10, 0x0A, 0x00, 0x00,
+                                       0x12, 0x34, 0x56, 0x78, 0x0F, 0xFF, 0xFF, 0xFF};
+    std::vector<Byte> bytes = one_change;
+    Byte* cursor = bytes.data();
+    CHG_COLCON change;
+    change.AttachWithin(&cursor, bytes.size());
+    ASSERT_EQ(change.PXCD.size(), 2u);
+    const PXCD& unit = change.PXCD[0];
+    EXPECT_EQ(unit.LN_CTLI.startLine.Get(), 2u);
+    EXPECT_EQ(unit.LN_CTLI.endLine.Get(), 10u);
+    ASSERT_EQ(unit.PX_CTLI.size(), 1u);
+    EXPECT_EQ(unit.PX_CTLI[0].emphasis2Color.Get(), 1u);
+    EXPECT_EQ(unit.PX_CTLI[0].backgroundContrast.Get(), 8u);
+    EXPECT_TRUE(change.PXCD[1].IsTermination());
+    EXPECT_TRUE(change.PXCD[1].PX_CTLI.empty());
+    EXPECT_EQ(Written(change, false), one_change);
+    EXPECT_EQ(Written(change, true), one_change);
+
+    std::vector<Byte> closing_only{0x07, 0x00, 0x06, 0x0F, 0xFF, 0xFF, 0xFF};
+    cursor = closing_only.data();
+    CHG_COLCON closing;
+    closing.AttachWithin(&cursor, closing_only.size());
+    EXPECT_EQ(closing.PXCD.size(), 1u);
+    EXPECT_EQ(Written(closing, true), closing_only);
+
+    const struct {
+        const char* name;
+        std::vector<Byte> bytes;
+    } refused[] = {
+        {"size past the bytes", {0x07, 0x00, 0x20, 0x0F, 0xFF, 0xFF, 0xFF}},
+        {"size below its own field", {0x07, 0x00, 0x01, 0x0F, 0xFF, 0xFF, 0xFF}},
+        {"size ending inside a unit", {0x07, 0x00, 0x05, 0x0F, 0xFF, 0xFF, 0xFF}},
+        {"unit running past the size",
+         {0x07, 0x00, 0x06, 0x00, 0x02, 0x10, 0x0A, 0x00, 0x00, 0x12, 0x34, 0x56, 0x78}},
+    };
+    for (const auto& c : refused) {
+        std::vector<Byte> damaged = c.bytes;
+        cursor = damaged.data();
+        CHG_COLCON read;
+        EXPECT_THROW(read.AttachWithin(&cursor, damaged.size()), std::runtime_error) << c.name;
+    }
 }
 
 }  // namespace

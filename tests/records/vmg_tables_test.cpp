@@ -221,6 +221,23 @@ TEST(VideoManagerTables, AttachWithinRefusesCountsPastTheBytesThere) {
     }
 }
 
+// A refusal part-way through the nested tables leaves the record bound and valued as before,
+// and the cursor where it was.
+TEST(VideoManagerTables, RefusedAttachWithinLeavesTheRecordAsItWas) {
+    PTL_MAIT source = Parental(2, 3);
+    source.Layout(0, nullptr);
+    std::vector<Byte> bytes = Shortened(Written(source));
+
+    PTL_MAIT kept = Parental(1, 2);
+    kept.Layout(0, nullptr);
+    const std::vector<Byte> before = Written(kept);
+    Byte* cursor = bytes.data();
+    EXPECT_THROW(kept.AttachWithin(&cursor, bytes.size()), std::runtime_error);
+    EXPECT_EQ(cursor, bytes.data());
+    EXPECT_EQ(Written(kept), before);
+    EXPECT_EQ(kept.PTL_MAI.size(), 1u);
+}
+
 TEST(VideoManagerTables, TextData) {
     const struct {
         std::size_t items, text;

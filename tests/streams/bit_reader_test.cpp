@@ -12,6 +12,34 @@ namespace {
 using testing::memory_file_stream;
 using testing::Pattern;
 
+// The plain definition of a most-significant-bit-first field: one bit at a time.
+class ReferenceBitCursor {
+  public:
+    ReferenceBitCursor(const std::vector<uint8_t>& bytes, int64_t bit) : bytes_(bytes), bit_(bit) {}
+    uint32_t Take(int32_t n) {
+        uint32_t value = 0;
+        for (int32_t i = 0; i < n; ++i, ++bit_) {
+            const int64_t byte = bit_ / 8;
+            const uint32_t one = byte < static_cast<int64_t>(bytes_.size())
+                                     ? (bytes_[byte] >> (7 - bit_ % 8)) & 1
+                                     : 0;
+            value = (value << 1) | one;
+        }
+        return value;
+    }
+
+  private:
+    const std::vector<uint8_t>& bytes_;
+    int64_t bit_;
+};
+
+std::vector<uint8_t> RandomBytes(size_t size, uint32_t seed) {
+    std::mt19937 random(seed);
+    std::vector<uint8_t> bytes(size);
+    for (auto& byte : bytes) byte = static_cast<uint8_t>(random());
+    return bytes;
+}
+
 TEST(BitReaderTest, FieldsAreTakenMostSignificantBitFirst) {
     memory_file_stream stream({0xB3, 0x5A});
     BitReader reader(&stream);
@@ -19,8 +47,79 @@ TEST(BitReaderTest, FieldsAreTakenMostSignificantBitFirst) {
     EXPECT_EQ(reader.GetBits(4), 0xB);
     EXPECT_EQ(reader.GetBits(8), 0x35);
     EXPECT_EQ(reader.GetBits(4), 0xA);
-    EXPECT_EQ(reader.cursor, 1);
-    EXPECT_EQ(reader.bits_left, 0);
+    EXPECT_EQ(reader.Cursor(), 1);
+    EXPECT_EQ(reader.BitsLeft(), 0);
+}
+
+TEST(BitReaderTest, WideFieldAfterAnUnalignedOneSpansFiveBytes) {
+    memory_file_stream stream({0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC});
+    BitReader reader(&stream);
+    reader.SkipBytes(0);
+    EXPECT_EQ(reader.GetBits(4), 0x1);
+    EXPECT_EQ(static_cast<uint32_t>(reader.GetBits(32)), 0x23456789u);
+    EXPECT_EQ(reader.GetBits(8), 0xAB);
+}
+
+// Every width from 1 to 32 after every lead-in from 0 to 15 bits, from a fresh byte (SkipBytes)
+// and from a used-up one (a fresh reader), checked against the bit-at-a-time definition,
+// together with the field after it.
+TEST(BitReaderTest, EveryWidthAtEveryAlignmentMatchesTheReference) {
+    const auto bytes = RandomBytes(64, 3);
+    for (const bool skip_first : {true, false}) {
+        for (int32_t lead = 0; lead < 16; ++lead) {
+            for (int32_t width = 1; width <= 32; ++width) {
+                SCOPED_TRACE(::testing::Message()
+                             << "skip " << skip_first << " lead " << lead << " width " << width);
+                memory_file_stream stream(bytes);
+                BitReader reader(&stream);
+                if (skip_first) reader.SkipBytes(0);
+                ReferenceBitCursor reference(bytes, skip_first ? 0 : 8);
+                if (lead > 0) {
+                    ASSERT_EQ(static_cast<uint32_t>(reader.GetBits(lead)), reference.Take(lead));
+                }
+                const uint32_t expected = reference.Take(width);
+                EXPECT_EQ(static_cast<uint32_t>(reader.PeekBits(width)), expected);
+                EXPECT_EQ(static_cast<uint32_t>(reader.GetBits(width)), expected);
+                EXPECT_EQ(static_cast<uint32_t>(reader.GetBits(7)), reference.Take(7));
+                EXPECT_FALSE(reader.PastEnd());
+            }
+        }
+    }
+}
+
+// Random widths over 300000 bytes, across every refill of the window.
+TEST(BitReaderTest, LongWalkOfRandomWidthsMatchesTheReference) {
+    const auto bytes = RandomBytes(300000, 5);
+    memory_file_stream stream(bytes);
+    BitReader reader(&stream);
+    ReferenceBitCursor reference(bytes, 8);
+    std::mt19937 random(11);
+    int64_t bits = 8;
+    while (bits + 32 <= static_cast<int64_t>(bytes.size()) * 8) {
+        const int32_t width = 1 + random() % 32;
+        ASSERT_EQ(static_cast<uint32_t>(reader.GetBits(width)), reference.Take(width))
+            << "bit " << bits;
+        bits += width;
+    }
+    EXPECT_FALSE(reader.PastEnd());
+}
+
+TEST(BitReaderTest, FieldPastTheEndSetsTheFlagAndReadsZeros) {
+    memory_file_stream stream({0xFF, 0xFF, 0xFF, 0xFF, 0xFF});
+    BitReader reader(&stream);
+    reader.SkipBytes(0);
+    EXPECT_EQ(static_cast<uint32_t>(reader.GetBits(32)), 0xFFFFFFFFu);
+    EXPECT_EQ(reader.GetBits(8), 0xFF);
+    EXPECT_FALSE(reader.PastEnd());
+    EXPECT_EQ(reader.GetBits(1), 0);
+    EXPECT_TRUE(reader.PastEnd());
+
+    memory_file_stream short_stream({0xAA, 0xBB, 0xCC, 0xDD});
+    BitReader fresh(&short_stream);
+    EXPECT_EQ(static_cast<uint32_t>(fresh.GetBits(32)), 0xBBCCDD00u);
+    EXPECT_TRUE(fresh.PastEnd());
+    fresh.Seek(0);
+    EXPECT_FALSE(fresh.PastEnd());
 }
 
 TEST(BitReaderTest, LittleEndianFieldsComeFromTheTopOfTheWord) {
@@ -52,8 +151,8 @@ TEST(BitReaderTest, AdvancingMovesTheCursorByWholeBytes) {
         BitReader reader(&stream);
         reader.SkipBytes(0);
         reader.GetBits(c.bits);
-        EXPECT_EQ(reader.cursor, c.cursor);
-        EXPECT_EQ(reader.bits_left, c.bits_left);
+        EXPECT_EQ(reader.Cursor(), c.cursor);
+        EXPECT_EQ(reader.BitsLeft(), c.bits_left);
     }
 }
 
@@ -66,18 +165,18 @@ TEST(BitReaderTest, AlignToByteMovesOnlyWhenInsideAByte) {
     reader.GetBits(5);
     reader.AlignToByte();
     EXPECT_EQ(reader.GetPosition(), 1);
-    EXPECT_EQ(reader.bits_left, 8);
+    EXPECT_EQ(reader.BitsLeft(), 8);
 }
 
 TEST(BitReaderTest, WindowRefillsAcrossItsEdgeAndKeepsTheEnd) {
     memory_file_stream stream(Pattern(70000));
     BitReader reader(&stream);
-    EXPECT_EQ(reader.load_position, 65536);
-    EXPECT_EQ(reader.end, 70000);
+    EXPECT_EQ(reader.LoadPosition(), 65536);
+    EXPECT_EQ(reader.End(), 70000);
     reader.SkipBytes(65533);
-    EXPECT_EQ(reader.cursor, 0);
-    EXPECT_EQ(reader.load_position, 70000);
-    EXPECT_EQ(reader.end, 70000);
+    EXPECT_EQ(reader.Cursor(), 0);
+    EXPECT_EQ(reader.LoadPosition(), 70000);
+    EXPECT_EQ(reader.End(), 70000);
     EXPECT_EQ(reader.GetBits(8), Pattern(1, 65533)[0]);
     // The byte just taken is used up: the next field starts after it.
     EXPECT_EQ(reader.GetBits(16), (Pattern(2, 65534)[0] << 8) | Pattern(2, 65534)[1]);
@@ -95,8 +194,8 @@ TEST(BitReaderTest, FailedRefillEndsTheDataWhereTheGoodBytesEnd) {
     BitReader reader(&stream);
     stream.read_error = -16053;
     reader.SkipBytes(65533);
-    EXPECT_EQ(reader.status, -16053);
-    EXPECT_EQ(reader.end, 65536);
+    EXPECT_EQ(reader.Status(), -16053);
+    EXPECT_EQ(reader.End(), 65536);
     EXPECT_EQ(reader.Remaining(), 3);
     EXPECT_EQ(reader.GetBits(8), Pattern(1, 65533)[0]);
 }

@@ -148,7 +148,7 @@ TEST(TextParserTest, ErrorsNameTheLine) {
         {"/* one\ntwo */ // three\n[1 2]", "Error parsing AVTree: line 2; comma expected"},
         {"[\"x\\ny\" 2]", "Error parsing AVTree: line 1; comma expected"},
         {"{ a = \"x\ny\" b = ; }", "Urecognized node at line 0"},
-        {"{ " + std::string(4095, 'n') + " = 1 }", "Error parsing AVTree: line 0; token too long"},
+        {"{ " + std::string(4096, 'n') + " = 1 }", "Error parsing AVTree: line 0; token too long"},
         {std::string(5000, '1'), "Error parsing AVTree: line 0; token too long"},
         {std::string(300, '['), "Error parsing AVTree: line 0; nesting too deep"},
         {RepeatedText("{a = ", 100000), "Error parsing AVTree: line 0; nesting too deep"},
@@ -164,7 +164,7 @@ TEST(TextParserTest, AcceptsTheLooserFormsOfTheFormat) {
     EXPECT_EQ(tree->Get("c.x")->GetInt(), 1);
     EXPECT_EQ(tree->Get("c.1")->NodeType(), tTree);
 
-    const std::string name(4094, 'n');
+    const std::string name(4095, 'n');
     EXPECT_NE(Parse("{" + name + " = 1}")->FindPath(name), nullptr);
 
     const std::string lf = "Doc = \n{\n\ta = \"x\";\n\tb = \n\t[\n/*0*/\t1\n\t];\n}";

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "tree/avtree.h"
+#include "tree/text_parser.h"
 
 namespace lumora {
 namespace {
@@ -167,6 +168,45 @@ TEST(TextWriterTest, NamesThatReadAsLiteralsAreRefusedBeforeAnythingIsWritten) {
     std::ostringstream out;
     EXPECT_THROW(WriteAVTree(out, root), std::runtime_error);
     EXPECT_EQ(out.str(), "");
+}
+
+// The writer takes exactly what the reader takes back: nesting of up to 256 trees and arrays,
+// names of up to 4095 characters; beyond that it refuses before writing anything.
+TEST(TextWriterTest, WritesNoDeeperAndNoLongerThanTheReaderReads) {
+    for (const int depth : {255, 256, 257, 400}) {
+        SCOPED_TRACE(depth);
+        AVTreeNodeRef root(new AVTree("r"));
+        AVTreeMultiNode* inner = root.AsTree();
+        for (int level = 1; level < depth; ++level) {
+            inner = level % 2 == 1 ? static_cast<AVTreeMultiNode*>(inner->AddArray("a"))
+                                   : inner->AddTree("t");
+        }
+        std::ostringstream out;
+        if (depth > kMaxParseDepth) {
+            EXPECT_THROW(WriteAVTree(out, *root), std::runtime_error);
+            EXPECT_EQ(out.str(), "");
+            continue;
+        }
+        WriteAVTree(out, *root);
+        std::istringstream in(out.str());
+        AVTreeNodeRef back(ParseAVTree(in));
+        EXPECT_EQ(Written(*back), out.str());
+    }
+    for (const size_t length : {size_t{4095}, size_t{4096}}) {
+        SCOPED_TRACE(length);
+        AVTree root("r");
+        root.SetInt(std::string(length, 'n'), 1);
+        std::ostringstream out;
+        if (length > kMaxTokenLength) {
+            EXPECT_THROW(WriteAVTree(out, root), std::runtime_error);
+            EXPECT_EQ(out.str(), "");
+            continue;
+        }
+        WriteAVTree(out, root);
+        std::istringstream in(out.str());
+        AVTreeNodeRef back(ParseAVTree(in));
+        EXPECT_EQ(back.AsTree()->Get(std::string(length, 'n'))->GetInt(), 1);
+    }
 }
 
 TEST(TextWriterTest, WideStringsAreMarkedAndEscapedPerUnit) {

@@ -70,6 +70,43 @@ TEST(UndoActions, RepeatedBeginJoinsTheOpenActionOfTheSameType) {
     EXPECT_EQ(stack.GetActionCount(), 2u);
 }
 
+// A joined action stays open until the last of its begins ends; empty, it is dropped then,
+// and the action around it is left alone.
+TEST(UndoActions, JoinedActionEndsWithItsLastBegin) {
+    for (const bool with_change : {false, true}) {
+        SCOPED_TRACE(with_change);
+        Document doc(kDoc);
+        UndoStack stack = doc.Stack();
+        const uint32_t outer = stack.Begin(1, false);
+        Write(doc, "a", 2);
+        const uint32_t joined = stack.Begin(5, true);
+        EXPECT_EQ(stack.Begin(5, true), joined);
+        if (with_change) Write(doc, "b", 3);
+        stack.End(joined);
+        ASSERT_EQ(stack.GetActionCount(), 2u);
+        EXPECT_TRUE(stack.LastAction().IsOpen());
+        EXPECT_EQ(stack.Begin(5, true), joined);
+        stack.End(joined);
+        Write(doc, "c", 4);
+        stack.End(joined);
+        ASSERT_EQ(stack.GetActionCount(), 2u);
+        EXPECT_FALSE(stack.LastAction().IsOpen());
+        EXPECT_EQ(stack.LastAction().GetEnd(), with_change ? 3u : 2u);
+        stack.End(outer);
+        ASSERT_EQ(stack.GetActionCount(), 1u);
+        EXPECT_EQ(stack.LastAction().GetID(), outer);
+
+        Document empty(kDoc);
+        UndoStack lone = empty.Stack();
+        const uint32_t first = lone.Begin(5, true);
+        lone.Begin(5, true);
+        lone.End(first);
+        EXPECT_EQ(lone.GetActionCount(), 1u);
+        lone.End(first);
+        EXPECT_EQ(lone.GetActionCount(), 0u);
+    }
+}
+
 TEST(UndoActions, EmptyActionIsDroppedAndUndoReachesThePreviousOne) {
     Document doc(kDoc);
     AVUndoAccessor undo = doc.Undo();

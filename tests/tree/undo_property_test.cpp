@@ -1,5 +1,7 @@
 // Random edit sequences inside one action: undo must give back the original text exactly,
-// and redo the edited text, whatever mix of inserts, removals, moves, renames and key writes.
+// and redo the edited text, whatever mix of inserts, removals, moves, renames (also by letter
+// case alone) and key writes, also over a stored document whose names differ in case from the
+// editors'.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -23,6 +25,25 @@ constexpr char kDoc[] = R"(Disc = {
     values = [ 1, 2 ];
 })";
 
+constexpr char kDocOtherCase[] = R"(Disc = {
+    LABEL = "base";
+    Props = { P1 = 1; p2 = { Q = 2; }; };
+    TRACKS = [ T1 = { Number = 1; }, t2 = { TITLE = "two"; }, t3 = {} ];
+    Values = [ 1, 2 ];
+})";
+
+// The name with the case of its letters turned around.
+std::string OtherCase(std::string name) {
+    for (char& c : name) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        } else if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return name;
+}
+
 // The document's text without the unique-name counters, which live outside the history.
 std::string TextWithoutCounters(const AVTree& root) {
     AVTreeNodeRef copy(root.Clone());
@@ -41,7 +62,7 @@ class RandomEdits {
         AVTree* props = AsTree(doc_.Root()->Get("props"));
         AVTreeArray* values = AsArray(doc_.Root()->Get("values"));
         const size_t count = tracks.GetCount();
-        switch (Pick(9)) {
+        switch (Pick(12)) {
             case 0: {
                 AVTree element;
                 element.SetInt("number", static_cast<int32_t>(Pick(4)));
@@ -101,6 +122,33 @@ class RandomEdits {
                     AVUndo::InsertNode(values, "", Pick(values->Count() + 1), &item, stack);
                 }
                 break;
+            case 9: {  // rename a child of a tree by letter case alone
+                if (props->Count() == 0) break;
+                const std::string from = props->GetChild(Pick(props->Count()))->Name();
+                AVTreeNodeRef kept(props->Get(from)->Clone());
+                AVUndo::RemoveChild(props, from, nullptr, stack);
+                AVUndo::RemoveChild(props, OtherCase(from), kept.Get(), stack);
+                break;
+            }
+            case 10: {  // replace, remove and add again one container under case variants
+                const std::string name = Pick(2) ? "k" : "K";
+                AVUndo::AddArray(props, name, stack);
+                AVTreeArray copy;
+                copy.AppendInt(static_cast<int32_t>(Pick(5)));
+                AVUndo::RemoveChild(props, OtherCase(name), &copy, stack);
+                if (Pick(2)) AVUndo::RemoveChild(props, name, nullptr, stack);
+                if (Pick(2)) AVUndo::AddArray(props, OtherCase(name), stack);
+                break;
+            }
+            case 11:
+                if (count > 0) {  // rename a track by letter case alone
+                    const size_t index = Pick(count);
+                    const std::string name = tracks.GetNode()->GetChild(index)->Name();
+                    AVTreeNodeRef kept(tracks.GetNode()->GetChild(index)->Clone());
+                    tracks.RemoveAt(index);
+                    AVUndo::InsertNode(tracks.GetNode(), OtherCase(name), index, kept.Get(), stack);
+                }
+                break;
         }
     }
 
@@ -114,9 +162,11 @@ class RandomEdits {
 
 TEST(UndoProperty, UndoRestoresAndRedoReplaysRandomEditSequences) {
     test::RegisterTestPrototypes();
-    for (uint32_t seed = 1; seed <= 60; ++seed) {
+    for (uint32_t seed = 1; seed <= 120; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        Document doc(kDoc);
+        Document doc(seed % 2 == 0 ? kDoc : kDocOtherCase);
+        // Every container's ledger knows the names of the stored document.
+        AVUndo::IndexSubtree(doc.Root());
         const std::string before = TextWithoutCounters(*doc.Root());
         AVUndo::AVUndoAccessor undo = doc.Undo();
         RandomEdits edits(doc, seed);

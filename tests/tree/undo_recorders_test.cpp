@@ -210,6 +210,36 @@ TEST(UndoRecorders, LedgerRefusesContainersAddedTwiceOrBehindItsBack) {
     EXPECT_THROW(InsertNode(list, "v2", 0, &element, doc.Stack()), std::runtime_error);
 }
 
+// Names compare without regard to case in the tree, and so in the ledger and in the coverage of
+// records: a container renamed by case is the same name to all three.
+TEST(UndoRecorders, CaseVariantsOfANameAreOneNameToLedgerAndCoverage) {
+    Document doc("doc = { t = { }; }");
+    const std::string before = test::Text(*doc.Root());
+    AVTree* t = AsTree(doc.Root()->Get("t"));
+    EnsureTreeCache(t);
+    AVUndoAccessor undo = doc.Undo();
+    const uint32_t action = undo.BeginAction(1, false);
+    AddArray(t, "a", doc.Stack());
+    AVTreeArray copy;
+    copy.AppendInt(4);
+    RemoveChild(t, "A", &copy, doc.Stack());
+    RemoveChild(t, "a", nullptr, doc.Stack());
+    AddArray(t, "A", doc.Stack());
+    undo.EndAction(action);
+    const std::string after = test::Text(*doc.Root());
+    EXPECT_EQ(doc.Stack().GetChangeCount(), 1u);
+
+    undo.UndoLastAction(doc.Root(), true);
+    EXPECT_EQ(test::Text(*doc.Root()), before);
+    undo.RedoLastAction(doc.Root());
+    EXPECT_EQ(test::Text(*doc.Root()), after);
+    undo.UndoLastAction(doc.Root(), true);
+    EXPECT_EQ(test::Text(*doc.Root()), before);
+    // The ledger knows "a" as absent again, in any case.
+    AddTree(t, "A", doc.Stack());
+    EXPECT_THROW(InsertNode(t, "a", 0, &copy, doc.Stack()), std::runtime_error);
+}
+
 TEST(UndoRecorders, CopiesHoldingUnnamedContainersAreIndexed) {
     Document doc("doc = { }");
     AVTreeNodeRef source = test::Parse("s = { items = [ {a = 1;}, {a = 2;} ]; }");

@@ -1,13 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "block.h"
+#include "udf/anchor_volume_desc.h"
+#include "udf/extended_attr_header_desc.h"
 #include "udf/file_entry.h"
 #include "udf/file_identifier_desc.h"
 #include "udf/file_set_desc.h"
+#include "udf/implement_use_volume_desc.h"
 #include "udf/indirect_entry.h"
+#include "udf/logical_volume_desc.h"
+#include "udf/logical_volume_integrity_desc.h"
+#include "udf/partition_desc.h"
+#include "udf/primary_volume_desc.h"
 #include "udf/status.h"
+#include "udf/unallocated_space_desc.h"
 
 namespace lumora::udf {
 namespace {
@@ -209,7 +218,9 @@ TEST(FileEntry, ReadBoundsRecordedLengths) {
         uint32_t status;
         size_t count;
     } cases[] = {
-        {"long descriptor and a remainder", 0, 20, 1, kStatusGood, 1},
+        {"long descriptor and a remainder", 0, 20, 1, kStatusPartialAllocationDescriptor, 0},
+        {"short descriptor and a remainder", 0, 10, 0, kStatusPartialAllocationDescriptor, 0},
+        {"extended descriptors", 0, 40, 2, kStatusGood, 2},
         {"short descriptors", 0, 32, 0, kStatusGood, 4},
         {"embedded data", 8, 24, 3, kStatusGood, 24},
         {"fills the block", 1856, 16, 1, kStatusGood, 1},
@@ -225,6 +236,38 @@ TEST(FileEntry, ReadBoundsRecordedLengths) {
             EXPECT_EQ(back.AllocDescs().Count(), c.count) << c.name;
             EXPECT_EQ(back.LenExtendedAttr(), c.lenEA) << c.name;
         }
+    }
+}
+
+// What a descriptor writes does not depend on what the buffer held before: every byte the CRC
+// covers is written.
+TEST(TaggedDescriptorWrite, EveryByteOfTheDescriptorIsWritten) {
+    FileEntry fe(3, ADTable::kShort);
+    ASSERT_EQ(fe.PrepareBuffer(kBlockSize, 8), kStatusGood);
+    FileIdentifierDesc fid{UdfString("VIDEO_TS.IFO")};
+    FileSetDesc fsd;
+    PrimaryVolumeDesc pvd;
+    LogicalVolumeDesc lvd(1);
+    LogicalVolumeIntegrityDesc lvid(1);
+    AnchorVolumeDesc avdp;
+    ImplementUseVolumeDesc iuvd;
+    OSTAVolumeDesc osta;
+    PartitionDesc pd;
+    UnallocatedSpaceDesc usd;
+    TerminatingDesc td;
+    IndirectEntry ie;
+    ExtendedAttrHeaderDesc eahd;
+    TaggedDescriptor* const descriptors[] = {&fe,   &fid,  &fsd, &pvd, &lvd, &lvid, &avdp,
+                                             &iuvd, &osta, &pd,  &usd, &td,  &ie,   &eahd};
+    for (TaggedDescriptor* descriptor : descriptors) {
+        SCOPED_TRACE(descriptor->Tag().identifier);
+        std::vector<uint8_t> over_zeros = Written(*descriptor, 3);
+        std::vector<uint8_t> over_old(kBlockSize, 0xAA);
+        descriptor->Write(over_old, 3);
+        ASSERT_EQ(descriptor->GetStatus(), kStatusGood);
+        const size_t length = descriptor->DescriptorLength();
+        EXPECT_TRUE(std::equal(over_zeros.begin(), over_zeros.begin() + length, over_old.begin()));
+        EXPECT_EQ(over_old[length], 0xAA);
     }
 }
 
