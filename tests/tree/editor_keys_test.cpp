@@ -122,7 +122,7 @@ TEST(EditorKeys, ArrayKeysGrowShrinkAndReplaceItemsThroughTheRecorders) {
     ASSERT_EQ(langs.GetCount(doc.Root()), 4u);
     EXPECT_EQ(langs.GetItem(doc.Root(), 2), "en");
     EXPECT_EQ(langs.GetItem(doc.Root(), 3), "fr");
-    EXPECT_THROW(langs.GetItem(doc.Root(), 4), std::out_of_range);
+    EXPECT_EQ(langs.GetItem(doc.Root(), 4), "en");  // beyond the end: the item default
 }
 
 }  // namespace
