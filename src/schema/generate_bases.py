@@ -451,7 +451,7 @@ def rows_for(elements):
     """X-macro rows over every element, key and child, for table-driven tests."""
     out = [GENERATED_NOTE.format("*"), "// Rows: SCHEMA_ELEMENT(ns, base, tag)\n",
            "//       SCHEMA_KEY(ns, base, Upper, type, name, default, hex)\n",
-           "//       SCHEMA_ARRAY_KEY(ns, base, Upper, type, name, array name, item default)\n",
+           "//       SCHEMA_ARRAY_KEY(ns, base, Upper, type, name, ArrayUpper, array name, item default)\n",
            "//       SCHEMA_CHILD(ns, base, Upper, kind, name, class tag, item tag or \"\")\n"]
     for element in elements.values():
         ns, c = element.namespace, element.cpp
@@ -460,7 +460,8 @@ def rows_for(elements):
             if m.what == "key":
                 out.append(f"SCHEMA_KEY({ns}, {c}, {m.upper}, {m.kind}, {cpp_string(m.name)}, {m.default}, {'true' if m.hex else 'false'})\n")
             elif m.what == "array":
-                out.append(f"SCHEMA_ARRAY_KEY({ns}, {c}, {m.upper}, {m.kind}, {cpp_string(m.name)}, {cpp_string(m.array_name)}, {m.default})\n")
+                array_upper = m.array_name[0].upper() + m.array_name[1:]
+                out.append(f"SCHEMA_ARRAY_KEY({ns}, {c}, {m.upper}, {m.kind}, {cpp_string(m.name)}, {array_upper}, {cpp_string(m.array_name)}, {m.default})\n")
             else:
                 out.append(f"SCHEMA_CHILD({ns}, {c}, {m.upper}, {m.kind}, {cpp_string(m.name)}, {cpp_string(m.item_class)}, {cpp_string(m.tag or '')})\n")
     return "".join(out)
