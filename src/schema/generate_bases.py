@@ -17,9 +17,15 @@ key, array value key and child, in the words of the tables they are transcribed 
                             header=files/file_reference_schema.h
 
 Key types: bool uint32 int32 uint64 double string wstring; a trailing "hex" stores the value in
-the "$" form. Array value key types: string bool; "name=" gives the array name when it differs.
-Child kinds: element, array and collection (the last two need "tag=", the item tag). An external
+the "$" form. Array value key types: string bool; "name=" gives the array name (CreateChildren and
+the Has/Is tests) when it differs, "key=" the child the count and item operations address when it
+is not the key's own name. Child kinds: element, array and collection (the last two need "tag=",
+the item tag); an array whose item class is "-" resolves no path below its items. An external
 class lives in another folder and is reached only through its resolver.
+
+Operation names are Get<K>, Set<K>, Has<K>, Is<K>Name with <K> the name with its first letter made
+upper case; "namespace Image split_underscores" makes <K> of every part between underscores
+("css_type" gives CssType).
 
 For every group the generator writes <group>_bases.h and <group>_bases.cpp; beside them
 element_bases.h includes every group and schema_rows.inc lists every key and child for the
@@ -53,16 +59,29 @@ class SchemaError(Exception):
     pass
 
 
+def operation_name(name, split_underscores):
+    """<K> of the naming rule: the first letter made upper case; in namespaces that split
+    names, every part between underscores so and the parts joined."""
+    if split_underscores:
+        return "".join(part[:1].upper() + part[1:] for part in name.split("_") if part)
+    return name[0].upper() + name[1:]
+
+
 class Member:
-    def __init__(self, what, name, line):
+    def __init__(self, what, name, line, split_underscores):
         self.what = what  # "key", "array" or "child"
-        self.name = name
+        self.name = name  # the name the operations are named after
+        self.stored = name  # the child the value operations address
         self.line = line
-        self.options = {}
+        self.split = split_underscores
 
     @property
     def upper(self):
-        return self.name[0].upper() + self.name[1:]
+        return operation_name(self.name, self.split)
+
+    @property
+    def array_upper(self):
+        return operation_name(self.array_name, self.split)
 
 
 class Element:
@@ -145,6 +164,7 @@ def parse_options(words, where, allowed):
 def read_schema(path, elements, externals):
     group = os.path.splitext(os.path.basename(path))[0]
     namespace = None
+    split_underscores = False
     current = None
     with open(path, encoding="utf-8") as source:
         for number, raw in enumerate(source, 1):
@@ -158,6 +178,8 @@ def read_schema(path, elements, externals):
             head = words[0]
             if head == "namespace":
                 namespace = words[1]
+                _, flags = parse_options(words[2:], where, ("split_underscores",))
+                split_underscores = "split_underscores" in flags
             elif head == "element":
                 if namespace is None:
                     raise SchemaError(f"{where}: element before namespace")
@@ -173,7 +195,7 @@ def read_schema(path, elements, externals):
                     raise SchemaError(f"{where}: {head} outside an element")
                 if len(words) < 4:
                     raise SchemaError(f"{where}: {head} needs a name, a type and a value")
-                member = Member(head, words[1], where)
+                member = Member(head, words[1], where, split_underscores)
                 kind = words[2]
                 if head == "key":
                     if kind not in KEY_TYPES:
@@ -191,8 +213,9 @@ def read_schema(path, elements, externals):
                     member.kind = kind
                     member.default_text = words[3]
                     member.default = default_literal(kind, words[3], where)
-                    options, _ = parse_options(words[4:], where, ("name",))
+                    options, _ = parse_options(words[4:], where, ("name", "key"))
                     member.array_name = options.get("name", member.name)
+                    member.stored = options.get("key", member.name)
                 else:
                     if kind not in CHILD_KINDS:
                         raise SchemaError(f"{where}: unknown child kind {kind!r}")
@@ -218,6 +241,10 @@ def check(elements, externals):
                 seen[name] = member
             if member.what == "child":
                 target = member.item_class
+                if target == "-":
+                    if member.kind == "element":
+                        raise SchemaError(f"{member.line}: an element child needs a class")
+                    continue
                 if target not in elements and target not in externals:
                     raise SchemaError(f"{member.line}: unknown element class {target}")
                 if target in externals and member.kind != "element":
@@ -228,6 +255,12 @@ def resolver_of(tag, elements, externals):
     if tag in externals:
         return externals[tag].resolver
     return elements[tag].qualified + "::ResolveSchema"
+
+
+def item_resolver(member, elements, externals):
+    if member.item_class == "-":
+        return "nullptr"
+    return "&" + resolver_of(member.item_class, elements, externals)
 
 
 def setter_parameter(member, elements):
@@ -273,7 +306,7 @@ def class_declaration(element, elements):
             lines.append(f"    static inline const {key_class} k{member.upper}{{{cpp_string(member.name)}, {member.default}}};")
         elif member.what == "array":
             key_class = ARRAY_TYPES[member.kind][0]
-            lines.append(f"    static inline const {key_class} k{member.upper}{{{cpp_string(member.name)}, {member.default}}};")
+            lines.append(f"    static inline const {key_class} k{member.upper}{{{cpp_string(member.stored)}, {member.default}}};")
     lines += [
         "",
         f"    {c}() = default;",
@@ -306,7 +339,7 @@ def class_declaration(element, elements):
             lines += name_tests(u, member.name)
         elif member.what == "array":
             _, value, param = ARRAY_TYPES[member.kind]
-            a = member.array_name[0].upper() + member.array_name[1:]
+            a = member.array_upper
             lines += [
                 f"    uint32_t Get{u}Count() const {{ return k{u}.GetCount(AsTree()); }}",
                 f"    void Set{u}Count(uint32_t count) {{ k{u}.SetCount(AsTree(), count, GetUndoAccessor()); }}",
@@ -342,7 +375,7 @@ def source_for(group, group_elements, elements, externals):
     headers = {f"schema/generated/{group}_bases.h"}
     for element in group_elements:
         for member in element.members:
-            if member.what != "child":
+            if member.what != "child" or member.item_class == "-":
                 continue
             if member.item_class in externals:
                 headers.add(externals[member.item_class].header)
@@ -400,11 +433,11 @@ def class_definition(element, elements, externals):
     for member in ordered:
         if member.what != "child":
             continue
-        resolver = resolver_of(member.item_class, elements, externals)
         if member.kind == "element":
+            resolver = resolver_of(member.item_class, elements, externals)
             lines.append(f"    if (head == {cpp_string(member.name)}) return {resolver}(rest);")
         else:
-            lines.append(f"    if (head == {cpp_string(member.name)}) return ResolveItemPath(rest, {member.upper}Key(), &{resolver});")
+            lines.append(f"    if (head == {cpp_string(member.name)}) return ResolveItemPath(rest, {member.upper}Key(), {item_resolver(member, elements, externals)});")
     lines += [
         "    return nullptr;",
         "}",
@@ -460,8 +493,7 @@ def rows_for(elements):
             if m.what == "key":
                 out.append(f"SCHEMA_KEY({ns}, {c}, {m.upper}, {m.kind}, {cpp_string(m.name)}, {m.default}, {'true' if m.hex else 'false'})\n")
             elif m.what == "array":
-                array_upper = m.array_name[0].upper() + m.array_name[1:]
-                out.append(f"SCHEMA_ARRAY_KEY({ns}, {c}, {m.upper}, {m.kind}, {cpp_string(m.name)}, {array_upper}, {cpp_string(m.array_name)}, {m.default})\n")
+                out.append(f"SCHEMA_ARRAY_KEY({ns}, {c}, {m.upper}, {m.kind}, {cpp_string(m.stored)}, {m.array_upper}, {cpp_string(m.array_name)}, {m.default})\n")
             else:
                 out.append(f"SCHEMA_CHILD({ns}, {c}, {m.upper}, {m.kind}, {cpp_string(m.name)}, {cpp_string(m.item_class)}, {cpp_string(m.tag or '')})\n")
     return "".join(out)

@@ -137,6 +137,19 @@ TEST(ElementPattern, AnEditorWithoutNodeOrOnAnArrayRefusesEveryAccess) {
     }
 }
 
+TEST(ElementPattern, ValuesSurviveASaveAndALoad) {
+    Document doc("ID_1 = { }");
+    Editor<SFStreamEditorBase> entry(doc.RootHandle());
+    entry.SetSize(3000000000u);
+    entry.SetAssetModDate(-5);
+    entry.SetSizeEnd(0xffffffffu);
+    Document reloaded(test::Text(*doc.Root()));
+    Editor<SFStreamEditorBase> again(reloaded.RootHandle());
+    EXPECT_EQ(again.GetSize(), 3000000000u);
+    EXPECT_EQ(again.GetAssetModDate(), -5);
+    EXPECT_EQ(again.GetSizeEnd(), 0xffffffffu);
+}
+
 TEST(ElementPattern, ABaseAddsNothingToWhatAnEditorHolds) {
     EXPECT_EQ(sizeof(PGCEditorBase), sizeof(EditorBase));
     EXPECT_EQ(sizeof(ComponentsEditorBase), sizeof(EditorBase));
