@@ -277,6 +277,12 @@ def header_for(group, group_elements, elements, externals):
     namespaces = sorted({e.namespace for e in group_elements})
     referenced = {m.item_class for e in group_elements for m in e.members
                   if m.what == "child" and m.item_class in elements}
+    # Child setters name the child's base: declare the bases of other namespaces first.
+    for namespace in sorted({elements[tag].namespace for tag in referenced} - set(namespaces)):
+        out.append(f"namespace lumora::{namespace} {{\n")
+        out += [f"class {elements[tag].cpp};\n" for tag in sorted(referenced)
+                if elements[tag].namespace == namespace]
+        out.append(f"}}  // namespace lumora::{namespace}\n\n")
     for namespace in namespaces:
         out.append(f"namespace lumora::{namespace} {{\n\n")
         for tag in sorted(referenced):
@@ -287,9 +293,6 @@ def header_for(group, group_elements, elements, externals):
             if element.namespace == namespace:
                 out.append(class_declaration(element, elements))
         out.append(f"}}  // namespace lumora::{namespace}\n")
-    for tag in sorted(referenced):
-        if elements[tag].namespace not in namespaces:
-            raise SchemaError(f"{group}: a child class of another namespace ({tag})")
     return "".join(out)
 
 

@@ -1,4 +1,4 @@
-// The door from the authoring script into the menu-session schema: a session file's "menu".
+// The resolvers of the menu-session schema under the names the script's other parts call.
 #pragma once
 
 #include <string>
@@ -7,8 +7,12 @@ namespace lumora {
 
 class EditorBase;
 
-/// The prototype of the menu-session element class at the path below a "Menu" element, or
-/// null. No menu-session class has a prototype, so every path answers null.
+/// The prototype of the menu-session class at the path below a "Menu" element (a session
+/// file's "menu"), or null; no menu-session class gets a prototype, so every answer is null.
 EditorBase* ResolveMenuElementPath(const std::string& path);
+/// The same below a "Button" element of a menu.
+EditorBase* ResolveButtonElementPath(const std::string& path);
+/// The resolver of a leaf class, "Font": its prototype for the empty path, null otherwise.
+EditorBase* ResolveLeafElementPath(const std::string& path);
 
 }  // namespace lumora
