@@ -53,6 +53,8 @@ void CreateTreeChild(EditorBase& editor, std::string_view name) {
 EditorBase* ResolveItemPath(const std::string& rest, const EditorClassKey& key,
                             AVUndo::SchemaResolver item_resolver) {
     if (rest.empty()) return key.GetPrototype();
+    // Items of no element class (the country tables of the parental management) resolve nothing.
+    if (item_resolver == nullptr) return nullptr;
     return item_resolver(PathAfterFirstSlash(rest));
 }
 

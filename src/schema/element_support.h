@@ -63,7 +63,8 @@ void CreateArrayChild(EditorBase& editor, std::string_view name);
 void CreateTreeChild(EditorBase& editor, std::string_view name);
 
 /// Resolves the path below a child array or collection: an empty rest gives the prototype of
-/// the item key; otherwise the item segment (not checked) is dropped and the item class goes on.
+/// the item key; otherwise the item segment (not checked) is dropped and the item class goes on
+/// (null item_resolver: items of no class, nothing below them resolves).
 EditorBase* ResolveItemPath(const std::string& rest, const EditorClassKey& key,
                             AVUndo::SchemaResolver item_resolver);
 
