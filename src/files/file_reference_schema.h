@@ -61,6 +61,8 @@ class FileReferenceEditorBase : public EditorBase {
     /// Its own prototype for the empty path; paths below "alias" or "entryInformation" go to
     /// that child's resolver; null for anything else.
     static EditorBase* Resolve(const std::string& path);
+    /// The same resolver, under the name the generated schemas call it by.
+    static EditorBase* ChildSchema(const std::string& path) { return Resolve(path); }
     static EditorClassKey& ClassKey();
     static std::unique_ptr<EditorBase>& Prototype();
 

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "runtime/assertion.h"
 #include "tree/multi_node.h"
@@ -80,9 +82,13 @@ class ScalarEditorKey {
         return GetFromTree(*tree);
     }
     Value GetFromTree(const AVTree& tree) const {
-        const AVTreeNode* child = tree.FindPath(name_);
+        const AVTreeNode* child = FindChild(tree);
         return child != nullptr ? Kind::Read(*child) : default_;
     }
+    /// The read from a tree under the name the string keys are called by.
+    Value Read(const AVTree& tree) const { return GetFromTree(tree); }
+    /// The child named by the key, or null.
+    const AVTreeNode* FindChild(const AVTree& tree) const { return tree.FindPath(name_); }
 
     /// Writes the value with the given display form; returns the node written, or null when
     /// nothing was written (the default, which removes the child, or the current value).
@@ -93,6 +99,13 @@ class ScalarEditorKey {
     }
     AVTreeNode* SetInTree(AVTree& tree, const Value& value, const AVUndo::AVUndoAccessor& undo,
                           uint16_t format) const {
+        if constexpr (std::is_floating_point_v<Value>) {
+            // A NaN would compare unequal to everything, and neither it nor an infinity has a
+            // text form that reads back.
+            if (!std::isfinite(value)) {
+                throw std::runtime_error("The value of \"" + name_ + "\" is not a finite number");
+            }
+        }
         if (value == default_) {
             RemoveWithUndo(tree, undo);
             return nullptr;
@@ -136,6 +149,10 @@ using DoubleEditorKey = ScalarEditorKey<editor_key_kinds::Double>;
 using StringEditorKey = ScalarEditorKey<editor_key_kinds::String>;
 using WStringEditorKey = ScalarEditorKey<editor_key_kinds::WideString>;
 
+/// The largest item index, and item count, an array key accepts: an index taken from a negative
+/// number would otherwise grow the array by billions of items.
+inline constexpr size_t kMaxArrayKeyItems = 65535;
+
 /// A named array child of unnamed value items; the default is that of a new item.
 template <class Kind>
 class ArrayEditorKey {
@@ -148,47 +165,75 @@ class ArrayEditorKey {
     const std::string& Name() const { return name_; }
     const Value& KeyDefault() const { return default_; }
 
-    /// The number of items, 0 when the array is absent.
+    /// The number of items, 0 when the child is absent or holds a value.
     size_t GetCount(const AVTree* tree) const {
         LUMORA_CHECK(tree);
-        const AVTreeArray* array = Items(*tree);
-        return array != nullptr ? array->Count() : 0;
+        return CountInTree(*tree);
     }
+    /// The number of children of the key's container child (a tree counts too); 0 otherwise.
+    size_t CountInTree(const AVTree& tree) const {
+        const AVTreeNode* child = tree.FindPath(name_);
+        if (child == nullptr || !child->IsContainer()) return 0;
+        return static_cast<const AVTreeMultiNode*>(child)->Count();
+    }
+
     /// Grows the array with default items or shrinks it from the end, creating it when absent.
     void SetCount(AVTree* tree, size_t count, const AVUndo::AVUndoAccessor& undo) const {
         LUMORA_CHECK(tree);
-        AVUndo::UndoStack stack = undo.GetUndoStack();
-        AVTreeArray* array = AVUndo::AddArray(tree, name_, stack);
-        ResizeInTree(*array, count, stack);
+        ResizeInTree(*tree, count, undo.GetUndoStack());
     }
-    /// The value of the item at the index; "index out of range" when there is none.
+    /// The array child (replacing a child of another type) resized to count, each step recorded.
+    void ResizeInTree(AVTree& tree, size_t count, AVUndo::UndoStack stack) const {
+        CheckBound(count, "count");
+        AVTreeArray* array = AVUndo::AddArray(&tree, name_, stack);
+        LUMORA_CHECK(array);
+        Resize(*array, count, stack);
+    }
+
+    /// The value of the item at the index; the item default when there is none.
     Value GetItem(const AVTree* tree, size_t index) const {
         LUMORA_CHECK(tree);
-        const AVTreeArray* array = Items(*tree);
-        if (array == nullptr) throw std::out_of_range("index out of range");
+        return GetItemFromTree(*tree, index);
+    }
+    Value GetItemFromTree(const AVTree& tree, size_t index) const {
+        const AVTreeArray* array = AsArray(tree.FindPath(name_));
+        if (array == nullptr || index >= array->Count()) return default_;
         return Kind::Read(*array->GetChild(index));
     }
+
     /// Replaces (removes and inserts) the item at the index, growing the array up to it.
     void SetItem(AVTree* tree, size_t index, const Value& value,
                  const AVUndo::AVUndoAccessor& undo) const {
         LUMORA_CHECK(tree);
-        AVUndo::UndoStack stack = undo.GetUndoStack();
-        AVTreeArray* treeArray = AVUndo::AddArray(tree, name_, stack);
+        SetItemInTree(*tree, index, value, undo.GetUndoStack());
+    }
+    void SetItemInTree(AVTree& tree, size_t index, const Value& value,
+                       AVUndo::UndoStack stack) const {
+        CheckBound(index, "index");
+        AVTreeArray* treeArray = AVUndo::AddArray(&tree, name_, stack);
         LUMORA_CHECK(treeArray);
-        if (treeArray->Count() < index) ResizeInTree(*treeArray, index, stack);
+        if (treeArray->Count() < index) Resize(*treeArray, index, stack);
         if (index < treeArray->Count()) AVUndo::RemoveElement(treeArray, index, stack);
+        AppendItemWithUndo(*treeArray, index, value, stack);
+    }
+
+    /// Inserts one unnamed item holding the value before the index (at the end when beyond it).
+    void AppendItemWithUndo(AVTreeArray& array, size_t index, const Value& value,
+                            AVUndo::UndoStack stack) const {
         auto item = Kind::Make("", value);
-        AVUndo::InsertNode(treeArray, "", index, &item, stack);
+        AVUndo::InsertNode(&array, "", index, &item, stack);
     }
 
   private:
-    const AVTreeArray* Items(const AVTree& tree) const { return AsArray(tree.FindPath(name_)); }
-
-    void ResizeInTree(AVTreeArray& array, size_t count, AVUndo::UndoStack stack) const {
-        while (array.Count() < count) {
-            auto item = Kind::Make("", default_);
-            AVUndo::InsertNode(&array, "", array.Count(), &item, stack);
+    void CheckBound(size_t value, const char* what) const {
+        if (value > kMaxArrayKeyItems) {
+            throw std::out_of_range("Array \"" + name_ + "\": " + what + " " +
+                                    std::to_string(value) + " is above " +
+                                    std::to_string(kMaxArrayKeyItems));
         }
+    }
+    void Resize(AVTreeArray& array, size_t count, AVUndo::UndoStack stack) const {
+        while (array.Count() < count) AppendItemWithUndo(array, array.Count(), default_, stack);
         while (array.Count() > count) AVUndo::RemoveElement(&array, array.Count() - 1, stack);
     }
 

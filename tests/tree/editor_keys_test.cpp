@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 
 #include "editor_test_support.h"
@@ -122,7 +124,59 @@ TEST(EditorKeys, ArrayKeysGrowShrinkAndReplaceItemsThroughTheRecorders) {
     ASSERT_EQ(langs.GetCount(doc.Root()), 4u);
     EXPECT_EQ(langs.GetItem(doc.Root(), 2), "en");
     EXPECT_EQ(langs.GetItem(doc.Root(), 3), "fr");
-    EXPECT_THROW(langs.GetItem(doc.Root(), 4), std::out_of_range);
+    EXPECT_EQ(langs.GetItem(doc.Root(), 4), "en");  // beyond the end: the item default
+}
+
+TEST(EditorKeys, DoubleKeysRecordOnlyRealChangesAndRefuseWhatHasNoTextForm) {
+    Document doc("doc = { rate = 2.5; }");
+    const DoubleEditorKey time{"rate", 0.0};
+    AVUndo::AVUndoAccessor undo = doc.Undo();
+    uint32_t action = undo.BeginAction(1, false);
+    time.Set(doc.Root(), 3.0, undo);
+    EXPECT_EQ(doc.Stack().GetChangeCount(), 1u);
+    undo.EndAction(action);
+    action = undo.BeginAction(1, false);
+    time.Set(doc.Root(), 3.0, undo);
+    undo.EndAction(action);
+    EXPECT_EQ(doc.Stack().GetChangeCount(), 1u);
+    for (double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+        EXPECT_THROW(time.Set(doc.Root(), bad, undo), std::runtime_error) << bad;
+    }
+    EXPECT_EQ(time.Get(doc.Root()), 3.0) << "a refused value leaves the child alone";
+}
+
+TEST(EditorKeys, ArrayItemWritesGrowWithDefaultsWithinTheBound) {
+    Document doc("doc = { GPRM = \"names\"; nested = { a = 1; b = 2; c = 3; }; }");
+    const StringArrayEditorKey names{"GPRM", ""};
+    EXPECT_EQ(names.GetCount(doc.Root()), 0u) << "a value child is no array";
+    EXPECT_EQ(names.GetItem(doc.Root(), 0), "");
+    EXPECT_EQ(StringArrayEditorKey("nested", "d").GetCount(doc.Root()), 3u);
+    EXPECT_EQ(StringArrayEditorKey("nested", "d").GetItem(doc.Root(), 1), "d");
+
+    const StringArrayEditorKey labels{"labels", ""};
+    AVUndo::AVUndoAccessor undo = doc.Undo();
+    const uint32_t action = undo.BeginAction(1, false);
+    labels.SetItem(doc.Root(), 3, "four", undo);
+    undo.EndAction(action);
+    ASSERT_EQ(labels.GetCount(doc.Root()), 4u);
+    EXPECT_EQ(labels.GetItem(doc.Root(), 0), "");
+    EXPECT_EQ(labels.GetItem(doc.Root(), 3), "four");
+
+    names.SetItem(doc.Root(), 1, "x", undo);  // the string child gives way to an array
+    EXPECT_EQ(names.GetCount(doc.Root()), 2u);
+
+    EXPECT_THROW(labels.SetItem(doc.Root(), 65536, "far", undo), std::out_of_range);
+    EXPECT_THROW(labels.SetCount(doc.Root(), static_cast<uint32_t>(-1), undo), std::out_of_range);
+    EXPECT_EQ(labels.GetCount(doc.Root()), 4u) << "a refused write changes nothing";
+    labels.SetCount(doc.Root(), 16, undo);
+    EXPECT_EQ(labels.GetCount(doc.Root()), 16u);
+}
+
+TEST(EditorKeys, StringKeysReadUnderTheirOwnName) {
+    Document doc("doc = { name = \"x\"; wide = \"y\"; }");
+    EXPECT_EQ(kName.Read(*doc.Root()), "x");
+    EXPECT_EQ(StringEditorKey("other", "d").Read(*doc.Root()), "d");
+    EXPECT_EQ(kWide.Read(*test::Parse("doc = { }").AsTree()), u"");
 }
 
 }  // namespace

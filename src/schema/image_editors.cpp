@@ -1,0 +1,69 @@
+#include "schema/image_editors.h"
+
+#include <vector>
+
+#include "files/file_ref.h"
+#include "runtime/strings.h"
+#include "tree/accessor.h"
+
+namespace lumora::Image {
+
+DirEntryArray DirEntry::Entries() { return DirEntryArray(GetEntries()); }
+
+uint32_t DirEntry::CountDescendants(uint32_t* folders) {
+    if (!GetIsDirectory()) return 0;
+    // Walks with a stack of its own: a scanned folder tree may be deeper than the call stack.
+    uint32_t total = 0;
+    std::vector<DirEntryArray> pending{Entries()};
+    while (!pending.empty()) {
+        DirEntryArray entries = pending.back();
+        pending.pop_back();
+        for (size_t i = 0; i < entries.GetCount(); ++i) {
+            DirEntry entry = entries.At(i);
+            ++total;
+            if (!entry.GetIsDirectory()) continue;
+            if (folders != nullptr) ++*folders;
+            pending.push_back(entry.Entries());
+        }
+    }
+    return total;
+}
+
+DirEntry DirEntryArray::Insert(size_t index) {
+    return DirEntry(EditChild(EmptyTreePrototype(), index));
+}
+
+bool FileDescriptor::IsUsable() {
+    FileRef reference(GetFileRef());
+    return reference.IsValid() && !reference.IsEmpty() && !GetIsAuthoringScript();
+}
+
+void FileDescriptor::SetFile(const FileSpec& folder, const FileSpec& base) {
+    AVTreeNodeRef scratch(new AVTree("file_ref"));
+    FileRef reference(scratch.AsTree(), folder, base);
+    SetFileRef(reference);
+}
+
+FileSpec FileDescriptor::GetFileSpec(const FileSpec& base) {
+    FileRef reference(GetFileRef());
+    if (base.IsValid() && base.Exists()) {
+        return reference.ResolveAgainst(base, FileRefResolveFlags(), DefaultFileLocator());
+    }
+    return reference.Resolve(FileRefResolveFlags(), DefaultFileLocator());
+}
+
+FileDescriptor ImageFolders::Append() {
+    return FileDescriptor(EditChild(EmptyTreePrototype(), GetCount()));
+}
+
+}  // namespace lumora::Image
+
+namespace lumora {
+
+std::u16string WidenIdentifier(std::string_view text) {
+    std::u16string wide;
+    if (!StringUtil::CodePageToWide(text, wide)) wide = StringUtil::ToWide(text);
+    return wide;
+}
+
+}  // namespace lumora

@@ -1,0 +1,113 @@
+// The typed editors of the image script that this subsystem gives: directory entries and their
+// arrays, source folders, mastering and layer options, and the identifier widening of the fill.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "files/FileSpec.h"
+#include "schema/generated/image_entries_bases.h"
+#include "schema/generated/image_script_bases.h"
+#include "tree/editor_containers.h"
+
+namespace lumora::Image {
+
+class DirEntryArray;
+
+/// One file or folder of an image's directory-entry tree.
+class DirEntry : public DirEntryEditorBase {
+  public:
+    using DirEntryEditorBase::DirEntryEditorBase;
+    EditorBase* Clone() const override { return new DirEntry(*this); }
+
+    /// The entries of this folder, the array created (with undo) when absent.
+    DirEntryArray Entries();
+    /// Files and folders below this entry at any depth, 0 for a file; adds the number of
+    /// folders among them to *folders when it is given (without resetting it).
+    uint32_t CountDescendants(uint32_t* folders);
+};
+
+/// The entries of a folder; new entries are empty trees named by the item tag.
+class DirEntryArray : public EditorArray<DirEntry> {
+  public:
+    explicit DirEntryArray(const EditorArrayHandle& handle)
+        : EditorArray<DirEntry>(handle, handle.GetClassKey()) {}
+    EditorBase* Clone() const override { return new DirEntryArray(*this); }
+
+    /// Inserts an empty entry before the index (at the end when beyond it), with undo.
+    DirEntry Insert(size_t index);
+    /// Inserts an empty entry at the end.
+    DirEntry Append() { return Insert(GetCount()); }
+};
+
+/// One source folder of the image: a file reference to the folder and its scanned tree.
+class FileDescriptor : public ImageFolderEditorBase {
+  public:
+    using ImageFolderEditorBase::ImageFolderEditorBase;
+    EditorBase* Clone() const override { return new FileDescriptor(*this); }
+
+    /// Whether the item names a folder the scanner may read: a stored, non-empty reference,
+    /// and not the authoring script. Creates an empty "file_ref" when absent.
+    bool IsUsable();
+    /// Stores a reference to the folder, relative to the base folder where they share one.
+    void SetFile(const FileSpec& folder, const FileSpec& base);
+    /// The folder the reference points to, resolved against the base when that exists.
+    FileSpec GetFileSpec(const FileSpec& base);
+    /// The root entry of the folder's tree, created when absent.
+    DirEntry RootEntry() { return DirEntry(GetDirEntry()); }
+};
+
+/// The source folders of the image.
+class ImageFolders : public EditorArray<FileDescriptor> {
+  public:
+    explicit ImageFolders(const EditorArrayHandle& handle)
+        : EditorArray<FileDescriptor>(handle, handle.GetClassKey()) {}
+    EditorBase* Clone() const override { return new ImageFolders(*this); }
+
+    /// Appends an empty folder item, with undo.
+    FileDescriptor Append();
+};
+
+class LayerOptions : public LayerOptionsEditorBase {
+  public:
+    using LayerOptionsEditorBase::LayerOptionsEditorBase;
+    EditorBase* Clone() const override { return new LayerOptions(*this); }
+};
+
+class MasterOptions : public MasterOptionsEditorBase {
+  public:
+    using MasterOptionsEditorBase::MasterOptionsEditorBase;
+    EditorBase* Clone() const override { return new MasterOptions(*this); }
+
+    /// The layer options, created (with undo) when absent.
+    LayerOptions Layers() { return LayerOptions(GetLayers()); }
+};
+
+class ImageOptions : public ImageOptionsEditorBase {
+  public:
+    using ImageOptionsEditorBase::ImageOptionsEditorBase;
+    EditorBase* Clone() const override { return new ImageOptions(*this); }
+
+    /// The mastering options, created (with undo) when absent.
+    MasterOptions Master() { return MasterOptions(GetMaster()); }
+};
+
+class ImageSource : public ImageSourceEditorBase {
+  public:
+    using ImageSourceEditorBase::ImageSourceEditorBase;
+    EditorBase* Clone() const override { return new ImageSource(*this); }
+
+    /// The source folders, created (with undo) when absent.
+    ImageFolders Folders() { return ImageFolders(GetFolders()); }
+};
+
+}  // namespace lumora::Image
+
+namespace lumora {
+
+/// An identifier for the volume descriptors: the text as UTF-8 when it is valid UTF-8, else
+/// one unit per byte.
+std::u16string WidenIdentifier(std::string_view text);
+
+}  // namespace lumora
