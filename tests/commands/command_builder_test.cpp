@@ -39,6 +39,46 @@ TEST(CommandBuilder, MakesTheKnownEncodings) {
     }
 }
 
+// The go-to family, the DVD-Audio link and jump codes and the set-system field layouts.
+TEST(CommandBuilder, PlacesTheFieldsOfEveryOtherKind) {
+    const KnownWord cases[] = {
+        {"Break", [](CCommandBuilder& b) { b.Break(); }, 0x0002000000000000ull},
+        {"SetTmpPML", [](CCommandBuilder& b) { b.SetTmpPML(3, 5); }, 0x0003000000000503ull},
+        {"LinkTKN", [](CCommandBuilder& b) { b.LinkTKN(5, 2); }, 0x2002000000000805ull},
+        {"LinkDLISTN", [](CCommandBuilder& b) { b.LinkDLISTN(6, 1); }, 0x2003000000000406ull},
+        {"LinkPGN", [](CCommandBuilder& b) { b.LinkPGN(99, 1); }, 0x2006000000000463ull},
+        {"LinkCode10", [](CCommandBuilder& b) { b.LinkCode10(3, 4); }, 0x200A000000001003ull},
+        {"LinkCode11", [](CCommandBuilder& b) { b.LinkCode11(3, 0); }, 0x200B000000000003ull},
+        {"LinkCode12", [](CCommandBuilder& b) { b.LinkCode12(0x7FFF); }, 0x200C000000007FFFull},
+        {"LinkCode12WithButton", [](CCommandBuilder& b) { b.LinkCode12WithButton(3, 63); },
+         0x200C00000000FC03ull},
+        {"LinkCode15", [](CCommandBuilder& b) { b.LinkCode15(2, 1); }, 0x200F000000000402ull},
+        {"JumpVTS_TT", [](CCommandBuilder& b) { b.JumpVTS_TT(7); }, 0x3003000000070000ull},
+        {"JumpVTS_PTT", [](CCommandBuilder& b) { b.JumpVTS_PTT(2, 999); }, 0x300503E700020000ull},
+        {"JumpSS first play", [](CCommandBuilder& b) { b.JumpSS_FP(0, 0); }, 0x3006000000000000ull},
+        {"JumpCode9", [](CCommandBuilder& b) { b.JumpCode9(1); }, 0x3009000000010000ull},
+        {"JumpCode11", [](CCommandBuilder& b) { b.JumpCode11(); }, 0x300B000000000000ull},
+        {"SetSTN", [](CCommandBuilder& b) { b.SetSTN(2, true, 3, true, true, 5, true); },
+         0x51000085C3820000ull},
+        {"SetSTN_Register",
+         [](CCommandBuilder& b) { b.SetSTN_Register(1, true, 2, true, 3, true); },
+         0x4100008382810000ull},
+        {"SetNVTMR", [](CCommandBuilder& b) { b.SetNVTMR(0x7FFF, 0xFFFF, true); },
+         0x5200FFFF7FFF0000ull},
+        {"SetGPRMMD", [](CCommandBuilder& b) { b.SetGPRMMD(2, true, 700, true); },
+         0x530002BC00820000ull},
+        {"SetAMXMD", [](CCommandBuilder& b) { b.SetAMXMD(true, false, true, false, true, false); },
+         0x5400000008140000ull},
+        {"SetAMXMD_Register", [](CCommandBuilder& b) { b.SetAMXMD_Register(5); },
+         0x4400000000050000ull},
+    };
+    CCommandBuilder builder;
+    for (const KnownWord& c : cases) {
+        c.make(builder);
+        EXPECT_EQ(builder.Build(), c.word) << c.name;
+    }
+}
+
 TEST(CommandBuilder, EmptyBuilderBuildsTheNoOperationWord) {
     CCommandBuilder builder;
     EXPECT_EQ(builder.Build(), 0u);
