@@ -6,7 +6,9 @@ namespace lumora::test {
 
 std::string RegisterName(std::uint16_t operand) {
     const unsigned number = operand & 0x1F;
-    if ((operand & 0x80) == 0) return "g" + std::to_string(number);
+    // Appending to a named string avoids a false -Wrestrict of GCC 12 on "g" + std::string.
+    std::string name((operand & 0x80) == 0 ? "g" : "s");
+    if ((operand & 0x80) == 0) return name.append(std::to_string(number));
     switch (number) {
         case 1:
             return "audio";
@@ -19,7 +21,7 @@ std::string RegisterName(std::uint16_t operand) {
         case 20:
             return "region";
         default:
-            return "s" + std::to_string(number);
+            return name.append(std::to_string(number));
     }
 }
 
