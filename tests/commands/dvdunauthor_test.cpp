@@ -1,0 +1,146 @@
+// Independent readers judge built command words: they are stored as the pre-commands of a
+// first-play program chain; dvdunauthor decodes them into its command language, which must say
+// what was built, and libdvdread reads the file back without a failed check.
+
+#include <dvdread/dvd_reader.h>
+#include <dvdread/ifo_read.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "commands/command_builder.h"
+#include "decoded_text.h"
+#include "dvdread_volume.h"
+#include "first_play_volume.h"
+#include "random_commands.h"
+
+namespace lumora {
+namespace {
+
+constexpr std::uint32_t kSeed = 20261212;
+constexpr int kRandomCommands = 200;
+
+// The six commands whose bytes are known, with dvdunauthor's reading of them.
+std::vector<test::BuiltCommand> KnownCommands() {
+    CCommandBuilder builder;
+    std::vector<test::BuiltCommand> known;
+    builder.LinkPGCN(3);
+    known.push_back({builder.Build(), "jump pgc 3;"});
+    builder.JumpTT(1);
+    known.push_back({builder.Build(), "jump title 1;"});
+    builder.Exit();
+    known.push_back({builder.Build(), "exit;"});
+    builder.CallSS(3, 2, 0, 1);
+    known.push_back({builder.Build(), "call menu entry root resume 1;"});
+    CSet* move = builder.Set(1, true);
+    move->SetDestinationRegister(15);
+    move->SetSourceValue(5);
+    known.push_back({builder.Build(), "g15 = 5;"});
+    builder.SetHL_BTNN(1, true);
+    known.push_back({builder.Build(), "button = 1k;"});
+    return known;
+}
+
+std::vector<test::BuiltCommand> AllCommands() {
+    std::vector<test::BuiltCommand> commands = KnownCommands();
+    test::RandomCommands random(kSeed);
+    for (int i = 0; i < kRandomCommands; ++i) commands.push_back(random.Next());
+    return commands;
+}
+
+std::vector<std::uint64_t> Words(const std::vector<test::BuiltCommand>& commands) {
+    std::vector<std::uint64_t> words;
+    for (const test::BuiltCommand& command : commands) words.push_back(command.word);
+    return words;
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream file(path);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+std::string HexWord(std::uint64_t word) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(word));
+    return text;
+}
+
+TEST(CommandWordsDecodedByDvdunauthor, SayWhatWasBuilt) {
+    SCOPED_TRACE("random commands of seed " + std::to_string(kSeed));
+    const std::vector<test::BuiltCommand> commands = AllCommands();
+    // dvdunauthor goes on to open every title set's file; with none it decodes the manager only.
+    const std::filesystem::path volume =
+        test::WriteFirstPlayVolume("commands_dvdunauthor", Words(commands), 0);
+    const std::filesystem::path out = volume.parent_path() / "commands_dvdunauthor_out";
+    std::filesystem::remove_all(out);
+    std::filesystem::create_directories(out);
+    const std::string run =
+        "cd '" + out.string() + "' && dvdunauthor '" + volume.string() + "' > dvdunauthor.log 2>&1";
+    ASSERT_EQ(std::system(run.c_str()), 0) << ReadFile(out / "dvdunauthor.log");
+
+    // A warning means bits that dvdunauthor could not place in any command.
+    const std::string log = ReadFile(out / "dvdunauthor.log");
+    EXPECT_EQ(log.find("WARN"), std::string::npos) << log;
+
+    const std::string xml = ReadFile(out / "dvdauthor.xml");
+    const auto begin = xml.find("<fpc>");
+    const auto end = xml.find("</fpc>");
+    ASSERT_NE(begin, std::string::npos) << xml;
+    ASSERT_NE(end, std::string::npos) << xml;
+    const std::string decoded = test::NormalisedCommands(xml.substr(begin + 5, end - begin - 5));
+
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        const std::string expected = test::NormalisedCommands(commands[i].decoded);
+        const bool same =
+            decoded.compare(at, expected.size(), expected) == 0 &&
+            (at + expected.size() == decoded.size() || decoded[at + expected.size()] == ' ');
+        ASSERT_TRUE(same) << "command " << i << " word " << HexWord(commands[i].word)
+                          << "\n built: " << expected
+                          << "\n  read: " << decoded.substr(at, expected.size() + 40);
+        at += expected.size() + 1;
+    }
+    EXPECT_GE(at, decoded.size()) << "left over: " << decoded.substr(at);
+
+    std::filesystem::remove_all(out);
+    std::filesystem::remove_all(volume);
+}
+
+TEST(CommandWordsReadByLibdvdread, ComeBackAsBuilt) {
+    const std::vector<test::BuiltCommand> commands = AllCommands();
+    const std::filesystem::path volume =
+        test::WriteFirstPlayVolume("commands_dvdread", Words(commands), 1);
+
+    std::string complaints;
+    dvd_logger_cb logger{test::CollectComplaint};
+    dvd_reader_t* dvd = DVDOpen2(&complaints, &logger, volume.c_str());
+    ASSERT_NE(dvd, nullptr);
+    ifo_handle_t* ifo = ifoOpenVMGI(dvd);
+    ASSERT_NE(ifo, nullptr);
+    EXPECT_EQ(ifoRead_FP_PGC(ifo), 1);
+    EXPECT_EQ(ifoRead_TT_SRPT(ifo), 1);
+    EXPECT_EQ(complaints, "");
+    ASSERT_NE(ifo->first_play_pgc, nullptr);
+    const pgc_command_tbl_t* table = ifo->first_play_pgc->command_tbl;
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->nr_of_pre, commands.size());
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        std::uint64_t word = 0;
+        for (unsigned char byte : table->pre_cmds[i].bytes) word = (word << 8) | byte;
+        EXPECT_EQ(HexWord(word), HexWord(commands[i].word)) << "command " << i;
+    }
+    ifoClose(ifo);
+    DVDClose(dvd);
+    std::filesystem::remove_all(volume);
+}
+
+}  // namespace
+}  // namespace lumora
