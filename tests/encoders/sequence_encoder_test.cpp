@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <sstream>
 
@@ -198,6 +199,58 @@ TEST(SequenceCut, BrightMacroblocksOfPredictedPicturesAreCodedIntra) {
         EXPECT_EQ(pictures[k].first, expected[k].type) << "picture " << k;
         EXPECT_GE(pictures[k].second, expected[k].least) << "picture " << k;
         EXPECT_LE(pictures[k].second, expected[k].most) << "picture " << k;
+    }
+}
+
+// One picture repeated: a still.
+class StillSource : public PictureSource {
+  public:
+    explicit StillSource(test::MemoryBitmap bitmap) : bitmap_(std::move(bitmap)) {}
+    RgbPicture Picture(int) override {
+        return {bitmap_.Width(), bitmap_.Height(), bitmap_.Rgb().data()};
+    }
+
+  private:
+    test::MemoryBitmap bitmap_;
+};
+
+// The scan and the intra coefficient table change only how the same quantised values are
+// written: every picture type must decode exactly as the default path, at its PSNR.
+TEST(SequenceCoding, AlternateScanAndTableOneDecodeAsTheDefaultPath) {
+    if (test::RunCommand("ffmpeg -version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no ffmpeg";
+    struct Case {
+        const char* name;
+        int width, height, quality, frames;
+        std::function<std::unique_ptr<PictureSource>()> source;
+    };
+    const Case cases[] = {
+        {"natural_still", 720, 480, 1, 1,
+         [] { return std::make_unique<StillSource>(test::NaturalPicture(720, 480)); }},
+        {"noise_still", 352, 240, 1, 1,
+         [] { return std::make_unique<StillSource>(test::NoisePicture(352, 240)); }},
+        {"natural_coarse", 352, 240, 12, 1,
+         [] { return std::make_unique<StillSource>(test::NaturalPicture(352, 240)); }},
+        {"moving_ipb", 352, 240, 2, 8, [] { return std::make_unique<MovingSource>(352, 240, 1); }},
+    };
+    test::TempFolder folder;
+    for (const Case& k : cases) {
+        SequenceMode mode;
+        mode.horizontal_size = mode.display_horizontal_size = k.width;
+        mode.vertical_size = mode.display_vertical_size = k.height;
+        EncoderContext context = SetEncoderDefaults(mode, k.quality);
+        context.frame_count = k.frames;
+        const std::vector<uint8_t> expected =
+            test::DecodeStream(EncodeSequence(context, *k.source()), folder, k.name);
+        ASSERT_EQ(expected.size(), k.frames * k.width * k.height * 3u / 2) << k.name;
+        for (const auto& [alternate, table_one] : {std::pair{1, 0}, {0, 1}, {1, 1}}) {
+            context.alternate_scan = {0, alternate, alternate, alternate};
+            context.intra_vlc_format = {0, table_one, table_one, table_one};
+            const std::string name =
+                std::string(k.name) + "_" + std::to_string(alternate) + std::to_string(table_one);
+            EXPECT_TRUE(test::DecodeStream(EncodeSequence(context, *k.source()), folder, name) ==
+                        expected)
+                << name;
+        }
     }
 }
 

@@ -11,16 +11,25 @@ class BitWriter {
     /// Appends the count (0 to 32) lowest bits of value.
     void PutBits(uint32_t value, int count) {
         if (count <= 0) return;
-        pending_ = (pending_ << count) | (value & (count == 32 ? 0xFFFFFFFFu : (1u << count) - 1u));
+        pending_ = (pending_ << count) | (value & ((uint64_t{1} << count) - 1));
         pending_count_ += count;
+        // Whole 32-bit words leave at once: a stream of short codes costs one store per word.
+        if (pending_count_ >= 32) {
+            pending_count_ -= 32;
+            const uint32_t word = static_cast<uint32_t>(pending_ >> pending_count_);
+            const uint8_t bytes[4] = {static_cast<uint8_t>(word >> 24),
+                                      static_cast<uint8_t>(word >> 16),
+                                      static_cast<uint8_t>(word >> 8), static_cast<uint8_t>(word)};
+            bytes_.insert(bytes_.end(), bytes, bytes + 4);
+        }
+    }
+    /// Appends zero bits up to the next byte boundary; every bit written is then in Bytes().
+    void AlignBits() {
+        if (pending_count_ % 8 != 0) PutBits(0, 8 - pending_count_ % 8);
         while (pending_count_ >= 8) {
             pending_count_ -= 8;
             bytes_.push_back(static_cast<uint8_t>(pending_ >> pending_count_));
         }
-    }
-    /// Appends zero bits up to the next byte boundary.
-    void AlignBits() {
-        if (pending_count_ != 0) PutBits(0, 8 - pending_count_);
     }
     /// Bits written so far, pending ones included.
     int64_t BitCount() const { return 8 * static_cast<int64_t>(bytes_.size()) + pending_count_; }
@@ -29,7 +38,7 @@ class BitWriter {
 
   private:
     std::vector<uint8_t> bytes_;
-    uint64_t pending_ = 0;  // the low pending_count_ bits are not yet written
+    uint64_t pending_ = 0;  // the low pending_count_ bits (fewer than 32) are not yet in bytes_
     int pending_count_ = 0;
 };
 

@@ -37,6 +37,13 @@ BlockPlace PlaceOf(const EncoderContext& c, int mb_x, int mb_y, int block, int d
     return {0, static_cast<size_t>(row) * c.width + column, c.width};
 }
 
+// MPEG-1 has neither choice: its pictures carry no coding extension.
+BlockCoding CodingOf(const EncoderContext& c, int picture_type) {
+    const bool mpeg1 = c.mode.mpeg1;
+    return {mpeg1, !mpeg1 && c.alternate_scan[picture_type] != 0,
+            !mpeg1 && c.intra_vlc_format[picture_type] != 0};
+}
+
 class Coder {
   public:
     Coder(const EncoderContext& c, const PictureSetup& setup, const FrameStore& source,
@@ -47,7 +54,7 @@ class Coder {
           prediction_(prediction),
           reconstruction_(reconstruction),
           out_(out),
-          blocks_(out, c.mode.mpeg1),
+          blocks_(out, CodingOf(c, setup.type)),
           q_scale_type_(c.q_scale_type[setup.type]),
           fixed_quantiser_(QuantiserScale(q_scale_type_, c.quality)),
           intra_settings_{&c.intra_matrix, c.intra_dc_precision, c.mode.mpeg1},
