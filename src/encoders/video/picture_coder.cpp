@@ -57,8 +57,8 @@ class Coder {
           blocks_(out, CodingOf(c, setup.type)),
           q_scale_type_(c.q_scale_type[setup.type]),
           fixed_quantiser_(QuantiserScale(q_scale_type_, c.quality)),
-          intra_settings_{&c.intra_matrix, c.intra_dc_precision, c.mode.mpeg1},
-          non_intra_settings_{&c.non_intra_matrix, c.intra_dc_precision, c.mode.mpeg1} {}
+          intra_settings_(c.intra_matrix, c.intra_dc_precision, c.mode.mpeg1),
+          non_intra_settings_(c.non_intra_matrix, c.intra_dc_precision, c.mode.mpeg1) {}
 
     void CodeSlices(std::vector<MacroblockInfo>& mbs) {
         int previous_quantiser = q_scale_type_ ? 1 : 2;

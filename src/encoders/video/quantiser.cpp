@@ -28,29 +28,40 @@ void MismatchControl(int16_t block[64]) {
 
 }  // namespace
 
+QuantiserSettings::QuantiserSettings(const std::array<uint8_t, 64>& m, int precision, bool is_mpeg1)
+    : matrix(&m), dc_precision(precision), mpeg1(is_mpeg1) {
+    for (int i = 0; i < 64; ++i) matrix_reciprocals[i] = Reciprocal(m[i]);
+}
+
 void QuantiseIntra(const QuantiserSettings& s, int16_t block[64], int m) {
     const int d = 8 >> s.dc_precision;
     const int dc = block[0];
     block[0] = static_cast<int16_t>(dc >= 0 ? (dc + d / 2) / d : -((-dc + d / 2) / d));
     const int limit = LevelLimit(s);
+    // Both divisions of every coefficient become multiplications (the values stay far below
+    // 2^23: 32 x 32767 + 127).
+    const Reciprocal by_2m(2 * m);
+    const int rounding = (3 * m + 2) / 4;
     for (int i = 1; i < 64; ++i) {
         const int x = block[i];
         const int w = (*s.matrix)[i];
-        int y = (32 * std::abs(x) + w / 2) / w;
-        y = (y + (3 * m + 2) / 4) / (2 * m);
-        y = std::min(y, limit);
+        const uint32_t scaled =
+            s.matrix_reciprocals[i].Divide(static_cast<uint32_t>(32 * std::abs(x) + w / 2));
+        const int y = std::min(static_cast<int>(by_2m.Divide(scaled + rounding)), limit);
         block[i] = static_cast<int16_t>(x < 0 ? -y : y);
     }
 }
 
 bool QuantiseNonIntra(const QuantiserSettings& s, int16_t block[64], int m) {
     const int limit = LevelLimit(s);
+    const Reciprocal by_2m(2 * m);
     bool coded = false;
     for (int i = 0; i < 64; ++i) {
         const int x = block[i];
         const int w = (*s.matrix)[i];
-        int y = ((32 * std::abs(x) + w / 2) / w) / (2 * m);
-        y = std::min(y, limit);
+        const uint32_t scaled =
+            s.matrix_reciprocals[i].Divide(static_cast<uint32_t>(32 * std::abs(x) + w / 2));
+        const int y = std::min(static_cast<int>(by_2m.Divide(scaled)), limit);
         coded |= y != 0;
         block[i] = static_cast<int16_t>(x < 0 ? -y : y);
     }

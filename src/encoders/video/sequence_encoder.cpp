@@ -15,7 +15,8 @@
 namespace lumora {
 namespace {
 
-// The seven frame stores of a sequence.
+// The seven frame stores of a sequence; a sequence of one picture (a still) has no use for the
+// stores of predicted pictures and leaves them empty.
 struct Stores {
     FrameStore new_reference, old_reference, aux_reference;
     FrameStore new_source, old_source, aux_source;
@@ -23,12 +24,14 @@ struct Stores {
 
     explicit Stores(const EncoderContext& c)
         : new_reference(c.width, c.height),
-          old_reference(c.width, c.height),
-          aux_reference(c.width, c.height),
           new_source(c.width, c.height),
-          old_source(c.width, c.height),
-          aux_source(c.width, c.height),
-          prediction(c.width, c.height) {}
+          prediction(c.width, c.height) {
+        if (c.frame_count > 1) {
+            for (FrameStore* store : {&old_reference, &aux_reference, &old_source, &aux_source}) {
+                *store = FrameStore(c.width, c.height);
+            }
+        }
+    }
 };
 
 }  // namespace
@@ -54,8 +57,10 @@ std::vector<uint8_t> EncodeSequence(const EncoderContext& c, PictureSource& pict
         FrameStore* reconstruction;
         int display;
         if (i == 0 || (i - 1) % M == 0) {
-            std::swap(stores.old_source, stores.new_source);
-            std::swap(stores.old_reference, stores.new_reference);
+            if (i > 0) {
+                std::swap(stores.old_source, stores.new_source);
+                std::swap(stores.old_reference, stores.new_reference);
+            }
             source = &stores.new_source;
             reconstruction = &stores.new_reference;
             display = std::min(i == 0 ? 0 : i + M - 1, c.frame_count - 1);
