@@ -5,6 +5,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "encoders/video/lanes.h"
+
 namespace lumora {
 namespace {
 
@@ -25,24 +27,19 @@ const CosineTable& Cosines() {
     return table;
 }
 
-// Eight one-dimensional forward transforms side by side: lane l reads in[j][l] (its sample j)
-// and writes out[k][l]. Row k of the cosine table is even in j for even k and odd for odd k, so
-// each output needs only the four sums or the four differences of mirrored samples.
-void ForwardLanes(const double in[8][8], double out[8][8]) {
+// Eight one-dimensional forward transforms side by side: lane l of in[j] is sample j of
+// transform l. Row k of the cosine table is even in j for even k and odd for odd k, so each
+// output needs only the four sums or the four differences of mirrored samples.
+void ForwardLanes(const DoubleLanes in[8], DoubleLanes out[8]) {
     const auto& c = Cosines().c;
-    alignas(16) double mirrored[2][4][8];  // [0]: sums, [1]: differences, of samples j and 7 - j
+    DoubleLanes mirrored[2][4];  // [0]: sums, [1]: differences, of samples j and 7 - j
     for (int j = 0; j < 4; ++j) {
-        for (int l = 0; l < 8; ++l) {
-            mirrored[0][j][l] = in[j][l] + in[7 - j][l];
-            mirrored[1][j][l] = in[j][l] - in[7 - j][l];
-        }
+        mirrored[0][j] = in[j] + in[7 - j];
+        mirrored[1][j] = in[j] - in[7 - j];
     }
     for (int k = 0; k < 8; ++k) {
-        const double(*v)[8] = mirrored[k % 2];
-        for (int l = 0; l < 8; ++l) {
-            out[k][l] =
-                c[k][0] * v[0][l] + c[k][1] * v[1][l] + c[k][2] * v[2][l] + c[k][3] * v[3][l];
-        }
+        const DoubleLanes* v = mirrored[k % 2];
+        out[k] = c[k][0] * v[0] + c[k][1] * v[1] + c[k][2] * v[2] + c[k][3] * v[3];
     }
 }
 
@@ -103,7 +100,7 @@ void InverseLanes(const int in[8][8], int out[8][8]) {
 }  // namespace
 
 void ForwardDct(int16_t block[64]) {
-    alignas(16) double in[8][8], out[8][8];
+    DoubleLanes in[8], out[8];
     // Rows first: lane i is row i.
     for (int i = 0; i < 8; ++i) {
         for (int j = 0; j < 8; ++j) in[j][i] = block[8 * i + j];

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "encoders/video/encoder_error.h"
+#include "encoders/video/lanes.h"
 
 namespace lumora {
 namespace {
@@ -42,26 +43,37 @@ void ExtendPlane(std::vector<uint8_t>& plane, int width, int height, int real_wi
 }
 
 // Six pairs of taps between two samples: the half-sample phase of the subsampled chroma. The
-// arguments are the sample pairs from the nearest (a0 + b0) to the farthest.
-inline int HalfPhaseSum(int p0, int p1, int p2, int p3, int p4, int p5) {
-    return (228 * p0 + 70 * p1 - 37 * p2 - 21 * p3 + 11 * p4 + 5 * p5 + 256) >> 9;
+// arguments are the sample pairs from the nearest (a0 + b0) to the farthest. The weighted sum is
+// formed in single precision, which holds every partial sum exactly (all stay below 372 x 510)
+// and multiplies four or eight lanes at once where the integer multiply of the vector unit
+// cannot.
+inline int HalfPhaseSum(float p0, float p1, float p2, float p3, float p4, float p5) {
+    const float sum = 228.0f * p0 + 70.0f * p1 - 37.0f * p2 - 21.0f * p3 + 11.0f * p4 + 5.0f * p5;
+    return (static_cast<int>(sum) + 256) >> 9;
 }
 
 // One row halved between its sample pairs; positions beyond the row repeat its first or last
 // sample. The padded row is split into its even and odd samples so that every tap reads
 // consecutive memory.
-void HalveRow(const uint8_t* s, int width, uint8_t* out, std::vector<int>& even,
-              std::vector<int>& odd) {
+void HalveRow(const uint8_t* s, int width, uint8_t* out, std::vector<float>& even,
+              std::vector<float>& odd) {
     constexpr int kPad = 6;
-    const int padded = width + 2 * kPad;
-    even.resize(padded / 2);
-    odd.resize(padded / 2);
-    for (int i = 0; i < padded; ++i) {
-        const int value = s[std::clamp(i - kPad, 0, width - 1)];
-        (i % 2 == 0 ? even : odd)[i / 2] = value;
+    const int half = width / 2 + kPad;
+    even.resize(half);
+    odd.resize(half);
+    // Padded position i holds sample i - kPad; only the first and last kPad / 2 pairs reach
+    // beyond the row.
+    for (int k = 0; k < half; ++k) {
+        if (k < kPad / 2 || k >= width / 2 + kPad / 2) {
+            even[k] = s[std::clamp(2 * k - kPad, 0, width - 1)];
+            odd[k] = s[std::clamp(2 * k + 1 - kPad, 0, width - 1)];
+        } else {
+            even[k] = s[2 * k - kPad];
+            odd[k] = s[2 * k + 1 - kPad];
+        }
     }
-    const int* e = even.data();
-    const int* o = odd.data();
+    const float* e = even.data();
+    const float* o = odd.data();
     for (int x = 0; x < width / 2; ++x) {
         // Output x lies between samples 2x and 2x + 1, at padded positions 2x + 6 and 2x + 7.
         out[x] = Clip(HalfPhaseSum(e[x + 3] + o[x + 3], o[x + 2] + e[x + 4], e[x + 2] + o[x + 4],
@@ -82,7 +94,7 @@ void Subsample(const EncoderContext& c, const std::vector<uint8_t>& full, uint8_
     const int height = c.height;
     const int half_width = width / 2;
     std::vector<uint8_t> horizontal(static_cast<size_t>(half_width) * height);
-    std::vector<int> even, odd;
+    std::vector<float> even, odd;
     for (int row = 0; row < height; ++row) {
         const uint8_t* s = full.data() + static_cast<size_t>(row) * width;
         uint8_t* d = horizontal.data() + static_cast<size_t>(row) * half_width;
@@ -101,8 +113,10 @@ void Subsample(const EncoderContext& c, const std::vector<uint8_t>& full, uint8_
         }
         uint8_t* d = out + static_cast<size_t>(y / 2) * half_width;
         for (int x = 0; x < half_width; ++x) {
-            d[x] = Clip(HalfPhaseSum(r[5][x] + r[6][x], r[4][x] + r[7][x], r[3][x] + r[8][x],
-                                     r[2][x] + r[9][x], r[1][x] + r[10][x], r[0][x] + r[11][x]));
+            d[x] = Clip(HalfPhaseSum(
+                static_cast<float>(r[5][x] + r[6][x]), static_cast<float>(r[4][x] + r[7][x]),
+                static_cast<float>(r[3][x] + r[8][x]), static_cast<float>(r[2][x] + r[9][x]),
+                static_cast<float>(r[1][x] + r[10][x]), static_cast<float>(r[0][x] + r[11][x])));
         }
     }
 }
@@ -121,26 +135,45 @@ void ReadFrame(const EncoderContext& c, const RgbPicture& picture, FrameStore& f
     const size_t plane_size = static_cast<size_t>(c.width) * c.height;
     std::vector<uint8_t> cb(plane_size), cr(plane_size);
     frame.y.resize(plane_size);
-    // Each row is first split into its three colours, so that the conversion runs over plain
-    // arrays and vectorises.
-    std::vector<double> red(real_width), green(real_width), blue(real_width);
     for (int row = 0; row < real_height; ++row) {
         const uint8_t* pixel = picture.rgb + static_cast<size_t>(row) * real_width * 3;
-        for (int column = 0; column < real_width; ++column, pixel += 3) {
-            red[column] = pixel[0];
-            green[column] = pixel[1];
-            blue[column] = pixel[2];
-        }
         const size_t base = static_cast<size_t>(row) * c.width;
         uint8_t* y_row = frame.y.data() + base;
         uint8_t* cb_row = cb.data() + base;
         uint8_t* cr_row = cr.data() + base;
-        for (int column = 0; column < real_width; ++column) {
-            const double r = red[column], g = green[column], b = blue[column];
-            const double y = w.r * r + w.g * g + w.b * b;
-            y_row[column] = static_cast<uint8_t>(static_cast<int>((219.0 / 256.0) * y + 16.5));
-            cb_row[column] = static_cast<uint8_t>(static_cast<int>(cb_scale * (b - y) + 128.5));
-            cr_row[column] = static_cast<uint8_t>(static_cast<int>(cr_scale * (r - y) + 128.5));
+        // Eight pixels at a time, lane by lane the same arithmetic as one pixel at a time.
+        const auto convert = [&](const auto& r, const auto& g, const auto& b, auto& y, auto& u,
+                                 auto& v) {
+            const auto luma = w.r * r + w.g * g + w.b * b;
+            y = (219.0 / 256.0) * luma + 16.5;
+            u = cb_scale * (b - luma) + 128.5;
+            v = cr_scale * (r - luma) + 128.5;
+        };
+        int column = 0;
+        for (; column + 8 <= real_width; column += 8, pixel += 24) {
+            DoubleLanes r, g, b, y, u, v;
+            for (int l = 0; l < 8; ++l) {
+                r[l] = pixel[3 * l];
+                g[l] = pixel[3 * l + 1];
+                b[l] = pixel[3 * l + 2];
+            }
+            convert(r, g, b, y, u, v);
+            const IntLanes yi = __builtin_convertvector(y, IntLanes);
+            const IntLanes ui = __builtin_convertvector(u, IntLanes);
+            const IntLanes vi = __builtin_convertvector(v, IntLanes);
+            for (int l = 0; l < 8; ++l) {
+                y_row[column + l] = static_cast<uint8_t>(yi[l]);
+                cb_row[column + l] = static_cast<uint8_t>(ui[l]);
+                cr_row[column + l] = static_cast<uint8_t>(vi[l]);
+            }
+        }
+        for (; column < real_width; ++column, pixel += 3) {
+            const double r = pixel[0], g = pixel[1], b = pixel[2];
+            double y, u, v;
+            convert(r, g, b, y, u, v);
+            y_row[column] = static_cast<uint8_t>(static_cast<int>(y));
+            cb_row[column] = static_cast<uint8_t>(static_cast<int>(u));
+            cr_row[column] = static_cast<uint8_t>(static_cast<int>(v));
         }
     }
     ExtendPlane(frame.y, c.width, c.height, real_width, real_height);

@@ -38,8 +38,8 @@ void QuantiseIntra(const QuantiserSettings& s, int16_t block[64], int m) {
     const int dc = block[0];
     block[0] = static_cast<int16_t>(dc >= 0 ? (dc + d / 2) / d : -((-dc + d / 2) / d));
     const int limit = LevelLimit(s);
-    // Both divisions of every coefficient become multiplications (the values stay far below
-    // 2^23: 32 x 32767 + 127).
+    // Both divisions of every coefficient become multiplications (the values stay below 2^21:
+    // 32 x 32767 + 127).
     const Reciprocal by_2m(2 * m);
     const int rounding = (3 * m + 2) / 4;
     for (int i = 1; i < 64; ++i) {

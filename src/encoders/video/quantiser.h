@@ -5,16 +5,19 @@
 
 namespace lumora {
 
-/// Division of numbers below 2^23 by a divisor of 1 to 65535 through one multiplication, exact:
-/// n * ceil'(2^40 / d) / 2^40 stays below floor(n / d) + 1 as long as n / 2^40 < 1 / d.
+/// Division of numbers below 2^21 by a divisor of 1 to 255 through one multiplication, exact:
+/// n x (floor(2^29 / d) + 1) / 2^29 exceeds n / d by less than n / 2^29 < 1 / d, never reaching
+/// the next whole number. The multiplier fits 32 bits, so vector units multiply several at once.
 class Reciprocal {
   public:
     Reciprocal() = default;
-    explicit Reciprocal(uint32_t divisor) : multiplier_((uint64_t{1} << 40) / divisor + 1) {}
-    uint32_t Divide(uint32_t n) const { return static_cast<uint32_t>((n * multiplier_) >> 40); }
+    explicit Reciprocal(uint32_t divisor) : multiplier_((uint32_t{1} << 29) / divisor + 1) {}
+    uint32_t Divide(uint32_t n) const {
+        return static_cast<uint32_t>((uint64_t{n} * multiplier_) >> 29);
+    }
 
   private:
-    uint64_t multiplier_ = 0;
+    uint32_t multiplier_ = 0;
 };
 
 /// Settings shared by the quantisers of one picture.
