@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "encoders/video/lanes.h"
@@ -10,14 +11,24 @@
 namespace lumora {
 namespace {
 
-// c[i][j] = a(i) cos(i (j + 0.5) pi / 8), a(0) = sqrt(1/8), a(i) = 1/2 otherwise.
+// c[i][j] = a(i) cos(i (j + 0.5) pi / 8), a(0) = sqrt(1/8), a(i) = 1/2 otherwise. Row k of the
+// table is even in j for even k and odd for odd k, so a transform needs only the four sums
+// (even k) or the four differences (odd k) of mirrored samples j and 7 - j.
 struct CosineTable {
     double c[8][8];
+    // For j < 4, lane k: c[k][j] where k is even (else 0), and c[k][j] where k is odd (else 0).
+    DoubleLanes even[4], odd[4];
     CosineTable() {
         for (int i = 0; i < 8; ++i) {
             const double scale = i == 0 ? std::sqrt(0.125) : 0.5;
             for (int j = 0; j < 8; ++j)
                 c[i][j] = scale * std::cos(i * (j + 0.5) * std::numbers::pi / 8.0);
+        }
+        for (int j = 0; j < 4; ++j) {
+            for (int k = 0; k < 8; ++k) {
+                even[j][k] = k % 2 == 0 ? c[k][j] : 0.0;
+                odd[j][k] = k % 2 == 1 ? c[k][j] : 0.0;
+            }
         }
     }
 };
@@ -25,22 +36,6 @@ struct CosineTable {
 const CosineTable& Cosines() {
     static const CosineTable table;
     return table;
-}
-
-// Eight one-dimensional forward transforms side by side: lane l of in[j] is sample j of
-// transform l. Row k of the cosine table is even in j for even k and odd for odd k, so each
-// output needs only the four sums or the four differences of mirrored samples.
-void ForwardLanes(const DoubleLanes in[8], DoubleLanes out[8]) {
-    const auto& c = Cosines().c;
-    DoubleLanes mirrored[2][4];  // [0]: sums, [1]: differences, of samples j and 7 - j
-    for (int j = 0; j < 4; ++j) {
-        mirrored[0][j] = in[j] + in[7 - j];
-        mirrored[1][j] = in[j] - in[7 - j];
-    }
-    for (int k = 0; k < 8; ++k) {
-        const DoubleLanes* v = mirrored[k % 2];
-        out[k] = c[k][0] * v[0] + c[k][1] * v[1] + c[k][2] * v[2] + c[k][3] * v[3];
-    }
 }
 
 // round(2048 * sqrt(2) * cos(k * pi / 16)) for k = 1, 2, 3, 5, 6, 7.
@@ -51,8 +46,9 @@ constexpr int W1 = 2841, W2 = 2676, W3 = 2408, W5 = 1609, W6 = 1108, W7 = 565;
 // column pass scales by 2^8, rounds its products and clamps to -256..255. A lane whose inputs
 // other than the first are all zero comes out as eight copies of its rounded first input, just
 // as a shortcut for it would give; without a shortcut the lanes run without a branch.
+// Inlined, so that each compiled form of InverseDct has its own.
 template <bool kColumn>
-void InverseLanes(const int in[8][8], int out[8][8]) {
+[[gnu::always_inline]] inline void InverseLanes(const int in[8][8], int out[8][8]) {
     constexpr int kScale = kColumn ? 8 : 11;
     constexpr int kProductRounding = kColumn ? 4 : 0;
     constexpr int kProductShift = kColumn ? 3 : 0;
@@ -99,29 +95,43 @@ void InverseLanes(const int in[8][8], int out[8][8]) {
 
 }  // namespace
 
-void ForwardDct(int16_t block[64]) {
-    DoubleLanes in[8], out[8];
-    // Rows first: lane i is row i.
+LUMORA_LANE_FUNCTION void ForwardDct(int16_t block[64]) {
+    const CosineTable& t = Cosines();
+    // Rows: lane k of rows[i] is coefficient k of row i. Each coefficient adds its four products
+    // in the order of j; the products with the zero entries add nothing.
+    DoubleLanes rows[8];
     for (int i = 0; i < 8; ++i) {
-        for (int j = 0; j < 8; ++j) in[j][i] = block[8 * i + j];
-    }
-    ForwardLanes(in, out);
-    // Then columns: lane k is coefficient k of every row, its sample i that of row i.
-    for (int i = 0; i < 8; ++i) {
-        for (int k = 0; k < 8; ++k) in[i][k] = out[k][i];
-    }
-    ForwardLanes(in, out);
-    // floor(s + 0.499999), through truncation: exact for the transform's range.
-    for (int l = 0; l < 8; ++l) {
-        for (int k = 0; k < 8; ++k) {
-            const double x = out[l][k] + 0.499999;
-            const int truncated = static_cast<int>(x);
-            block[8 * l + k] = static_cast<int16_t>(truncated - (truncated > x ? 1 : 0));
+        const int16_t* x = block + 8 * i;
+        DoubleLanes sum = t.even[0] * static_cast<double>(x[0] + x[7]) +
+                          t.odd[0] * static_cast<double>(x[0] - x[7]);
+        for (int j = 1; j < 4; ++j) {
+            sum = sum + t.even[j] * static_cast<double>(x[j] + x[7 - j]);
+            sum = sum + t.odd[j] * static_cast<double>(x[j] - x[7 - j]);
         }
+        rows[i] = sum;
+    }
+    // Columns: lane k of every row at once.
+    DoubleLanes mirrored[2][4];  // [0]: sums, [1]: differences, of rows i and 7 - i
+    for (int i = 0; i < 4; ++i) {
+        mirrored[0][i] = rows[i] + rows[7 - i];
+        mirrored[1][i] = rows[i] - rows[7 - i];
+    }
+    for (int l = 0; l < 8; ++l) {
+        const DoubleLanes* v = mirrored[l % 2];
+        const DoubleLanes sum =
+            t.c[l][0] * v[0] + t.c[l][1] * v[1] + t.c[l][2] * v[2] + t.c[l][3] * v[3];
+        // floor(s + 0.499999), through truncation: exact for the transform's range.
+        const DoubleLanes shifted = sum + 0.499999;
+        const DoubleLanes truncated =
+            __builtin_convertvector(__builtin_convertvector(shifted, IntLanes), DoubleLanes);
+        const DoubleLanes one = {1, 1, 1, 1, 1, 1, 1, 1}, zero = {};
+        const DoubleLanes floored = truncated - (truncated > shifted ? one : zero);
+        const ShortLanes row = __builtin_convertvector(floored, ShortLanes);
+        std::memcpy(block + 8 * l, &row, sizeof row);
     }
 }
 
-void InverseDct(int16_t block[64]) {
+LUMORA_LANE_FUNCTION void InverseDct(int16_t block[64]) {
     alignas(16) int in[8][8], out[8][8];
     // Rows first: lane i is row i.
     for (int i = 0; i < 8; ++i) {

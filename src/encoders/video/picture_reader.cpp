@@ -55,8 +55,8 @@ inline int HalfPhaseSum(float p0, float p1, float p2, float p3, float p4, float 
 // One row halved between its sample pairs; positions beyond the row repeat its first or last
 // sample. The padded row is split into its even and odd samples so that every tap reads
 // consecutive memory.
-void HalveRow(const uint8_t* s, int width, uint8_t* out, std::vector<float>& even,
-              std::vector<float>& odd) {
+[[gnu::always_inline]] inline void HalveRow(const uint8_t* s, int width, uint8_t* out,
+                                            std::vector<float>& even, std::vector<float>& odd) {
     constexpr int kPad = 6;
     const int half = width / 2 + kPad;
     even.resize(half);
@@ -89,12 +89,15 @@ int CositedTaps(const uint8_t* s, int i, int last) {
            9;
 }
 
-void Subsample(const EncoderContext& c, const std::vector<uint8_t>& full, uint8_t* out) {
+LUMORA_LANE_FUNCTION void Subsample(const EncoderContext& c, const std::vector<uint8_t>& full,
+                                    uint8_t* out, ReaderPlanes& planes) {
     const int width = c.width;
     const int height = c.height;
     const int half_width = width / 2;
-    std::vector<uint8_t> horizontal(static_cast<size_t>(half_width) * height);
-    std::vector<float> even, odd;
+    std::vector<uint8_t>& horizontal = planes.half_width;
+    horizontal.resize(static_cast<size_t>(half_width) * height);
+    std::vector<float>& even = planes.even;
+    std::vector<float>& odd = planes.odd;
     for (int row = 0; row < height; ++row) {
         const uint8_t* s = full.data() + static_cast<size_t>(row) * width;
         uint8_t* d = horizontal.data() + static_cast<size_t>(row) * half_width;
@@ -123,7 +126,8 @@ void Subsample(const EncoderContext& c, const std::vector<uint8_t>& full, uint8_
 
 }  // namespace
 
-void ReadFrame(const EncoderContext& c, const RgbPicture& picture, FrameStore& frame) {
+LUMORA_LANE_FUNCTION void ReadFrame(const EncoderContext& c, const RgbPicture& picture,
+                                    FrameStore& frame, ReaderPlanes& planes) {
     const int real_width = c.mode.horizontal_size;
     const int real_height = c.mode.vertical_size;
     if (picture.rgb == nullptr || picture.width != real_width || picture.height != real_height) {
@@ -133,7 +137,11 @@ void ReadFrame(const EncoderContext& c, const RgbPicture& picture, FrameStore& f
     const double cb_scale = (224.0 / 256.0) * (0.5 / (1.0 - w.b));
     const double cr_scale = (224.0 / 256.0) * (0.5 / (1.0 - w.r));
     const size_t plane_size = static_cast<size_t>(c.width) * c.height;
-    std::vector<uint8_t> cb(plane_size), cr(plane_size);
+    // Every sample of the planes is written below: the real area here, the rest by extension.
+    std::vector<uint8_t>& cb = planes.full_cb;
+    std::vector<uint8_t>& cr = planes.full_cr;
+    cb.resize(plane_size);
+    cr.resize(plane_size);
     frame.y.resize(plane_size);
     for (int row = 0; row < real_height; ++row) {
         const uint8_t* pixel = picture.rgb + static_cast<size_t>(row) * real_width * 3;
@@ -181,8 +189,8 @@ void ReadFrame(const EncoderContext& c, const RgbPicture& picture, FrameStore& f
     ExtendPlane(cr, c.width, c.height, real_width, real_height);
     frame.cb.resize(static_cast<size_t>(c.chroma_width) * c.chroma_height);
     frame.cr.resize(frame.cb.size());
-    Subsample(c, cb, frame.cb.data());
-    Subsample(c, cr, frame.cr.data());
+    Subsample(c, cb, frame.cb.data(), planes);
+    Subsample(c, cr, frame.cr.data(), planes);
 }
 
 }  // namespace lumora

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "encoders/video/lanes.h"
+
 namespace lumora {
 namespace {
 
@@ -33,7 +35,7 @@ QuantiserSettings::QuantiserSettings(const std::array<uint8_t, 64>& m, int preci
     for (int i = 0; i < 64; ++i) matrix_reciprocals[i] = Reciprocal(m[i]);
 }
 
-void QuantiseIntra(const QuantiserSettings& s, int16_t block[64], int m) {
+LUMORA_LANE_FUNCTION void QuantiseIntra(const QuantiserSettings& s, int16_t block[64], int m) {
     const int d = 8 >> s.dc_precision;
     const int dc = block[0];
     block[0] = static_cast<int16_t>(dc >= 0 ? (dc + d / 2) / d : -((-dc + d / 2) / d));
@@ -52,7 +54,7 @@ void QuantiseIntra(const QuantiserSettings& s, int16_t block[64], int m) {
     }
 }
 
-bool QuantiseNonIntra(const QuantiserSettings& s, int16_t block[64], int m) {
+LUMORA_LANE_FUNCTION bool QuantiseNonIntra(const QuantiserSettings& s, int16_t block[64], int m) {
     const int limit = LevelLimit(s);
     const Reciprocal by_2m(2 * m);
     bool coded = false;
@@ -68,7 +70,7 @@ bool QuantiseNonIntra(const QuantiserSettings& s, int16_t block[64], int m) {
     return coded;
 }
 
-void DequantiseIntra(const QuantiserSettings& s, int16_t block[64], int m) {
+LUMORA_LANE_FUNCTION void DequantiseIntra(const QuantiserSettings& s, int16_t block[64], int m) {
     block[0] = static_cast<int16_t>(block[0] * (1 << (3 - s.dc_precision)));
     for (int i = 1; i < 64; ++i) {
         int value = block[i] * (*s.matrix)[i] * m / 16;
@@ -78,7 +80,7 @@ void DequantiseIntra(const QuantiserSettings& s, int16_t block[64], int m) {
     if (!s.mpeg1) MismatchControl(block);
 }
 
-void DequantiseNonIntra(const QuantiserSettings& s, int16_t block[64], int m) {
+LUMORA_LANE_FUNCTION void DequantiseNonIntra(const QuantiserSettings& s, int16_t block[64], int m) {
     for (int i = 0; i < 64; ++i) {
         const int q = block[i];
         int value = q == 0 ? 0 : (2 * q + Sign(q)) * (*s.matrix)[i] * m / 32;

@@ -15,32 +15,35 @@
 namespace lumora {
 namespace {
 
-// The seven frame stores of a sequence; a sequence of one picture (a still) has no use for the
-// stores of predicted pictures and leaves them empty.
-struct Stores {
-    FrameStore new_reference, old_reference, aux_reference;
-    FrameStore new_source, old_source, aux_source;
-    FrameStore prediction;
-
-    explicit Stores(const EncoderContext& c)
-        : new_reference(c.width, c.height),
-          new_source(c.width, c.height),
-          prediction(c.width, c.height) {
-        if (c.frame_count > 1) {
-            for (FrameStore* store : {&old_reference, &aux_reference, &old_source, &aux_source}) {
-                *store = FrameStore(c.width, c.height);
-            }
-        }
-    }
-};
+void Size(FrameStore& store, int width, int height) {
+    store.y.assign(static_cast<size_t>(width) * height, 0);
+    store.cb.assign(static_cast<size_t>(width / 2) * (height / 2), 0);
+    store.cr.assign(store.cb.size(), 0);
+}
 
 }  // namespace
 
-std::vector<uint8_t> EncodeSequence(const EncoderContext& c, PictureSource& pictures) {
+void EncoderBuffers::Prepare(const EncoderContext& c) {
+    for (FrameStore* store : {&new_reference, &new_source, &prediction}) {
+        Size(*store, c.width, c.height);
+    }
+    for (FrameStore* store : {&old_reference, &aux_reference, &old_source, &aux_source}) {
+        if (c.frame_count > 1) {
+            Size(*store, c.width, c.height);
+        } else {
+            *store = FrameStore();
+        }
+    }
+}
+
+std::vector<uint8_t> EncodeSequence(const EncoderContext& c, PictureSource& pictures,
+                                    EncoderBuffers* buffers) {
     CheckEncoderParameters(c);
     BitWriter out;
     VbvModel vbv(c);
-    Stores stores(c);
+    EncoderBuffers own_buffers;
+    EncoderBuffers& stores = buffers != nullptr ? *buffers : own_buffers;
+    stores.Prepare(c);
     std::vector<MacroblockInfo> macroblocks;
 
     PutSequenceHeader(out, c);
@@ -84,7 +87,7 @@ std::vector<uint8_t> EncodeSequence(const EncoderContext& c, PictureSource& pict
         }
         setup.temporal_reference = display - f0;
 
-        ReadFrame(c, pictures.Picture(display + c.first_frame), *source);
+        ReadFrame(c, pictures.Picture(display + c.first_frame), *source, stores.reader);
         const ReferencePictures references{&stores.old_source, &stores.new_source,
                                            &stores.old_reference, &stores.new_reference};
         EstimateMotion(c, setup.type, windows, references, *source, macroblocks);
