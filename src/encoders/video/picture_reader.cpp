@@ -43,10 +43,14 @@ void ExtendPlane(std::vector<uint8_t>& plane, int width, int height, int real_wi
 }
 
 // Six pairs of taps between two samples: the half-sample phase of the subsampled chroma. The
-// arguments are the sample pairs from the nearest (a0 + b0) to the farthest. The weighted sum is
-// formed in single precision, which holds every partial sum exactly (all stay below 372 x 510)
-// and multiplies four or eight lanes at once where the integer multiply of the vector unit
-// cannot.
+// arguments are the sample pairs from the nearest (a0 + b0) to the farthest.
+inline int HalfPhaseSum(int p0, int p1, int p2, int p3, int p4, int p5) {
+    return (228 * p0 + 70 * p1 - 37 * p2 - 21 * p3 + 11 * p4 + 5 * p5 + 256) >> 9;
+}
+
+// The same sum formed in single precision, which holds every partial sum exactly (all stay below
+// 372 x 510) and multiplies several lanes at once where a vector unit without 32-bit integer
+// products could not.
 inline int HalfPhaseSum(float p0, float p1, float p2, float p3, float p4, float p5) {
     const float sum = 228.0f * p0 + 70.0f * p1 - 37.0f * p2 - 21.0f * p3 + 11.0f * p4 + 5.0f * p5;
     return (static_cast<int>(sum) + 256) >> 9;
@@ -55,7 +59,7 @@ inline int HalfPhaseSum(float p0, float p1, float p2, float p3, float p4, float 
 // One row halved between its sample pairs; positions beyond the row repeat its first or last
 // sample. The padded row is split into its even and odd samples so that every tap reads
 // consecutive memory.
-[[gnu::always_inline]] inline void HalveRow(const uint8_t* s, int width, uint8_t* out,
+[[gnu::always_inline]] inline void HalveRow(const uint8_t* s, int width, uint8_t* __restrict out,
                                             std::vector<float>& even, std::vector<float>& odd) {
     constexpr int kPad = 6;
     const int half = width / 2 + kPad;
@@ -63,21 +67,37 @@ inline int HalfPhaseSum(float p0, float p1, float p2, float p3, float p4, float 
     odd.resize(half);
     // Padded position i holds sample i - kPad; only the first and last kPad / 2 pairs reach
     // beyond the row.
-    for (int k = 0; k < half; ++k) {
-        if (k < kPad / 2 || k >= width / 2 + kPad / 2) {
-            even[k] = s[std::clamp(2 * k - kPad, 0, width - 1)];
-            odd[k] = s[std::clamp(2 * k + 1 - kPad, 0, width - 1)];
-        } else {
-            even[k] = s[2 * k - kPad];
-            odd[k] = s[2 * k + 1 - kPad];
-        }
+    float* const e_out = even.data();
+    float* const o_out = odd.data();
+    const auto edge = [&](int k) {
+        e_out[k] = s[std::clamp(2 * k - kPad, 0, width - 1)];
+        o_out[k] = s[std::clamp(2 * k + 1 - kPad, 0, width - 1)];
+    };
+    for (int k = 0; k < kPad / 2; ++k) edge(k);
+    for (int k = kPad / 2; k < width / 2 + kPad / 2; ++k) {
+        e_out[k] = s[2 * k - kPad];
+        o_out[k] = s[2 * k + 1 - kPad];
     }
+    for (int k = width / 2 + kPad / 2; k < half; ++k) edge(k);
     const float* e = even.data();
     const float* o = odd.data();
     for (int x = 0; x < width / 2; ++x) {
         // Output x lies between samples 2x and 2x + 1, at padded positions 2x + 6 and 2x + 7.
         out[x] = Clip(HalfPhaseSum(e[x + 3] + o[x + 3], o[x + 2] + e[x + 4], e[x + 2] + o[x + 4],
                                    o[x + 1] + e[x + 5], e[x + 1] + o[x + 5], o[x] + e[x + 6]));
+    }
+}
+
+// One output row from twelve input rows (nearest pair in rows[5] and rows[6]). The output is
+// declared apart from the inputs so that the loop vectorises without run-time overlap checks.
+[[gnu::always_inline]] inline void HalveRows(const uint8_t* const rows[12], uint8_t* __restrict out,
+                                             int width) {
+    const uint8_t *r0 = rows[0], *r1 = rows[1], *r2 = rows[2], *r3 = rows[3], *r4 = rows[4],
+                  *r5 = rows[5], *r6 = rows[6], *r7 = rows[7], *r8 = rows[8], *r9 = rows[9],
+                  *r10 = rows[10], *r11 = rows[11];
+    for (int x = 0; x < width; ++x) {
+        out[x] = Clip(HalfPhaseSum(r5[x] + r6[x], r4[x] + r7[x], r3[x] + r8[x], r2[x] + r9[x],
+                                   r1[x] + r10[x], r0[x] + r11[x]));
     }
 }
 
@@ -94,13 +114,15 @@ LUMORA_LANE_FUNCTION void Subsample(const EncoderContext& c, const std::vector<u
     const int width = c.width;
     const int height = c.height;
     const int half_width = width / 2;
-    std::vector<uint8_t>& horizontal = planes.half_width;
-    horizontal.resize(static_cast<size_t>(half_width) * height);
+    planes.half_width.resize(static_cast<size_t>(half_width) * height);
+    // Plain pointers: stores through a byte pointer could otherwise change the vectors' own
+    // fields as far as the compiler knows, and keep the loops from vectorising.
+    uint8_t* const horizontal = planes.half_width.data();
     std::vector<float>& even = planes.even;
     std::vector<float>& odd = planes.odd;
     for (int row = 0; row < height; ++row) {
         const uint8_t* s = full.data() + static_cast<size_t>(row) * width;
-        uint8_t* d = horizontal.data() + static_cast<size_t>(row) * half_width;
+        uint8_t* d = horizontal + static_cast<size_t>(row) * half_width;
         if (c.mode.mpeg1) {
             for (int x = 0; x < width; x += 2) d[x / 2] = Clip(CositedTaps(s, x, width - 1));
         } else {
@@ -111,16 +133,10 @@ LUMORA_LANE_FUNCTION void Subsample(const EncoderContext& c, const std::vector<u
     for (int y = 0; y < height; y += 2) {
         const uint8_t* r[12];
         for (int k = -5; k <= 6; ++k) {
-            r[k + 5] = horizontal.data() +
-                       static_cast<size_t>(std::clamp(y + k, 0, height - 1)) * half_width;
+            r[k + 5] =
+                horizontal + static_cast<size_t>(std::clamp(y + k, 0, height - 1)) * half_width;
         }
-        uint8_t* d = out + static_cast<size_t>(y / 2) * half_width;
-        for (int x = 0; x < half_width; ++x) {
-            d[x] = Clip(HalfPhaseSum(
-                static_cast<float>(r[5][x] + r[6][x]), static_cast<float>(r[4][x] + r[7][x]),
-                static_cast<float>(r[3][x] + r[8][x]), static_cast<float>(r[2][x] + r[9][x]),
-                static_cast<float>(r[1][x] + r[10][x]), static_cast<float>(r[0][x] + r[11][x])));
-        }
+        HalveRows(r, out + static_cast<size_t>(y / 2) * half_width, half_width);
     }
 }
 

@@ -15,10 +15,13 @@
 namespace lumora {
 namespace {
 
+// Every sample of a store is written before it is read (source by the reader, prediction by
+// the prediction of every macroblock, reconstruction by every block), so a store kept from an
+// earlier sequence need not be cleared.
 void Size(FrameStore& store, int width, int height) {
-    store.y.assign(static_cast<size_t>(width) * height, 0);
-    store.cb.assign(static_cast<size_t>(width / 2) * (height / 2), 0);
-    store.cr.assign(store.cb.size(), 0);
+    store.y.resize(static_cast<size_t>(width) * height);
+    store.cb.resize(static_cast<size_t>(width / 2) * (height / 2));
+    store.cr.resize(store.cb.size());
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ struct EncoderBuffers {
     FrameStore prediction;
     ReaderPlanes reader;
 
-    /// Sizes (and clears) the stores for the context; a sequence of one picture has no use for
+    /// Sizes the stores for the context; a sequence of one picture has no use for
     /// the stores of predicted pictures and leaves them empty.
     void Prepare(const EncoderContext& context);
 };
