@@ -1,7 +1,6 @@
 #include "encoders/video/dct.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstring>
 #include <numbers>
