@@ -1,8 +1,11 @@
-// Still encoding: the menu quality loop, and frames per second of the encoder core beside
-// ffmpeg's MPEG-2 encoder at -q:v 2 on the same picture.
+// Still encoding: the menu quality loop, one still beside one intra picture of ffmpeg's MPEG-2
+// encoder, and frames per second of the encoder core beside ffmpeg at -q:v 2 on the same picture.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 
 #include "bench_support.h"
 #include "encoders/still/m2v_frame_encoder.h"
@@ -40,6 +43,84 @@ void BM_StillQualityLoopNoisy(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
 }
 BENCHMARK(BM_StillQualityLoopNoisy)->Arg(20)->Arg(60)->Unit(benchmark::kMillisecond);
+
+// Processor seconds (user and system) of this process, or of its finished children.
+double ProcessorSeconds(int who) {
+    rusage usage{};
+    ::getrusage(who, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           1e-6 * static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+}
+
+// The processor seconds of one shell command; -1 when it fails.
+double CommandSeconds(const std::string& command) {
+    const double before = ProcessorSeconds(RUSAGE_CHILDREN);
+    if (bench::Run(command) != 0) return -1.0;
+    return ProcessorSeconds(RUSAGE_CHILDREN) - before;
+}
+
+// One 720 x 480 still beside one intra picture of ffmpeg at the same quantiser scale (our
+// quality 2, -q:v 2: quantiser_scale_code 2), from the same RGB pixels, single-threaded. Both are
+// measured in processor time, which a busy machine disturbs less than elapsed time. ffmpeg's time
+// per picture is the difference between a run of 1 + kFrames pictures and a run of one picture,
+// divided by kFrames, so that its process start and set-up do not count. Counters: still_ms,
+// ffmpeg_ms, their ratio, and the bytes of each picture. range(0): the grain of the picture.
+void BM_OneStillBesideFfmpegIntraPicture(benchmark::State& state) {
+    constexpr int kStills = 10;
+    constexpr int kFrames = 100;
+    bench::RgbBitmap picture = bench::NoisyPicture(720, 480, static_cast<int>(state.range(0)));
+    bench::ScratchFolder folder;
+    const std::string still = folder / "still.m2v";
+    const std::string raw = folder / "picture.rgb";
+    std::ofstream(raw, std::ios::binary)
+        .write(reinterpret_cast<const char*>(picture.Rgb().data()),
+               static_cast<std::streamsize>(picture.Rgb().size()));
+    const auto ffmpeg = [&](int frames) {
+        return "ffmpeg -v error -nostdin -y -threads 1 -filter_threads 1 -f rawvideo "
+               "-pix_fmt rgb24 -s 720x480 -stream_loop -1 -i " +
+               raw + " -frames:v " + std::to_string(frames) +
+               " -pix_fmt yuv420p -c:v mpeg2video -q:v 2 -g 1 -threads 1 -f mpeg2video " +
+               (folder / "ffmpeg.m2v");
+    };
+    M2VFrameEncoder encoder;
+    encoder.SetDestination(still);
+    encoder.SetQuality(2);
+    double still_seconds = 0, ffmpeg_seconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const double processor = ProcessorSeconds(RUSAGE_SELF);
+        for (int i = 0; i < kStills; ++i) {
+            if (encoder.Encode(picture) != 0) {
+                state.SkipWithError(encoder.LastError().c_str());
+                return;
+            }
+        }
+        still_seconds += (ProcessorSeconds(RUSAGE_SELF) - processor) / kStills;
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+            kStills);
+        const double one = CommandSeconds(ffmpeg(1));
+        const double many = CommandSeconds(ffmpeg(1 + kFrames));
+        if (one < 0 || many < 0) {
+            state.SkipWithError("ffmpeg failed");
+            return;
+        }
+        ffmpeg_seconds += (many - one) / kFrames;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["still_ms"] = 1000.0 * still_seconds / n;
+    state.counters["ffmpeg_ms"] = 1000.0 * ffmpeg_seconds / n;
+    state.counters["ratio"] = still_seconds / ffmpeg_seconds;
+    state.counters["still_bytes"] = static_cast<double>(std::filesystem::file_size(still));
+    state.counters["ffmpeg_bytes"] =
+        static_cast<double>(std::filesystem::file_size(folder / "ffmpeg.m2v") / (1 + kFrames));
+}
+BENCHMARK(BM_OneStillBesideFfmpegIntraPicture)
+    ->Arg(20)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
 
 // Frames per second of the core; range(0) 1: intra only (every frame a still), else I/P/B.
 void BM_EncoderFramesPerSecond(benchmark::State& state) {

@@ -1,5 +1,7 @@
 #include "encoder_test_support.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <random>
@@ -78,6 +80,23 @@ int RunCommand(const std::string& command, std::string* output) {
     }
     const int status = ::pclose(pipe);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::vector<uint8_t> DecodeStream(const std::vector<uint8_t>& stream, const TempFolder& folder,
+                                  const std::string& name) {
+    const auto path = folder / (name + ".m2v");
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(stream.data()),
+               static_cast<std::streamsize>(stream.size()));
+    const auto raw = folder / (name + ".yuv");
+    std::string errors;
+    EXPECT_EQ(RunCommand("ffmpeg -v error -nostdin -err_detect explode -i '" + path.string() +
+                             "' -f rawvideo -pix_fmt yuv420p '" + raw.string() + "' 2>&1",
+                         &errors),
+              0)
+        << name << ": " << errors;
+    EXPECT_EQ(errors, "") << name;
+    return ReadFileBytes(raw);
 }
 
 std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& path) {

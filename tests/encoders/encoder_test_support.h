@@ -64,6 +64,11 @@ class TempFolder {
 /// Runs a shell command; returns its exit status and fills *output with its standard output.
 int RunCommand(const std::string& command, std::string* output = nullptr);
 
+/// Writes an elementary stream under the name and decodes it with ffmpeg to planar 4:2:0,
+/// expecting a clean decode; the decoded bytes.
+std::vector<uint8_t> DecodeStream(const std::vector<uint8_t>& stream, const TempFolder& folder,
+                                  const std::string& name);
+
 /// The whole file.
 std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& path);
 

@@ -215,10 +215,11 @@ TEST(M2VFrameEncoder, EncodingIsRepeatableAndSafeFromTwoThreads) {
             encoder.SetQuality(3);
             if (t == 1) encoder.SetMode(0, 1, 720, 576, 0, 0);
             const MemoryBitmap own = t == 1 ? test::NaturalPicture(720, 576) : picture;
+            const auto path = folder / (t == 0 ? "t0" : "t1");
             for (int round = 0; round < 3; ++round) {
-                encoder.SetDestination((folder / ("t" + std::to_string(t))).string());
+                encoder.SetDestination(path.string());
                 if (encoder.Encode(own) != 0) return;
-                results[t] = test::ReadFileBytes(folder / ("t" + std::to_string(t)));
+                results[t] = test::ReadFileBytes(path);
             }
         });
     }

@@ -97,18 +97,31 @@ TEST_F(StillDecodeTest, StillsDecodeCleanlyInEveryLegalSize) {
     }
 }
 
-TEST_F(StillDecodeTest, BlackDecodesToBlackLevels) {
-    const std::string path = Encode(test::MemoryBitmap(720, 480), 4, "black.m2v");
-    const auto raw = folder_ / "black.yuv";
-    ASSERT_EQ(test::RunCommand("ffmpeg -v error -nostdin -i '" + path +
-                               "' -f rawvideo -pix_fmt yuv420p '" + raw.string() + "'"),
-              0);
-    const auto yuv = test::ReadFileBytes(raw);
-    ASSERT_EQ(yuv.size(), 720u * 480 * 3 / 2);
-    EXPECT_TRUE(
-        std::all_of(yuv.begin(), yuv.begin() + 720 * 480, [](uint8_t y) { return y == 16; }));
-    EXPECT_TRUE(
-        std::all_of(yuv.begin() + 720 * 480, yuv.end(), [](uint8_t c) { return c == 128; }));
+// Flat stills decode to the levels of their colour. A white still once overflowed the
+// macroblock variance.
+TEST_F(StillDecodeTest, FlatStillsDecodeToTheirLevels) {
+    struct Flat {
+        const char* name;
+        uint8_t rgb;
+        uint8_t luma;
+    };
+    for (const Flat& flat : {Flat{"black", 0, 16}, Flat{"white", 255, 234}}) {
+        test::MemoryBitmap bitmap(720, 480);
+        for (int row = 0; row < 480; ++row) std::fill_n(bitmap.Pixel(row, 0), 720 * 3, flat.rgb);
+        const std::string path = Encode(bitmap, 4, std::string(flat.name) + ".m2v");
+        const auto raw = folder_ / (std::string(flat.name) + ".yuv");
+        ASSERT_EQ(test::RunCommand("ffmpeg -v error -nostdin -i '" + path +
+                                   "' -f rawvideo -pix_fmt yuv420p '" + raw.string() + "'"),
+                  0);
+        const auto yuv = test::ReadFileBytes(raw);
+        ASSERT_EQ(yuv.size(), 720u * 480 * 3 / 2);
+        EXPECT_TRUE(std::all_of(yuv.begin(), yuv.begin() + 720 * 480, [&](uint8_t y) {
+            return y == flat.luma;
+        })) << flat.name;
+        EXPECT_TRUE(std::all_of(yuv.begin() + 720 * 480, yuv.end(), [](uint8_t c) {
+            return c == 128;
+        })) << flat.name;
+    }
 }
 
 TEST_F(StillDecodeTest, QualityOneKeepsANaturalPictureAndSizeFallsWithQuality) {

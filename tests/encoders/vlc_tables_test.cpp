@@ -62,15 +62,19 @@ TEST(VlcTables, EveryTableIsPrefixFreeAndComplete) {
     ExpectPrefixFree(luma, "dct_dc_size_luminance");
     ExpectPrefixFree(chroma, "dct_dc_size_chrominance");
 
-    std::vector<std::string> coefficients{"10", "000001"};  // end of block, escape
-    for (int run = 0; run < 64; ++run) {
-        for (int level = 1; level <= 2047; ++level) {
-            const VlcCode code = CoefficientCode(run, level);
-            if (code.length) coefficients.push_back(Bits(code, "0"));
+    for (const CoefficientTable table : {CoefficientTable::kZero, CoefficientTable::kOne}) {
+        std::vector<std::string> coefficients{Bits(EndOfBlockCode(table)), "000001"};  // escape
+        for (int run = 0; run < 64; ++run) {
+            for (int level = 1; level <= 2047; ++level) {
+                const VlcCode code = CoefficientCode(run, level, table);
+                if (code.length) coefficients.push_back(Bits(code, "0"));
+            }
         }
+        EXPECT_EQ(coefficients.size(), 2u + 111u);
+        ExpectPrefixFree(coefficients, "DCT coefficients");
     }
-    EXPECT_EQ(coefficients.size(), 2u + 111u);
-    ExpectPrefixFree(coefficients, "DCT coefficients");
+    EXPECT_EQ(Bits(EndOfBlockCode(CoefficientTable::kZero)), "10");
+    EXPECT_EQ(Bits(EndOfBlockCode(CoefficientTable::kOne)), "0110");
 }
 
 }  // namespace

@@ -25,13 +25,13 @@ bool LegalSize(bool ntsc, bool mpeg2, int width, int height, bool wide) {
     return false;
 }
 
-// The bitmap's pixels as one RGB picture in memory, handed to the core as its only frame.
+// The bitmap's pixels as one RGB picture in memory (in the encoder's buffer), handed to the core
+// as its only frame.
 class BitmapPicture : public PictureSource {
   public:
-    explicit BitmapPicture(const StillBitmap& bitmap)
-        : width_(bitmap.Width()),
-          height_(bitmap.Height()),
-          rgb_(static_cast<size_t>(width_) * height_ * 3) {
+    BitmapPicture(const StillBitmap& bitmap, std::vector<uint8_t>& rgb)
+        : width_(bitmap.Width()), height_(bitmap.Height()), rgb_(rgb) {
+        rgb_.resize(static_cast<size_t>(width_) * height_ * 3);
         for (int row = 0; row < height_; ++row) {
             bitmap.ReadRowRgb(row, rgb_.data() + static_cast<size_t>(row) * width_ * 3);
         }
@@ -41,7 +41,7 @@ class BitmapPicture : public PictureSource {
   private:
     int width_;
     int height_;
-    std::vector<uint8_t> rgb_;
+    std::vector<uint8_t>& rgb_;
 };
 
 // Any failure to create or write the destination.
@@ -102,9 +102,9 @@ int M2VFrameEncoder::Encode(const StillBitmap& bitmap) {
         if (bitmap.Width() != mode_.horizontal_size || bitmap.Height() != mode_.vertical_size) {
             throw std::invalid_argument("Bitmap size does not match the mode.");
         }
-        BitmapPicture picture(bitmap);
+        BitmapPicture picture(bitmap, rgb_);
         const std::vector<uint8_t> stream =
-            EncodeSequence(SetEncoderDefaults(mode_, quality_), picture);
+            EncodeSequence(SetEncoderDefaults(mode_, quality_), picture, &buffers_);
         OutputFile file(destination_, kStillWriteError);
         file.Write(stream.data(), stream.size(), kStillWriteError);
         file.Commit(kStillWriteError);

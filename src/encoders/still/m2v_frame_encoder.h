@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "encoders/still/still_bitmap.h"
 #include "encoders/video/encoder_context.h"
+#include "encoders/video/sequence_encoder.h"
 
 namespace lumora {
 
@@ -38,6 +40,9 @@ class M2VFrameEncoder {
     int quality_;
     std::string destination_;
     std::string error_;
+    // Kept from one still to the next, released with the encoder.
+    std::vector<uint8_t> rgb_;
+    EncoderBuffers buffers_;
 };
 
 }  // namespace lumora

@@ -3,13 +3,21 @@
 #include <cstdint>
 
 #include "encoders/video/bit_writer.h"
+#include "encoders/video/vlc_tables.h"
 
 namespace lumora {
 
-/// Writes the variable-length codes of quantised blocks (zigzag scan, first coefficient table).
+/// The coding choices of a picture's blocks.
+struct BlockCoding {
+    bool mpeg1 = false;
+    bool alternate_scan = false;    ///< alternate instead of zigzag scan, for every block
+    bool intra_vlc_format = false;  ///< Table B-15 for the AC coefficients of intra blocks
+};
+
+/// Writes the variable-length codes of quantised blocks.
 class BlockCoder {
   public:
-    BlockCoder(BitWriter& out, bool mpeg1) : out_(out), mpeg1_(mpeg1) {}
+    BlockCoder(BitWriter& out, const BlockCoding& coding);
 
     /// An intra block: DC difference to the component's predictor (which takes the new DC),
     /// the AC coefficients and the end of block.
@@ -18,11 +26,16 @@ class BlockCoder {
     void PutNonIntraBlock(const int16_t block[64]);
 
   private:
-    void PutCoefficient(int run, int level, bool first_non_intra);
+    void PutCoefficient(const CoefficientGrid& codes, int run, int level);
     void PutEscape(int run, int level);
+    [[noreturn]] static void RaiseAcRange(int run, int level);
 
     BitWriter& out_;
     bool mpeg1_;
+    const uint8_t* scan_;
+    const CoefficientGrid& intra_codes_;
+    const CoefficientGrid& non_intra_codes_;
+    VlcCode intra_end_of_block_;
 };
 
 }  // namespace lumora

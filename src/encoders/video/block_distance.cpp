@@ -60,8 +60,9 @@ int BlockSseInterpolated(const ReferenceBlock& a, const ReferenceBlock& b, const
 }
 
 int BlockVariance(const uint8_t* current, int stride) {
-    int sum = 0;
-    int squares = 0;
+    // The square of the sum reaches 65280^2 for a white block: beyond 32 bits.
+    int64_t sum = 0;
+    int64_t squares = 0;
     for (int row = 0; row < 16; ++row) {
         const uint8_t* c = current + static_cast<intptr_t>(row) * stride;
         for (int column = 0; column < 16; ++column) {
@@ -69,7 +70,7 @@ int BlockVariance(const uint8_t* current, int stride) {
             squares += c[column] * c[column];
         }
     }
-    return squares - (sum * sum) / 256;
+    return static_cast<int>(squares - (sum * sum) / 256);
 }
 
 }  // namespace lumora

@@ -1,19 +1,33 @@
 #include "encoders/video/dct.h"
 
-#include <array>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
+
+#include "encoders/video/lanes.h"
 
 namespace lumora {
 namespace {
 
+// c[i][j] = a(i) cos(i (j + 0.5) pi / 8), a(0) = sqrt(1/8), a(i) = 1/2 otherwise. Row k of the
+// table is even in j for even k and odd for odd k, so a transform needs only the four sums
+// (even k) or the four differences (odd k) of mirrored samples j and 7 - j.
 struct CosineTable {
     double c[8][8];
+    // For j < 4, lane k: c[k][j] where k is even (else 0), and c[k][j] where k is odd (else 0).
+    DoubleLanes even[4], odd[4];
     CosineTable() {
         for (int i = 0; i < 8; ++i) {
             const double scale = i == 0 ? std::sqrt(0.125) : 0.5;
             for (int j = 0; j < 8; ++j)
                 c[i][j] = scale * std::cos(i * (j + 0.5) * std::numbers::pi / 8.0);
+        }
+        for (int j = 0; j < 4; ++j) {
+            for (int k = 0; k < 8; ++k) {
+                even[j][k] = k % 2 == 0 ? c[k][j] : 0.0;
+                odd[j][k] = k % 2 == 1 ? c[k][j] : 0.0;
+            }
         }
     }
 };
@@ -23,139 +37,114 @@ const CosineTable& Cosines() {
     return table;
 }
 
-// Clamp of the inverse transform's output, indexed -512 to 511.
-struct IdctClamp {
-    int16_t values[1024];
-    IdctClamp() {
-        for (int i = -512; i < 512; ++i)
-            values[i + 512] = static_cast<int16_t>(i < -256 ? -256 : (i > 255 ? 255 : i));
-    }
-    int16_t operator()(int x) const {
-        return values[(x < -512 ? -512 : (x > 511 ? 511 : x)) + 512];
-    }
-};
-
-const IdctClamp& Clamp() {
-    static const IdctClamp clamp;
-    return clamp;
-}
-
 // round(2048 * sqrt(2) * cos(k * pi / 16)) for k = 1, 2, 3, 5, 6, 7.
 constexpr int W1 = 2841, W2 = 2676, W3 = 2408, W5 = 1609, W6 = 1108, W7 = 565;
 
-void InverseRow(int16_t* b) {
-    int x1 = b[4] << 11, x2 = b[6], x3 = b[2], x4 = b[1], x5 = b[7], x6 = b[5], x7 = b[3];
-    if (!(x1 | x2 | x3 | x4 | x5 | x6 | x7)) {
-        const int16_t dc = static_cast<int16_t>(b[0] * 8);
-        for (int i = 0; i < 8; ++i) b[i] = dc;
-        return;
+// Eight one-dimensional inverse transforms side by side: lane l reads in[k][l] (its input k)
+// and writes out[k][l]. The row pass scales its inputs by 2^11 and rounds once at the end; the
+// column pass scales by 2^8, rounds its products and clamps to -256..255. A lane whose inputs
+// other than the first are all zero comes out as eight copies of its rounded first input, just
+// as a shortcut for it would give; without a shortcut the lanes run without a branch.
+// Inlined, so that each compiled form of InverseDct has its own.
+template <bool kColumn>
+[[gnu::always_inline]] inline void InverseLanes(const int in[8][8], int out[8][8]) {
+    constexpr int kScale = kColumn ? 8 : 11;
+    constexpr int kProductRounding = kColumn ? 4 : 0;
+    constexpr int kProductShift = kColumn ? 3 : 0;
+    for (int l = 0; l < 8; ++l) {
+        int x0 = (in[0][l] << kScale) + (kColumn ? 8192 : 128);
+        int x1 = in[4][l] << kScale, x2 = in[6][l], x3 = in[2][l], x4 = in[1][l], x5 = in[7][l],
+            x6 = in[5][l], x7 = in[3][l];
+        int x8 = W7 * (x4 + x5) + kProductRounding;
+        x4 = (x8 + (W1 - W7) * x4) >> kProductShift;
+        x5 = (x8 - (W1 + W7) * x5) >> kProductShift;
+        x8 = W3 * (x6 + x7) + kProductRounding;
+        x6 = (x8 - (W3 - W5) * x6) >> kProductShift;
+        x7 = (x8 - (W3 + W5) * x7) >> kProductShift;
+
+        x8 = x0 + x1;
+        x0 -= x1;
+        x1 = W6 * (x3 + x2) + kProductRounding;
+        x2 = (x1 - (W2 + W6) * x2) >> kProductShift;
+        x3 = (x1 + (W2 - W6) * x3) >> kProductShift;
+        x1 = x4 + x6;
+        x4 -= x6;
+        x6 = x5 + x7;
+        x5 -= x7;
+
+        x7 = x8 + x3;
+        x8 -= x3;
+        x3 = x0 + x2;
+        x0 -= x2;
+        x2 = (181 * (x4 + x5) + 128) >> 8;
+        x4 = (181 * (x4 - x5) + 128) >> 8;
+
+        const int results[8] = {x7 + x1, x3 + x2, x0 + x4, x8 + x6,
+                                x8 - x6, x0 - x4, x3 - x2, x7 - x1};
+        for (int k = 0; k < 8; ++k) {
+            if constexpr (kColumn) {
+                out[k][l] = std::clamp(results[k] >> 14, -256, 255);
+            } else {
+                // The row results are kept as 16-bit values between the passes.
+                out[k][l] = static_cast<int16_t>(results[k] >> 8);
+            }
+        }
     }
-    int x0 = (b[0] << 11) + 128;
-    int x8 = W7 * (x4 + x5);
-    x4 = x8 + (W1 - W7) * x4;
-    x5 = x8 - (W1 + W7) * x5;
-    x8 = W3 * (x6 + x7);
-    x6 = x8 - (W3 - W5) * x6;
-    x7 = x8 - (W3 + W5) * x7;
-
-    x8 = x0 + x1;
-    x0 -= x1;
-    x1 = W6 * (x3 + x2);
-    x2 = x1 - (W2 + W6) * x2;
-    x3 = x1 + (W2 - W6) * x3;
-    x1 = x4 + x6;
-    x4 -= x6;
-    x6 = x5 + x7;
-    x5 -= x7;
-
-    x7 = x8 + x3;
-    x8 -= x3;
-    x3 = x0 + x2;
-    x0 -= x2;
-    x2 = (181 * (x4 + x5) + 128) >> 8;
-    x4 = (181 * (x4 - x5) + 128) >> 8;
-
-    b[0] = static_cast<int16_t>((x7 + x1) >> 8);
-    b[1] = static_cast<int16_t>((x3 + x2) >> 8);
-    b[2] = static_cast<int16_t>((x0 + x4) >> 8);
-    b[3] = static_cast<int16_t>((x8 + x6) >> 8);
-    b[4] = static_cast<int16_t>((x8 - x6) >> 8);
-    b[5] = static_cast<int16_t>((x0 - x4) >> 8);
-    b[6] = static_cast<int16_t>((x3 - x2) >> 8);
-    b[7] = static_cast<int16_t>((x7 - x1) >> 8);
-}
-
-void InverseColumn(int16_t* b) {
-    const IdctClamp& clamp = Clamp();
-    int x1 = b[8 * 4] << 8, x2 = b[8 * 6], x3 = b[8 * 2], x4 = b[8 * 1], x5 = b[8 * 7],
-        x6 = b[8 * 5], x7 = b[8 * 3];
-    if (!(x1 | x2 | x3 | x4 | x5 | x6 | x7)) {
-        const int16_t dc = clamp((b[0] + 32) >> 6);
-        for (int i = 0; i < 8; ++i) b[8 * i] = dc;
-        return;
-    }
-    int x0 = (b[0] << 8) + 8192;
-    int x8 = W7 * (x4 + x5) + 4;
-    x4 = (x8 + (W1 - W7) * x4) >> 3;
-    x5 = (x8 - (W1 + W7) * x5) >> 3;
-    x8 = W3 * (x6 + x7) + 4;
-    x6 = (x8 - (W3 - W5) * x6) >> 3;
-    x7 = (x8 - (W3 + W5) * x7) >> 3;
-
-    x8 = x0 + x1;
-    x0 -= x1;
-    x1 = W6 * (x3 + x2) + 4;
-    x2 = (x1 - (W2 + W6) * x2) >> 3;
-    x3 = (x1 + (W2 - W6) * x3) >> 3;
-    x1 = x4 + x6;
-    x4 -= x6;
-    x6 = x5 + x7;
-    x5 -= x7;
-
-    x7 = x8 + x3;
-    x8 -= x3;
-    x3 = x0 + x2;
-    x0 -= x2;
-    x2 = (181 * (x4 + x5) + 128) >> 8;
-    x4 = (181 * (x4 - x5) + 128) >> 8;
-
-    b[8 * 0] = clamp((x7 + x1) >> 14);
-    b[8 * 1] = clamp((x3 + x2) >> 14);
-    b[8 * 2] = clamp((x0 + x4) >> 14);
-    b[8 * 3] = clamp((x8 + x6) >> 14);
-    b[8 * 4] = clamp((x8 - x6) >> 14);
-    b[8 * 5] = clamp((x0 - x4) >> 14);
-    b[8 * 6] = clamp((x3 - x2) >> 14);
-    b[8 * 7] = clamp((x7 - x1) >> 14);
 }
 
 }  // namespace
 
-void ForwardDct(int16_t block[64]) {
-    const auto& c = Cosines().c;
-    double in[64];
-    for (int i = 0; i < 64; ++i) in[i] = block[i];
-    // rows[k][i]: coefficient k of row i, so that the column pass reads contiguous values.
-    double rows[8][8];
+LUMORA_LANE_FUNCTION void ForwardDct(int16_t block[64]) {
+    const CosineTable& t = Cosines();
+    // Rows: lane k of rows[i] is coefficient k of row i. Each coefficient adds its four products
+    // in the order of j; the products with the zero entries add nothing.
+    DoubleLanes rows[8];
     for (int i = 0; i < 8; ++i) {
-        for (int k = 0; k < 8; ++k) {
-            double s = 0.0;
-            for (int j = 0; j < 8; ++j) s += c[k][j] * in[8 * i + j];
-            rows[k][i] = s;
+        const int16_t* x = block + 8 * i;
+        DoubleLanes sum = t.even[0] * static_cast<double>(x[0] + x[7]) +
+                          t.odd[0] * static_cast<double>(x[0] - x[7]);
+        for (int j = 1; j < 4; ++j) {
+            sum = sum + t.even[j] * static_cast<double>(x[j] + x[7 - j]);
+            sum = sum + t.odd[j] * static_cast<double>(x[j] - x[7 - j]);
         }
+        rows[i] = sum;
     }
-    for (int k = 0; k < 8; ++k) {
-        for (int l = 0; l < 8; ++l) {
-            double s = 0.0;
-            for (int i = 0; i < 8; ++i) s += c[l][i] * rows[k][i];
-            block[8 * l + k] = static_cast<int16_t>(std::floor(s + 0.499999));
-        }
+    // Columns: lane k of every row at once.
+    DoubleLanes mirrored[2][4];  // [0]: sums, [1]: differences, of rows i and 7 - i
+    for (int i = 0; i < 4; ++i) {
+        mirrored[0][i] = rows[i] + rows[7 - i];
+        mirrored[1][i] = rows[i] - rows[7 - i];
+    }
+    for (int l = 0; l < 8; ++l) {
+        const DoubleLanes* v = mirrored[l % 2];
+        const DoubleLanes sum =
+            t.c[l][0] * v[0] + t.c[l][1] * v[1] + t.c[l][2] * v[2] + t.c[l][3] * v[3];
+        // floor(s + 0.499999), through truncation: exact for the transform's range.
+        const DoubleLanes shifted = sum + 0.499999;
+        const DoubleLanes truncated =
+            __builtin_convertvector(__builtin_convertvector(shifted, IntLanes), DoubleLanes);
+        const DoubleLanes one = {1, 1, 1, 1, 1, 1, 1, 1}, zero = {};
+        const DoubleLanes floored = truncated - (truncated > shifted ? one : zero);
+        const ShortLanes row = __builtin_convertvector(floored, ShortLanes);
+        std::memcpy(block + 8 * l, &row, sizeof row);
     }
 }
 
-void InverseDct(int16_t block[64]) {
-    for (int i = 0; i < 8; ++i) InverseRow(block + 8 * i);
-    for (int i = 0; i < 8; ++i) InverseColumn(block + i);
+LUMORA_LANE_FUNCTION void InverseDct(int16_t block[64]) {
+    alignas(16) int in[8][8], out[8][8];
+    // Rows first: lane i is row i.
+    for (int i = 0; i < 8; ++i) {
+        for (int k = 0; k < 8; ++k) in[k][i] = block[8 * i + k];
+    }
+    InverseLanes<false>(in, out);
+    // Then columns: lane j is column j, its input m the row pass's output j of row m.
+    for (int m = 0; m < 8; ++m) {
+        for (int j = 0; j < 8; ++j) in[m][j] = out[j][m];
+    }
+    InverseLanes<true>(in, out);
+    for (int m = 0; m < 8; ++m) {
+        for (int j = 0; j < 8; ++j) block[8 * m + j] = static_cast<int16_t>(out[m][j]);
+    }
 }
 
 }  // namespace lumora

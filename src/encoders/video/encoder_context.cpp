@@ -106,6 +106,12 @@ void CheckEncoderParameters(const EncoderContext& c) {
             check(d.backward_vert_f_code, d.backward_window_x, d.backward_window_y);
         }
     }
+    for (int type = 1; type <= 3; ++type) {
+        Require(c.intra_vlc_format[type] == 0 || c.intra_vlc_format[type] == 1,
+                "intra_vlc_format must be 0 or 1");
+        Require(c.alternate_scan[type] == 0 || c.alternate_scan[type] == 1,
+                "alternate_scan must be 0 or 1");
+    }
     Require(c.chroma_format == 1, "chroma_format must be 1 (4:2:0)");
     Require(c.quality >= 1 && c.quality <= 31, "Illegal quality setting.");
 }

@@ -306,7 +306,8 @@ void EstimateMotion(const EncoderContext& c, int picture_type, const MotionData&
     for (int j = 0; j < c.height; j += 16) {
         for (int i = 0; i < c.width; i += 16, ++k) {
             MacroblockInfo& mb = macroblocks[k];
-            mb.var = BlockVariance(estimator.Current(i, j), c.width);
+            // Only the choice of intra coding in predicted pictures looks at the variance.
+            if (picture_type != kPictureI) mb.var = BlockVariance(estimator.Current(i, j), c.width);
             if (picture_type == kPictureP) {
                 EstimateP(estimator, frame_only, windows, refs, i, j, mb);
             } else if (picture_type == kPictureB) {

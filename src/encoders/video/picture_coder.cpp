@@ -5,6 +5,7 @@
 
 #include "encoders/video/block_coder.h"
 #include "encoders/video/dct.h"
+#include "encoders/video/lanes.h"
 #include "encoders/video/motion_vectors.h"
 #include "encoders/video/quant_tables.h"
 #include "encoders/video/quantiser.h"
@@ -37,6 +38,37 @@ BlockPlace PlaceOf(const EncoderContext& c, int mb_x, int mb_y, int block, int d
     return {0, static_cast<size_t>(row) * c.width + column, c.width};
 }
 
+// MPEG-1 has neither choice: its pictures carry no coding extension.
+BlockCoding CodingOf(const EncoderContext& c, int picture_type) {
+    const bool mpeg1 = c.mode.mpeg1;
+    return {mpeg1, !mpeg1 && c.alternate_scan[picture_type] != 0,
+            !mpeg1 && c.intra_vlc_format[picture_type] != 0};
+}
+
+// The difference between an 8 x 8 block of samples and its prediction.
+LUMORA_LANE_FUNCTION void SubtractPrediction(const uint8_t* source, const uint8_t* prediction,
+                                             int stride, int16_t* block) {
+    for (int row = 0; row < 8; ++row) {
+        const size_t at = static_cast<size_t>(row) * stride;
+        for (int column = 0; column < 8; ++column) {
+            block[8 * row + column] =
+                static_cast<int16_t>(source[at + column] - prediction[at + column]);
+        }
+    }
+}
+
+// The prediction plus a decoded difference, clamped to the sample range.
+LUMORA_LANE_FUNCTION void AddPrediction(const uint8_t* prediction, const int16_t* block, int stride,
+                                        uint8_t* reconstruction) {
+    for (int row = 0; row < 8; ++row) {
+        const size_t at = static_cast<size_t>(row) * stride;
+        for (int column = 0; column < 8; ++column) {
+            const int value = prediction[at + column] + block[8 * row + column];
+            reconstruction[at + column] = static_cast<uint8_t>(std::clamp(value, 0, 255));
+        }
+    }
+}
+
 class Coder {
   public:
     Coder(const EncoderContext& c, const PictureSetup& setup, const FrameStore& source,
@@ -47,11 +79,11 @@ class Coder {
           prediction_(prediction),
           reconstruction_(reconstruction),
           out_(out),
-          blocks_(out, c.mode.mpeg1),
+          blocks_(out, CodingOf(c, setup.type)),
           q_scale_type_(c.q_scale_type[setup.type]),
           fixed_quantiser_(QuantiserScale(q_scale_type_, c.quality)),
-          intra_settings_{&c.intra_matrix, c.intra_dc_precision, c.mode.mpeg1},
-          non_intra_settings_{&c.non_intra_matrix, c.intra_dc_precision, c.mode.mpeg1} {}
+          intra_settings_(c.intra_matrix, c.intra_dc_precision, c.mode.mpeg1),
+          non_intra_settings_(c.non_intra_matrix, c.intra_dc_precision, c.mode.mpeg1) {}
 
     void CodeSlices(std::vector<MacroblockInfo>& mbs) {
         int previous_quantiser = q_scale_type_ ? 1 : 2;
@@ -84,14 +116,8 @@ class Coder {
 
     void FormBlock(const MacroblockInfo& mb, int mb_x, int mb_y, int b, int16_t* block) const {
         const BlockPlace place = PlaceOf(c_, mb_x, mb_y, b, mb.dct_type);
-        const uint8_t* s = source_.Plane(place.component) + place.offset;
-        const uint8_t* p = prediction_.Plane(place.component) + place.offset;
-        for (int row = 0; row < 8; ++row) {
-            for (int column = 0; column < 8; ++column) {
-                const size_t at = static_cast<size_t>(row) * place.stride + column;
-                block[8 * row + column] = static_cast<int16_t>(s[at] - p[at]);
-            }
-        }
+        SubtractPrediction(source_.Plane(place.component) + place.offset,
+                           prediction_.Plane(place.component) + place.offset, place.stride, block);
         ForwardDct(block);
     }
 
@@ -108,11 +134,12 @@ class Coder {
             }
             InverseDct(block);
         }
-        for (int row = 0; row < 8; ++row) {
-            for (int column = 0; column < 8; ++column) {
-                const size_t at = static_cast<size_t>(row) * place.stride + column;
-                const int value = p[at] + (coded ? block[8 * row + column] : 0);
-                r[at] = static_cast<uint8_t>(std::clamp(value, 0, 255));
+        if (coded) {
+            AddPrediction(p, block, place.stride, r);
+        } else {
+            for (int row = 0; row < 8; ++row) {
+                std::memcpy(r + static_cast<size_t>(row) * place.stride,
+                            p + static_cast<size_t>(row) * place.stride, 8);
             }
         }
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "encoders/video/encoder_error.h"
+#include "encoders/video/lanes.h"
 
 namespace lumora {
 namespace {
@@ -41,21 +42,63 @@ void ExtendPlane(std::vector<uint8_t>& plane, int width, int height, int real_wi
     }
 }
 
-// Six pairs of taps between two samples: the half-sample phase of the subsampled chroma.
-template <typename SampleAt>
-inline int HalfPhaseSum(SampleAt at) {
-    return (228 * (at(0) + at(1)) + 70 * (at(-1) + at(2)) - 37 * (at(-2) + at(3)) -
-            21 * (at(-3) + at(4)) + 11 * (at(-4) + at(5)) + 5 * (at(-5) + at(6)) + 256) >>
-           9;
+// Six pairs of taps between two samples: the half-sample phase of the subsampled chroma. The
+// arguments are the sample pairs from the nearest (a0 + b0) to the farthest.
+inline int HalfPhaseSum(int p0, int p1, int p2, int p3, int p4, int p5) {
+    return (228 * p0 + 70 * p1 - 37 * p2 - 21 * p3 + 11 * p4 + 5 * p5 + 256) >> 9;
 }
 
-// Positions beyond the line repeat its first or last sample.
-int HalfPhaseTaps(const uint8_t* s, int i, int stride, int last) {
-    if (i >= 5 && i + 6 <= last) {
-        return HalfPhaseSum([&](int k) { return static_cast<int>(s[(i + k) * stride]); });
+// The same sum formed in single precision, which holds every partial sum exactly (all stay below
+// 372 x 510) and multiplies several lanes at once where a vector unit without 32-bit integer
+// products could not.
+inline int HalfPhaseSum(float p0, float p1, float p2, float p3, float p4, float p5) {
+    const float sum = 228.0f * p0 + 70.0f * p1 - 37.0f * p2 - 21.0f * p3 + 11.0f * p4 + 5.0f * p5;
+    return (static_cast<int>(sum) + 256) >> 9;
+}
+
+// One row halved between its sample pairs; positions beyond the row repeat its first or last
+// sample. The padded row is split into its even and odd samples so that every tap reads
+// consecutive memory.
+[[gnu::always_inline]] inline void HalveRow(const uint8_t* s, int width, uint8_t* __restrict out,
+                                            std::vector<float>& even, std::vector<float>& odd) {
+    constexpr int kPad = 6;
+    const int half = width / 2 + kPad;
+    even.resize(half);
+    odd.resize(half);
+    // Padded position i holds sample i - kPad; only the first and last kPad / 2 pairs reach
+    // beyond the row.
+    float* const e_out = even.data();
+    float* const o_out = odd.data();
+    const auto edge = [&](int k) {
+        e_out[k] = s[std::clamp(2 * k - kPad, 0, width - 1)];
+        o_out[k] = s[std::clamp(2 * k + 1 - kPad, 0, width - 1)];
+    };
+    for (int k = 0; k < kPad / 2; ++k) edge(k);
+    for (int k = kPad / 2; k < width / 2 + kPad / 2; ++k) {
+        e_out[k] = s[2 * k - kPad];
+        o_out[k] = s[2 * k + 1 - kPad];
     }
-    return HalfPhaseSum(
-        [&](int k) { return static_cast<int>(s[std::clamp(i + k, 0, last) * stride]); });
+    for (int k = width / 2 + kPad / 2; k < half; ++k) edge(k);
+    const float* e = even.data();
+    const float* o = odd.data();
+    for (int x = 0; x < width / 2; ++x) {
+        // Output x lies between samples 2x and 2x + 1, at padded positions 2x + 6 and 2x + 7.
+        out[x] = Clip(HalfPhaseSum(e[x + 3] + o[x + 3], o[x + 2] + e[x + 4], e[x + 2] + o[x + 4],
+                                   o[x + 1] + e[x + 5], e[x + 1] + o[x + 5], o[x] + e[x + 6]));
+    }
+}
+
+// One output row from twelve input rows (nearest pair in rows[5] and rows[6]). The output is
+// declared apart from the inputs so that the loop vectorises without run-time overlap checks.
+[[gnu::always_inline]] inline void HalveRows(const uint8_t* const rows[12], uint8_t* __restrict out,
+                                             int width) {
+    const uint8_t *r0 = rows[0], *r1 = rows[1], *r2 = rows[2], *r3 = rows[3], *r4 = rows[4],
+                  *r5 = rows[5], *r6 = rows[6], *r7 = rows[7], *r8 = rows[8], *r9 = rows[9],
+                  *r10 = rows[10], *r11 = rows[11];
+    for (int x = 0; x < width; ++x) {
+        out[x] = Clip(HalfPhaseSum(r5[x] + r6[x], r4[x] + r7[x], r3[x] + r8[x], r2[x] + r9[x],
+                                   r1[x] + r10[x], r0[x] + r11[x]));
+    }
 }
 
 // Co-sited taps of MPEG-1 horizontal subsampling.
@@ -66,37 +109,41 @@ int CositedTaps(const uint8_t* s, int i, int last) {
            9;
 }
 
-void Subsample(const EncoderContext& c, const std::vector<uint8_t>& full, uint8_t* out) {
+LUMORA_LANE_FUNCTION void Subsample(const EncoderContext& c, const std::vector<uint8_t>& full,
+                                    uint8_t* out, ReaderPlanes& planes) {
     const int width = c.width;
     const int height = c.height;
     const int half_width = width / 2;
-    std::vector<uint8_t> horizontal(static_cast<size_t>(half_width) * height);
+    planes.half_width.resize(static_cast<size_t>(half_width) * height);
+    // Plain pointers: stores through a byte pointer could otherwise change the vectors' own
+    // fields as far as the compiler knows, and keep the loops from vectorising.
+    uint8_t* const horizontal = planes.half_width.data();
+    std::vector<float>& even = planes.even;
+    std::vector<float>& odd = planes.odd;
     for (int row = 0; row < height; ++row) {
         const uint8_t* s = full.data() + static_cast<size_t>(row) * width;
-        uint8_t* d = horizontal.data() + static_cast<size_t>(row) * half_width;
-        for (int x = 0; x < width; x += 2) {
-            d[x / 2] = Clip(c.mode.mpeg1 ? CositedTaps(s, x, width - 1)
-                                         : HalfPhaseTaps(s, x, 1, width - 1));
+        uint8_t* d = horizontal + static_cast<size_t>(row) * half_width;
+        if (c.mode.mpeg1) {
+            for (int x = 0; x < width; x += 2) d[x / 2] = Clip(CositedTaps(s, x, width - 1));
+        } else {
+            HalveRow(s, width, d, even, odd);
         }
     }
     // Vertically row by row, so that each output row reads twelve whole input rows.
     for (int y = 0; y < height; y += 2) {
-        const uint8_t* rows[12];
+        const uint8_t* r[12];
         for (int k = -5; k <= 6; ++k) {
-            rows[k + 5] = horizontal.data() +
-                          static_cast<size_t>(std::clamp(y + k, 0, height - 1)) * half_width;
+            r[k + 5] =
+                horizontal + static_cast<size_t>(std::clamp(y + k, 0, height - 1)) * half_width;
         }
-        uint8_t* d = out + static_cast<size_t>(y / 2) * half_width;
-        for (int column = 0; column < half_width; ++column) {
-            d[column] =
-                Clip(HalfPhaseSum([&](int k) { return static_cast<int>(rows[k + 5][column]); }));
-        }
+        HalveRows(r, out + static_cast<size_t>(y / 2) * half_width, half_width);
     }
 }
 
 }  // namespace
 
-void ReadFrame(const EncoderContext& c, const RgbPicture& picture, FrameStore& frame) {
+LUMORA_LANE_FUNCTION void ReadFrame(const EncoderContext& c, const RgbPicture& picture,
+                                    FrameStore& frame, ReaderPlanes& planes) {
     const int real_width = c.mode.horizontal_size;
     const int real_height = c.mode.vertical_size;
     if (picture.rgb == nullptr || picture.width != real_width || picture.height != real_height) {
@@ -106,17 +153,51 @@ void ReadFrame(const EncoderContext& c, const RgbPicture& picture, FrameStore& f
     const double cb_scale = (224.0 / 256.0) * (0.5 / (1.0 - w.b));
     const double cr_scale = (224.0 / 256.0) * (0.5 / (1.0 - w.r));
     const size_t plane_size = static_cast<size_t>(c.width) * c.height;
-    std::vector<uint8_t> cb(plane_size), cr(plane_size);
+    // Every sample of the planes is written below: the real area here, the rest by extension.
+    std::vector<uint8_t>& cb = planes.full_cb;
+    std::vector<uint8_t>& cr = planes.full_cr;
+    cb.resize(plane_size);
+    cr.resize(plane_size);
     frame.y.resize(plane_size);
     for (int row = 0; row < real_height; ++row) {
         const uint8_t* pixel = picture.rgb + static_cast<size_t>(row) * real_width * 3;
         const size_t base = static_cast<size_t>(row) * c.width;
-        for (int column = 0; column < real_width; ++column, pixel += 3) {
+        uint8_t* y_row = frame.y.data() + base;
+        uint8_t* cb_row = cb.data() + base;
+        uint8_t* cr_row = cr.data() + base;
+        // Eight pixels at a time, lane by lane the same arithmetic as one pixel at a time.
+        const auto convert = [&](const auto& r, const auto& g, const auto& b, auto& y, auto& u,
+                                 auto& v) {
+            const auto luma = w.r * r + w.g * g + w.b * b;
+            y = (219.0 / 256.0) * luma + 16.5;
+            u = cb_scale * (b - luma) + 128.5;
+            v = cr_scale * (r - luma) + 128.5;
+        };
+        int column = 0;
+        for (; column + 8 <= real_width; column += 8, pixel += 24) {
+            DoubleLanes r, g, b, y, u, v;
+            for (int l = 0; l < 8; ++l) {
+                r[l] = pixel[3 * l];
+                g[l] = pixel[3 * l + 1];
+                b[l] = pixel[3 * l + 2];
+            }
+            convert(r, g, b, y, u, v);
+            const IntLanes yi = __builtin_convertvector(y, IntLanes);
+            const IntLanes ui = __builtin_convertvector(u, IntLanes);
+            const IntLanes vi = __builtin_convertvector(v, IntLanes);
+            for (int l = 0; l < 8; ++l) {
+                y_row[column + l] = static_cast<uint8_t>(yi[l]);
+                cb_row[column + l] = static_cast<uint8_t>(ui[l]);
+                cr_row[column + l] = static_cast<uint8_t>(vi[l]);
+            }
+        }
+        for (; column < real_width; ++column, pixel += 3) {
             const double r = pixel[0], g = pixel[1], b = pixel[2];
-            const double y = w.r * r + w.g * g + w.b * b;
-            frame.y[base + column] = static_cast<uint8_t>((219.0 / 256.0) * y + 16.5);
-            cb[base + column] = static_cast<uint8_t>(cb_scale * (b - y) + 128.5);
-            cr[base + column] = static_cast<uint8_t>(cr_scale * (r - y) + 128.5);
+            double y, u, v;
+            convert(r, g, b, y, u, v);
+            y_row[column] = static_cast<uint8_t>(static_cast<int>(y));
+            cb_row[column] = static_cast<uint8_t>(static_cast<int>(u));
+            cr_row[column] = static_cast<uint8_t>(static_cast<int>(v));
         }
     }
     ExtendPlane(frame.y, c.width, c.height, real_width, real_height);
@@ -124,8 +205,8 @@ void ReadFrame(const EncoderContext& c, const RgbPicture& picture, FrameStore& f
     ExtendPlane(cr, c.width, c.height, real_width, real_height);
     frame.cb.resize(static_cast<size_t>(c.chroma_width) * c.chroma_height);
     frame.cr.resize(frame.cb.size());
-    Subsample(c, cb, frame.cb.data());
-    Subsample(c, cr, frame.cr.data());
+    Subsample(c, cb, frame.cb.data(), planes);
+    Subsample(c, cr, frame.cr.data(), planes);
 }
 
 }  // namespace lumora

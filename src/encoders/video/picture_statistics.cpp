@@ -10,20 +10,26 @@ namespace {
 
 void ReportNoise(const char* name, const uint8_t* source, const uint8_t* reconstruction, int stride,
                  int width, int height) {
-    double sum = 0, squares = 0, error = 0;
+    // Whole-number sums: exact (a double holds them exactly too) and quick to add up.
+    int64_t sum = 0, squares = 0, error = 0;
     for (int row = 0; row < height; ++row) {
+        const uint8_t* s = source + static_cast<size_t>(row) * stride;
+        const uint8_t* r = reconstruction + static_cast<size_t>(row) * stride;
+        uint32_t row_sum = 0, row_squares = 0, row_error = 0;  // below 2^32 for 16383 samples
         for (int column = 0; column < width; ++column) {
-            const size_t at = static_cast<size_t>(row) * stride + column;
-            const double s = source[at];
-            const double d = s - reconstruction[at];
-            sum += s;
-            squares += s * s;
-            error += d * d;
+            const int d = s[column] - r[column];
+            row_sum += s[column];
+            row_squares += s[column] * s[column];
+            row_error += d * d;
         }
+        sum += row_sum;
+        squares += row_squares;
+        error += row_error;
     }
     const double n = static_cast<double>(width) * height;
-    const double variance = squares / n - (sum / n) * (sum / n);
-    double mse = error / n;
+    const double variance = static_cast<double>(squares) / n -
+                            (static_cast<double>(sum) / n) * (static_cast<double>(sum) / n);
+    double mse = static_cast<double>(error) / n;
     if (mse == 0.0) mse = 0.00001;
     DebugPrintf("%s: variance=%4.4g, MSE=%3.3g (%3.3g dB), SNR=%3.3g dB\n", name, variance, mse,
                 10.0 * std::log10(65025.0 / mse), 10.0 * std::log10(variance / mse));

@@ -5,11 +5,29 @@
 
 namespace lumora {
 
+/// Division of numbers below 2^21 by a divisor of 1 to 255 through one multiplication, exact:
+/// n x (floor(2^29 / d) + 1) / 2^29 exceeds n / d by less than n / 2^29 < 1 / d, never reaching
+/// the next whole number. The multiplier fits 32 bits, so vector units multiply several at once.
+class Reciprocal {
+  public:
+    Reciprocal() = default;
+    explicit Reciprocal(uint32_t divisor) : multiplier_((uint32_t{1} << 29) / divisor + 1) {}
+    uint32_t Divide(uint32_t n) const {
+        return static_cast<uint32_t>((uint64_t{n} * multiplier_) >> 29);
+    }
+
+  private:
+    uint32_t multiplier_ = 0;
+};
+
 /// Settings shared by the quantisers of one picture.
 struct QuantiserSettings {
+    QuantiserSettings(const std::array<uint8_t, 64>& matrix, int dc_precision, bool mpeg1);
+
     const std::array<uint8_t, 64>* matrix;
     int dc_precision;  ///< intra_dc_precision, 0 to 3
     bool mpeg1;
+    std::array<Reciprocal, 64> matrix_reciprocals;  ///< division by each matrix entry
 };
 
 /// Quantises an intra block in place with quantiser scale m.

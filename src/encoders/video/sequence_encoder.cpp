@@ -15,29 +15,38 @@
 namespace lumora {
 namespace {
 
-// The seven frame stores of a sequence.
-struct Stores {
-    FrameStore new_reference, old_reference, aux_reference;
-    FrameStore new_source, old_source, aux_source;
-    FrameStore prediction;
-
-    explicit Stores(const EncoderContext& c)
-        : new_reference(c.width, c.height),
-          old_reference(c.width, c.height),
-          aux_reference(c.width, c.height),
-          new_source(c.width, c.height),
-          old_source(c.width, c.height),
-          aux_source(c.width, c.height),
-          prediction(c.width, c.height) {}
-};
+// Every sample of a store is written before it is read (source by the reader, prediction by
+// the prediction of every macroblock, reconstruction by every block), so a store kept from an
+// earlier sequence need not be cleared.
+void Size(FrameStore& store, int width, int height) {
+    store.y.resize(static_cast<size_t>(width) * height);
+    store.cb.resize(static_cast<size_t>(width / 2) * (height / 2));
+    store.cr.resize(store.cb.size());
+}
 
 }  // namespace
 
-std::vector<uint8_t> EncodeSequence(const EncoderContext& c, PictureSource& pictures) {
+void EncoderBuffers::Prepare(const EncoderContext& c) {
+    for (FrameStore* store : {&new_reference, &new_source, &prediction}) {
+        Size(*store, c.width, c.height);
+    }
+    for (FrameStore* store : {&old_reference, &aux_reference, &old_source, &aux_source}) {
+        if (c.frame_count > 1) {
+            Size(*store, c.width, c.height);
+        } else {
+            *store = FrameStore();
+        }
+    }
+}
+
+std::vector<uint8_t> EncodeSequence(const EncoderContext& c, PictureSource& pictures,
+                                    EncoderBuffers* buffers) {
     CheckEncoderParameters(c);
     BitWriter out;
     VbvModel vbv(c);
-    Stores stores(c);
+    EncoderBuffers own_buffers;
+    EncoderBuffers& stores = buffers != nullptr ? *buffers : own_buffers;
+    stores.Prepare(c);
     std::vector<MacroblockInfo> macroblocks;
 
     PutSequenceHeader(out, c);
@@ -54,8 +63,10 @@ std::vector<uint8_t> EncodeSequence(const EncoderContext& c, PictureSource& pict
         FrameStore* reconstruction;
         int display;
         if (i == 0 || (i - 1) % M == 0) {
-            std::swap(stores.old_source, stores.new_source);
-            std::swap(stores.old_reference, stores.new_reference);
+            if (i > 0) {
+                std::swap(stores.old_source, stores.new_source);
+                std::swap(stores.old_reference, stores.new_reference);
+            }
             source = &stores.new_source;
             reconstruction = &stores.new_reference;
             display = std::min(i == 0 ? 0 : i + M - 1, c.frame_count - 1);
@@ -79,7 +90,7 @@ std::vector<uint8_t> EncodeSequence(const EncoderContext& c, PictureSource& pict
         }
         setup.temporal_reference = display - f0;
 
-        ReadFrame(c, pictures.Picture(display + c.first_frame), *source);
+        ReadFrame(c, pictures.Picture(display + c.first_frame), *source, stores.reader);
         const ReferencePictures references{&stores.old_source, &stores.new_source,
                                            &stores.old_reference, &stores.new_reference};
         EstimateMotion(c, setup.type, windows, references, *source, macroblocks);

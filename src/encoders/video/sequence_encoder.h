@@ -5,6 +5,7 @@
 
 #include "encoders/video/encoder_context.h"
 #include "encoders/video/frame_store.h"
+#include "encoders/video/picture_reader.h"
 
 namespace lumora {
 
@@ -16,7 +17,24 @@ class PictureSource {
     virtual RgbPicture Picture(int frame_number) = 0;
 };
 
-/// Encodes context.frame_count pictures into one elementary stream (checks the parameters first).
-std::vector<uint8_t> EncodeSequence(const EncoderContext& context, PictureSource& pictures);
+/// The working storage of a sequence: the seven frame stores and the picture reader's planes.
+/// An encoder that keeps one from sequence to sequence (a still encoder, still after still)
+/// spares the system's fresh pages, which a picture's few milliseconds of work would otherwise
+/// spend largely in page faults.
+struct EncoderBuffers {
+    FrameStore new_reference, old_reference, aux_reference;
+    FrameStore new_source, old_source, aux_source;
+    FrameStore prediction;
+    ReaderPlanes reader;
+
+    /// Sizes the stores for the context; a sequence of one picture has no use for
+    /// the stores of predicted pictures and leaves them empty.
+    void Prepare(const EncoderContext& context);
+};
+
+/// Encodes context.frame_count pictures into one elementary stream (checks the parameters first),
+/// in the given working storage or, without one, in storage of its own.
+std::vector<uint8_t> EncodeSequence(const EncoderContext& context, PictureSource& pictures,
+                                    EncoderBuffers* buffers = nullptr);
 
 }  // namespace lumora

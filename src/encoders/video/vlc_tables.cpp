@@ -1,7 +1,6 @@
 // Variable-length code tables of ISO/IEC 13818-2 Annex B, written as in the standard's tables.
 #include "encoders/video/vlc_tables.h"
 
-#include <array>
 #include <string_view>
 
 namespace lumora {
@@ -272,18 +271,62 @@ constexpr CoefficientEntry kCoefficients[] = {
     {31, 1, Code("0000 0000 0001 1011")},
 };
 
-constexpr int kMaxRun = 31;
-constexpr int kMaxLevel = 40;
+// Table B-15 where it differs from Table B-14, without the sign bit; every pair not listed here
+// keeps its Table B-14 code.
+constexpr CoefficientEntry kIntraCoefficients[] = {
+    {0, 1, Code("10")},
+    {1, 1, Code("010")},
+    {0, 2, Code("110")},
+    {2, 1, Code("0010 1")},
+    {0, 3, Code("0111")},
+    {3, 1, Code("0011 1")},
+    {4, 1, Code("0001 10")},
+    {1, 2, Code("0011 0")},
+    {5, 1, Code("0001 11")},
+    {6, 1, Code("0000 110")},
+    {7, 1, Code("0000 100")},
+    {0, 4, Code("1110 0")},
+    {2, 2, Code("0000 111")},
+    {8, 1, Code("0000 101")},
+    {9, 1, Code("1111 000")},
+    {0, 5, Code("1110 1")},
+    {0, 6, Code("0001 01")},
+    {1, 3, Code("1111 001")},
+    {3, 2, Code("0010 0110")},
+    {10, 1, Code("1111 010")},
+    {11, 1, Code("0010 0001")},
+    {12, 1, Code("0010 0101")},
+    {13, 1, Code("0010 0100")},
+    {0, 7, Code("0001 00")},
+    {1, 4, Code("0010 0111")},
+    {2, 3, Code("1111 1100")},
+    {4, 2, Code("1111 1101")},
+    {5, 2, Code("0000 0010 0")},
+    {14, 1, Code("0000 0010 1")},
+    {15, 1, Code("0000 0011 1")},
+    {16, 1, Code("0000 0011 01")},
+    {0, 8, Code("1111 011")},
+    {0, 9, Code("1111 100")},
+    {0, 10, Code("0010 0011")},
+    {0, 11, Code("0010 0010")},
+    {1, 5, Code("0010 0000")},
+    {2, 4, Code("0000 0011 00")},
+    {0, 12, Code("1111 1010")},
+    {0, 13, Code("1111 1011")},
+    {0, 14, Code("1111 1110")},
+    {0, 15, Code("1111 1111")},
+};
 
-using CoefficientGrid = std::array<std::array<VlcCode, kMaxLevel + 1>, kMaxRun + 1>;
-
-constexpr CoefficientGrid BuildGrid() {
+constexpr CoefficientGrid BuildGrid(bool intra_table) {
     CoefficientGrid grid{};
     for (const auto& entry : kCoefficients) grid[entry.run][entry.level] = entry.code;
+    if (intra_table) {
+        for (const auto& entry : kIntraCoefficients) grid[entry.run][entry.level] = entry.code;
+    }
     return grid;
 }
 
-constexpr CoefficientGrid kCoefficientGrid = BuildGrid();
+constexpr CoefficientGrid kCoefficientGrids[2] = {BuildGrid(false), BuildGrid(true)};
 constexpr VlcCode kNone{};
 
 }  // namespace
@@ -325,9 +368,17 @@ const VlcCode& ChromaDcSizeCode(int size) {
     return kChromaDcSize.at(size);
 }
 
-VlcCode CoefficientCode(int run, int level) {
-    if (run < 0 || run > kMaxRun || level < 1 || level > kMaxLevel) return kNone;
-    return kCoefficientGrid[run][level];
+const CoefficientGrid& CoefficientCodes(CoefficientTable table) {
+    return kCoefficientGrids[table == CoefficientTable::kOne ? 1 : 0];
+}
+
+VlcCode CoefficientCode(int run, int level, CoefficientTable table) {
+    if (run < 0 || run > kMaxCodedRun || level < 1 || level > kMaxCodedLevel) return kNone;
+    return CoefficientCodes(table)[run][level];
+}
+
+VlcCode EndOfBlockCode(CoefficientTable table) {
+    return table == CoefficientTable::kOne ? Code("0110") : Code("10");
 }
 
 }  // namespace lumora

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace lumora {
@@ -24,8 +25,20 @@ const VlcCode& MotionCodeMagnitude(int magnitude);
 const VlcCode& LumaDcSizeCode(int size);
 /// dct_dc_size_chrominance 0 to 11.
 const VlcCode& ChromaDcSizeCode(int size);
-/// DCT coefficient code of the first table for (run, |level|), sign bit excluded; length 0 when the
-/// pair has none and must be escaped.
-VlcCode CoefficientCode(int run, int level);
+/// The two tables of DCT coefficient codes: Table B-14 (zero), and Table B-15 (one), which intra
+/// blocks use when intra_vlc_format is 1.
+enum class CoefficientTable { kZero, kOne };
+
+/// Largest run and level that have codes (others are escaped).
+constexpr int kMaxCodedRun = 31;
+constexpr int kMaxCodedLevel = 40;
+/// The codes of a coefficient table by run and |level|, sign bit excluded; length 0 for pairs
+/// that have none and must be escaped. The first-coefficient form of non-intra blocks is not here.
+using CoefficientGrid = std::array<std::array<VlcCode, kMaxCodedLevel + 1>, kMaxCodedRun + 1>;
+const CoefficientGrid& CoefficientCodes(CoefficientTable table);
+/// The code of (run, |level|) in a table, sign bit excluded; length 0 when the pair has none.
+VlcCode CoefficientCode(int run, int level, CoefficientTable table = CoefficientTable::kZero);
+/// End of block: 10 in Table B-14, 0110 in Table B-15.
+VlcCode EndOfBlockCode(CoefficientTable table);
 
 }  // namespace lumora
