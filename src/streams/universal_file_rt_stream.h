@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "files/dir_entry_handle.h"
-#include "files/file_channel_handle.h"
-#include "files/FileSpec.h"
+#include "files/model/dir_entry_handle.h"
+#include "files/model/file_channel_handle.h"
+#include "files/paths/file_spec.h"
 #include "streams/sse_file_rt_stream.h"
 
 namespace lumora {
