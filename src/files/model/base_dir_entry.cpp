@@ -319,6 +319,20 @@ int32_t BASE_DIR_ENTRY::getMediaByteLocation(int64_t& location) {
     return notImplemented("getMediaByteLocation");
 }
 
+int32_t BASE_DIR_ENTRY::getFreeBytes(uint64_t& bytes) {
+    bytes = 0;
+    if (int32_t code = validate()) return code;
+    uint64_t blockSize = 0;
+    uint64_t blocks = 0;
+    uint64_t freeBlocks = 0;
+    uint64_t reserved = 0;
+    if (int32_t code = volume_->getCapacity(blockSize, blocks, freeBlocks, reserved)) {
+        return setError(code);
+    }
+    bytes = freeBlocks * blockSize;
+    return 0;
+}
+
 int32_t BASE_DIR_ENTRY::getLogicalSize(uint64_t& size) {
     size = 0;
     if (int32_t code = validate()) return code;

@@ -150,6 +150,9 @@ class BASE_DIR_ENTRY : public BASE_COMMON {
     virtual int32_t isAlias(bool& alias);
     /// The entry an alias points to, with one reference for the caller.
     virtual int32_t resolveAlias(BASE_DIR_ENTRY*& target);
+    /// The bytes free to the caller where the entry is (or would be) stored; the volume's
+    /// figure unless the entry's file system can tell its own.
+    virtual int32_t getFreeBytes(uint64_t& bytes);
 
     /// Attaches the entry to a volume (or none), moving the counted reference.
     void setVolume(BASE_VOLUME* volume) { volume_.set(volume); }

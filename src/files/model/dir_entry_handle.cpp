@@ -224,6 +224,11 @@ int32_t DirEntryHandle::CreateAliasFile(BASE_DIR_ENTRY* target) const {
     return IsEmpty() ? mofs::kOutOfMemory : object_->createAliasFile(target);
 }
 
+int32_t DirEntryHandle::GetFreeBytes(uint64_t& bytes) const {
+    bytes = 0;
+    return IsEmpty() ? mofs::kOutOfMemory : object_->getFreeBytes(bytes);
+}
+
 int32_t DirEntryHandle::Exists(bool& exists) const {
     exists = false;
     return IsEmpty() ? mofs::kOutOfMemory : object_->exists(exists);

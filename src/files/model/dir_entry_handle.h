@@ -30,6 +30,8 @@ class DirEntryHandle : public HandleBase<BASE_DIR_ENTRY, ObjectKind::DirEntry, t
     int32_t GetVolumeType() const;
     /// The entry's volume.
     int32_t GetVolume(SSE_VOLUME& volume) const;
+    /// The bytes free to the caller where the entry is stored.
+    int32_t GetFreeBytes(uint64_t& bytes) const;
     /// The feature word of the entry's volume; 0 when empty.
     uint32_t GetVolumeAttributes() const;
     /// Whether the volume's feature word has a bit of the mask; false when empty.

@@ -12,9 +12,10 @@ int32_t MofsCodeFromErrno(int error, IoDirection direction) {
     switch (error) {
         case ENOENT:
         case ENOTDIR:
-        case ENAMETOOLONG:
         case ELOOP:
             return mofs::kFileNotFound;
+        case ENAMETOOLONG:
+            return mofs::kFileNameTooLong;
         case EACCES:
         case EPERM:
             return mofs::kAccessDenied;

@@ -3,19 +3,19 @@
 #include <cstdint>
 #include <string>
 
+#include "runtime/status.h"
+
 namespace lumora {
 
 /// The progress record of a file or folder copy, filled by the copy and asked after each chunk
-/// whether the copy may go on.
-class FileCopyStatus {
+/// whether the copy may go on. It is a status like any other, so a copy can report to a parent
+/// status and be cancelled through it.
+class FileCopyStatus : public CorvoStatus {
   public:
-    FileCopyStatus() = default;
-    FileCopyStatus(const FileCopyStatus&) = default;
-    FileCopyStatus& operator=(const FileCopyStatus&) = default;
-    virtual ~FileCopyStatus() = default;
+    explicit FileCopyStatus(CorvoStatus* parent = nullptr) : CorvoStatus(parent) {}
 
-    /// Whether the copy may go on; a plain status always answers true.
-    virtual bool ShouldContinue() { return true; }
+    /// Whether the copy may go on: not once the status (or its parent) is cancelled.
+    virtual bool ShouldContinue() { return !IsCancelled(); }
 
     /// A file starts: its full path and the bytes it will move.
     void StartFile(std::string path, uint64_t total) {

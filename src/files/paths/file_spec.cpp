@@ -467,6 +467,8 @@ uint64_t FileSpec::TreeSize(bool recursive) const {
         count = kListBatch;
         for (const FileSpec& child : ListEntries(start, count)) {
             // A folder has no size of its own: only a recursive sum counts what is inside it.
+            // A link has none either: what it leads to is not part of the tree.
+            if (child.IsAlias()) continue;
             if (child.IsFolderToWalk()) {
                 if (recursive) total += child.TreeSize(true);
             } else if (!child.IsDirectory()) {
@@ -478,12 +480,9 @@ uint64_t FileSpec::TreeSize(bool recursive) const {
 }
 
 uint64_t FileSpec::VolumeFreeBytes() const {
-    uint64_t blockSize = 0;
-    uint64_t blocks = 0;
-    uint64_t freeBlocks = 0;
-    uint64_t reserved = 0;
-    ThrowIfMFErr(Volume().GetCapacity(blockSize, blocks, freeBlocks, reserved));
-    return freeBlocks * blockSize;
+    uint64_t bytes = 0;
+    ThrowIfMFErr(entry_.GetFreeBytes(bytes));
+    return bytes;
 }
 
 void FileSpec::CreateFolders() const {

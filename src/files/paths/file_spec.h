@@ -166,9 +166,10 @@ class FileSpec {
     FileSpec FindInTree(const std::string& name) const;
     /// Deletes the folder with everything in it, or the file; nothing when it does not exist.
     void DeleteTree() const;
-    /// A file's size, or the sum over a folder's children (recursively when asked).
+    /// A file's size, or the sum over a folder's children (recursively when asked); links
+    /// count nothing.
     uint64_t TreeSize(bool recursive) const;
-    /// The bytes free to the caller on the entry's volume.
+    /// The bytes free to the caller on the file system that holds (or would hold) the entry.
     uint64_t VolumeFreeBytes() const;
     /// Creates the missing folders above the entry (not the entry itself).
     void CreateFolders() const;

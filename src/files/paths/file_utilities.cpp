@@ -1,6 +1,9 @@
 #include "files/paths/file_utilities.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -19,6 +22,8 @@ constexpr uint32_t kBufferAlignment = 64;
 constexpr uint32_t kSmallBufferSize = 1024;
 constexpr int32_t kTreeBatch = 8;
 constexpr std::size_t kVersionedNameLimit = 31;
+constexpr std::size_t kPartialNameKept = 200;
+constexpr int kPartialAttempts = 16;
 constexpr uint32_t kReadData = permission::kPlainFile | permission::kRead;
 constexpr uint32_t kWriteData = permission::kPlainFile | permission::kWrite;
 constexpr uint32_t kReadResource = permission::kResourceFork | permission::kRead;
@@ -78,6 +83,56 @@ bool bothKeep(const FileSpec& source, const FileSpec& destination, uint32_t feat
     return source.VolumeHasAttribute(feature) && destination.VolumeHasAttribute(feature);
 }
 
+/// Whether anything is at the entry's path, a link that leads nowhere included.
+bool occupied(const FileSpec& entry) {
+    return entry.Exists() || entry.IsAlias();
+}
+
+/// A fresh, hidden file beside the destination that a copy writes before it takes the
+/// destination's name; its name stays within the host's 255 bytes.
+FileSpec createPartialCopy(const FileSpec& destination, const char* purpose) {
+    static std::atomic<uint32_t> counter{0};
+    const FileSpec folder = destination.Parent();
+    const std::string name = destination.Name().substr(0, kPartialNameKept);
+    for (int attempt = 0;; ++attempt) {
+        const std::string unique = std::to_string(::getpid()) + "-" + std::to_string(++counter);
+        const FileSpec partial = folder.Child("." + name + purpose + unique);
+        if (occupied(partial)) {
+            if (attempt < kPartialAttempts) continue;
+            raise(mofs::kNameExists);
+        }
+        return partial;
+    }
+}
+
+/// Gives the finished copy the destination's name. An earlier file there is first moved aside
+/// and only deleted once the copy holds the name, so it survives any failure of the copy.
+void takeDestinationName(const FileSpec& partial, const FileSpec& destination) {
+    const std::string target = destination.FullPath();
+    FileSpec finished(partial.FullPath());
+    if (!occupied(destination)) {
+        finished.MoveTo(FileSpec(target));
+        return;
+    }
+    const FileSpec aside = createPartialCopy(destination, ".old-");
+    const std::string asidePath = aside.FullPath();
+    FileSpec(target).MoveTo(aside);
+    try {
+        finished.MoveTo(FileSpec(target));
+    } catch (...) {
+        FileSpec(asidePath).MoveTo(FileSpec(target));
+        throw;
+    }
+    FileSpec(asidePath).EntryHandle().Remove();
+}
+
+/// Copies a link as a link, to the same target: a link that leads nowhere or into a loop is
+/// copied like any other, and nothing is followed out of the tree.
+void copyAlias(const FileSpec& alias, const FileSpec& target) {
+    if (occupied(target)) return;
+    FileSpec(alias.AliasPath()).CreateAlias(target);
+}
+
 }  // namespace
 
 void FileUtilities::CopyFile(const FileSpec& source, const FileSpec& destination,
@@ -105,6 +160,15 @@ void FileUtilities::CopyTree(const FileSpec& source, const FileSpec& destination
     if (EnsureTrailingSeparator(destination.FullPath()).compare(0, from.size(), from) == 0) {
         ThrowIfMFErrMsg(mofs::kParameterError, "Copy into itself: " + source.FullPath());
     }
+    // The whole tree must fit before anything is created or replaced.
+    if (checkSpace && source.TreeSize(true) > destination.VolumeFreeBytes()) {
+        raise(mofs::kNoRoomOnDisk);
+    }
+    copyFolder(source, destination, buffer, bufferSize, checkSpace, status);
+}
+
+void FileUtilities::copyFolder(const FileSpec& source, const FileSpec& destination, uint8_t* buffer,
+                               uint32_t bufferSize, bool checkSpace, FileCopyStatus& status) {
     if (!destination.Exists()) destination.CreateFolder();
     int32_t start = 0;
     for (;;) {
@@ -114,18 +178,13 @@ void FileUtilities::CopyTree(const FileSpec& source, const FileSpec& destination
         for (const FileSpec& entry : batch) {
             if (entry.IsSegmentPart()) continue;
             const FileSpec target = destination.Child(entry.Name());
-            if (entry.IsFolderToWalk()) {
-                CopyTree(entry, target, buffer, bufferSize, checkSpace, status);
-                continue;
+            if (entry.IsAlias()) {
+                copyAlias(entry, target);
+            } else if (entry.IsDirectory()) {
+                copyFolder(entry, target, buffer, bufferSize, checkSpace, status);
+            } else {
+                CopyFileContents(entry, target, buffer, bufferSize, checkSpace, status);
             }
-            if (entry.IsDirectory()) {
-                // An alias of a folder stays an alias: its target may be outside the tree or
-                // hold the tree itself.
-                if (!target.Exists()) entry.ResolveAlias().CreateAlias(target);
-                continue;
-            }
-            if (target.Exists()) target.Delete();
-            CopyFileContents(entry, target, buffer, bufferSize, checkSpace, status);
         }
     }
 }
@@ -147,22 +206,31 @@ void FileUtilities::CopyFileContents(const FileSpec& source, const FileSpec& des
                                       ? source.ResourceForkSize()
                                       : 0;
     status.StartFile(source.FullPath(), dataSize + resourceSize);
-    if (checkSpace && dataSize + resourceSize > destination.VolumeFreeBytes()) {
+    // Nothing at the destination is touched before the copy is complete: a folder (or a link
+    // to one) there is refused, and an earlier file is replaced only at the end.
+    if (destination.IsDirectory()) {
+        ThrowIfMFErrMsg(mofs::kNotAFile, "Copy onto a folder: " + destination.FullPath());
+    }
+    const FileSpec finalPlace =
+        destination.IsAlias() && destination.Exists() ? destination.ResolveAlias() : destination;
+    if (checkSpace && dataSize + resourceSize > finalPlace.VolumeFreeBytes()) {
         raise(mofs::kNoRoomOnDisk);
     }
-    if (!destination.Exists()) destination.CreateFile();
+    const FileSpec partial = createPartialCopy(finalPlace, ".part-");
+    partial.CreateFile();
     try {
-        copyFork(source, destination, dataSize, buffer, bufferSize, kReadData, kWriteData, status);
+        copyFork(source, partial, dataSize, buffer, bufferSize, kReadData, kWriteData, status);
         if (resourceSize != 0) {
-            copyFork(source, destination, resourceSize, buffer, bufferSize, kReadResource,
+            copyFork(source, partial, resourceSize, buffer, bufferSize, kReadResource,
                      kWriteResource, status);
         }
-        if (destination.VolumeHasAttribute(volume_feature::kCopyKeepsInfo)) {
-            destination.CopyInfoFrom(source);
+        if (partial.VolumeHasAttribute(volume_feature::kCopyKeepsInfo)) {
+            partial.CopyInfoFrom(source);
         }
+        takeDestinationName(partial, finalPlace);
     } catch (...) {
-        // A partial destination must not pass for a finished copy.
-        destination.EntryHandle().Remove();
+        // Only what this copy made goes: the partial file, never what was there before.
+        partial.EntryHandle().Remove();
         throw;
     }
 }
@@ -187,6 +255,10 @@ std::string FileUtilities::VersionedName(const std::string& path, int16_t versio
 std::string FileUtilities::CopyToVersionedName(const std::string& path, int16_t version,
                                                FileCopyStatus& status) {
     const std::string target = VersionedName(path, version);
+    // An earlier backup of that version is kept as it is.
+    if (occupied(FileSpec(target))) {
+        ThrowIfMFErrMsg(mofs::kNameExists, "Versioned copy exists: " + target);
+    }
     CopyFile(FileSpec(path), FileSpec(target), status);
     return target;
 }

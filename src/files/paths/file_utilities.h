@@ -16,8 +16,10 @@ inline constexpr uint32_t kCopyBufferSize = 65536;
 /// Whole-file operations: copies of files and folder trees, versioned copies, folder creation,
 /// deletion and Mac type stamping. Failures raise 'MFer' errors with the code's text.
 ///
-/// A copy that fails or is stopped removes the destination file it was writing and raises (a
-/// stop raises kCopyCancelled), so no partial file is left looking complete.
+/// A file copy writes a hidden file beside the destination and gives it the destination's name
+/// only when complete; a copy that fails or is stopped removes that file and raises (a stop
+/// raises kCopyCancelled), and whatever was at the destination before stays as it was. Links in
+/// a tree are copied as links, never followed.
 class FileUtilities {
   public:
     /// Copies a file with a 64 KB buffer, checking the destination volume's free space first.
@@ -34,7 +36,8 @@ class FileUtilities {
                                  uint8_t* buffer, uint32_t bufferSize, bool checkSpace,
                                  FileCopyStatus& status);
     /// Copies the file to the path with ".v<version>" appended, the name kept to 31 characters
-    /// by shortening the part before its extension; answers the new path.
+    /// by shortening the part before its extension; answers the new path. Raises -16027 when
+    /// that copy exists already (it is never overwritten).
     static std::string CopyToVersionedName(const std::string& path, int16_t version,
                                            FileCopyStatus& status);
     /// The name CopyToVersionedName copies to.
@@ -47,6 +50,11 @@ class FileUtilities {
     static void DeleteFileAtPath(const std::string& path);
     /// Writes the Mac type and creator where the file's volume keeps Finder information.
     static void SetFileTypeAndCreator(const std::string& path, uint32_t type, uint32_t creator);
+
+  private:
+    /// Copies the folder's entries into the destination folder, creating it when missing.
+    static void copyFolder(const FileSpec& source, const FileSpec& destination, uint8_t* buffer,
+                           uint32_t bufferSize, bool checkSpace, FileCopyStatus& status);
 };
 
 }  // namespace lumora

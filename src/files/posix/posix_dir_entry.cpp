@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "files/model/mofs_date.h"
 #include "files/posix/posix_file_channel.h"
 #include "files/posix/posix_paths.h"
+#include "runtime/debug_output.h"
 #include "runtime/strings.h"
 
 namespace lumora {
@@ -112,8 +114,15 @@ int32_t PosixDirEntry::isDirectory(bool& directory) {
     directory = false;
     if (int32_t code = validate()) return code;
     struct stat info {};
-    directory = ::stat(mFullPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-    return 0;
+    if (::stat(mFullPath.c_str(), &info) == 0) {
+        directory = S_ISDIR(info.st_mode);
+        return 0;
+    }
+    // Nothing there (or a link leading nowhere) is no folder; a path the host cannot take is
+    // an error, never a "no".
+    const int error = errno;
+    if (error == ENOENT || error == ENOTDIR || error == ELOOP) return 0;
+    return Last_to_MOFS_Error(*this, error, IoDirection::Read, "isDirectory");
 }
 
 int32_t PosixDirEntry::getParent(BASE_DIR_ENTRY* parent) {
@@ -269,7 +278,7 @@ int32_t PosixDirEntry::setLogicalSize(uint64_t size) {
 }
 
 int32_t PosixDirEntry::open(uint32_t permissionWord, BASE_FILE_CHANNEL*& channel,
-                             uint32_t* granted) {
+                            uint32_t* granted) {
     channel = nullptr;
     if (granted != nullptr) *granted = 0;
     if (int32_t code = validate()) return code;
@@ -289,13 +298,18 @@ int32_t PosixDirEntry::open(uint32_t permissionWord, BASE_FILE_CHANNEL*& channel
     } else {
         flags |= O_PATH;
     }
-    const int fd = ::open(mFullPath.c_str(), flags);
+    // Opened without blocking, so that a FIFO or a device waiting for a peer cannot hold the
+    // caller for ever; only a regular file is kept, and it is made blocking again.
+    const int fd = ::open(mFullPath.c_str(), flags | O_NONBLOCK);
     if (fd < 0) {
         return Last_to_MOFS_Error(*this, errno, writing ? IoDirection::Write : IoDirection::Read,
                                   "open");
     }
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    const bool blocking =
+        (flags & O_PATH) != 0 || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0;
+    if (!regular || !blocking) {
         ::close(fd);
         return setError(mofs::kNotAFile);
     }
@@ -308,10 +322,15 @@ int32_t PosixDirEntry::open(uint32_t permissionWord, BASE_FILE_CHANNEL*& channel
     return 0;
 }
 
+int32_t PosixDirEntry::listingFailed(int error) {
+    DebugPrintf("Error getting entries : (%d) %s\n", error, std::strerror(error));
+    return MapErrnoQuietly(*this, error, IoDirection::Read);
+}
+
 int32_t PosixDirEntry::readListing(std::vector<ListedChild>& children) {
     children.clear();
     DIR* folder = ::opendir(mFullPath.c_str());
-    if (folder == nullptr) return MapErrnoQuietly(*this, errno, IoDirection::Read);
+    if (folder == nullptr) return listingFailed(errno);
     for (;;) {
         errno = 0;
         const dirent* child = ::readdir(folder);
@@ -330,7 +349,7 @@ int32_t PosixDirEntry::readListing(std::vector<ListedChild>& children) {
     ::closedir(folder);
     if (error != 0) {
         children.clear();
-        return MapErrnoQuietly(*this, error, IoDirection::Read);
+        return listingFailed(error);
     }
     // The host lists in no particular order; a sorted listing is the same on every run.
     std::sort(children.begin(), children.end(),
@@ -358,7 +377,7 @@ int32_t PosixDirEntry::getNumberOfFiles(int32_t& count) {
 }
 
 int32_t PosixDirEntry::getEntries(int32_t position, int32_t& count,
-                                   BASE_DIR_ENTRY* const* entries) {
+                                  BASE_DIR_ENTRY* const* entries) {
     const int32_t capacity = count;
     count = 0;
     if (int32_t code = validateFolder()) return code;
@@ -399,7 +418,7 @@ int32_t PosixDirEntry::createFile(uint32_t) {
 }
 
 int32_t PosixDirEntry::createChild(const char* name, BASE_DIR_ENTRY* entry, int32_t flags,
-                                    bool folder, uint32_t permissionWord) {
+                                   bool folder, uint32_t permissionWord) {
     if (int32_t code = validateFolder()) return code;
     if (name == nullptr || *name == '\0') return setError(mofs::kParameterError);
     CountedRef<PosixDirEntry> probe(new (std::nothrow) PosixDirEntry);
@@ -414,12 +433,12 @@ int32_t PosixDirEntry::createChild(const char* name, BASE_DIR_ENTRY* entry, int3
 }
 
 int32_t PosixDirEntry::createDirectory(const char* name, int32_t, BASE_DIR_ENTRY* entry,
-                                        int32_t flags) {
+                                       int32_t flags) {
     return createChild(name, entry, flags, true, 0);
 }
 
 int32_t PosixDirEntry::createFile(const char* name, uint32_t permissionWord, BASE_DIR_ENTRY* entry,
-                                   int32_t flags) {
+                                  int32_t flags) {
     return createChild(name, entry, flags, false, permissionWord);
 }
 
@@ -434,8 +453,8 @@ int32_t PosixDirEntry::createAliasFile(BASE_DIR_ENTRY* target) {
     return 0;
 }
 
-int32_t PosixDirEntry::moveEntry(const char* name, BASE_DIR_ENTRY* child,
-                                  BASE_DIR_ENTRY* newParent, const char* newName, int32_t) {
+int32_t PosixDirEntry::moveEntry(const char* name, BASE_DIR_ENTRY* child, BASE_DIR_ENTRY* newParent,
+                                 const char* newName, int32_t) {
     if (int32_t code = validateFolder()) return code;
     if (name == nullptr || *name == '\0') return setError(mofs::kParameterError);
     if (newName != nullptr && *newName == '\0') return setError(mofs::kParameterError);
@@ -505,6 +524,24 @@ int32_t PosixDirEntry::dump(std::ostream& out, int32_t indent, bool recursive) {
     dumpBase(out, indent, recursive);
     const std::string in = DumpIndent(indent);
     out << in << "PosixDirEntry\n" << in << "   mFullPath: " << mFullPath << '\n';
+    return 0;
+}
+
+int32_t PosixDirEntry::getFreeBytes(uint64_t& bytes) {
+    bytes = 0;
+    if (int32_t code = validate()) return code;
+    std::string path = mFullPath;
+    struct statvfs figures {};
+    while (::statvfs(path.c_str(), &figures) != 0) {
+        const int error = errno;
+        const std::string parent = HostParentPath(path);
+        if ((error != ENOENT && error != ENOTDIR) || parent == path) {
+            return Last_to_MOFS_Error(*this, error, IoDirection::Read, "getFreeBytes");
+        }
+        path = parent;
+    }
+    const uint64_t unit = figures.f_frsize != 0 ? figures.f_frsize : figures.f_bsize;
+    bytes = unit * figures.f_bavail;
     return 0;
 }
 

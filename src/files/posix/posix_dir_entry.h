@@ -63,6 +63,9 @@ class PosixDirEntry : public BASE_DIR_ENTRY {
     /// Writes "OperatingSystem" and "FullPathName" into the record.
     int32_t getDirEntryInformation(AVTree* record) override;
     int32_t dump(std::ostream& out, int32_t indent, bool recursive) override;
+    /// The free bytes of the host file system that holds the path (or its nearest existing
+    /// folder): one host volume "/" spans many file systems.
+    int32_t getFreeBytes(uint64_t& bytes) override;
     int32_t getAlias(std::string& alias) override;
     int32_t isAlias(bool& alias) override;
     int32_t resolveAlias(BASE_DIR_ENTRY*& target) override;
@@ -81,6 +84,8 @@ class PosixDirEntry : public BASE_DIR_ENTRY {
     };
 
     int32_t readListing(std::vector<ListedChild>& children);
+    /// Writes the failure to the debug output and answers its mapped code.
+    int32_t listingFailed(int error);
     int32_t countChildren(int32_t& count, bool filesOnly);
     int32_t readDate(int32_t& date, int which, const char* operation);
     int32_t writeTimes(int64_t accessTime, int64_t modifyTime, const char* operation);

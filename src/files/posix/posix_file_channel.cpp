@@ -17,7 +17,7 @@
 namespace lumora {
 
 PosixFileChannel::PosixFileChannel(int fd, BASE_VOLUME* volume, uint32_t permissionWord,
-                                     PosixDirEntry* entry)
+                                   PosixDirEntry* entry)
     : BASE_FILE_CHANNEL(volume_type::kNtfs, volume, 0xFFFFFFFFu, permissionWord),
       fd_(fd),
       entry_(entry) {}
@@ -79,7 +79,7 @@ int32_t PosixFileChannel::getEof(uint64_t& size) {
 }
 
 int32_t PosixFileChannel::read(void* buffer, uint32_t count, uint32_t& done, int32_t,
-                                CompletionRecord*) {
+                               CompletionRecord*) {
     done = 0;
     if (int32_t code = validate()) return code;
     auto* bytes = static_cast<char*>(buffer);

@@ -88,8 +88,8 @@ int32_t PosixVolume::dump(std::ostream& out, int32_t indent, bool) {
     if (isMountedNow != 0) {
         out << in << "   Name:               " << kRootPath << '\n'
             << in << "   fVolAttrib:         " << DumpHex(fVolAttrib) << '\n'
-            << in << "   fVRefNum:           "
-            << DumpHex(static_cast<unsigned char>(fVRefNum)) << "\n\n";
+            << in << "   fVRefNum:           " << DumpHex(static_cast<unsigned char>(fVRefNum))
+            << "\n\n";
     } else {
         out << in << "   " << fVRefNum << " : Not mounted\n";
     }

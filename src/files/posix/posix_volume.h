@@ -11,8 +11,9 @@ class PosixVolume : public BASE_VOLUME {
   public:
     /// The volume's name and the root of its paths.
     static constexpr const char* kRootPath = "/";
-    /// The feature word: large files, ownership, copies keep dates, no segments, Unicode names.
-    static constexpr uint32_t kFeatures = 0x51009;
+    /// The feature word: large files, ownership, copies keep dates, no segments, aliases (symbolic
+    /// links), Unicode names.
+    static constexpr uint32_t kFeatures = 0x71009;
 
     /// Makes the volume and reads the host's figures (failures leave it unmounted).
     explicit PosixVolume(char reference);

@@ -44,7 +44,7 @@ TEST_F(DumpTest, PrintsTheBaseLinesThenTheClassOfEachObject) {
     EXPECT_EQ(volume.Get()->dump(volumeOut, 0, false), 0);
     const std::string volumeDump = volumeOut.str();
     EXPECT_TRUE(has(volumeDump, "   Volume Type:        VT_NTFS\n"));
-    EXPECT_TRUE(has(volumeDump, "   Volume Features:    0x00051009\n"));
+    EXPECT_TRUE(has(volumeDump, "   Volume Features:    0x00071009\n"));
     EXPECT_TRUE(has(volumeDump, "PosixVolume\n"));
 
     std::ostringstream serverOut;

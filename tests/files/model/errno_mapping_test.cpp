@@ -18,7 +18,7 @@ TEST(MofsCodeFromErrno, MapsEachHostError) {
         int32_t read;
         int32_t write;
     } cases[] = {
-        {ENOENT, -16019, -16019},    {ENOTDIR, -16019, -16019},    {ENAMETOOLONG, -16019, -16019},
+        {ENOENT, -16019, -16019},    {ENOTDIR, -16019, -16019},    {ENAMETOOLONG, -16021, -16021},
         {EACCES, -16000, -16000},    {EPERM, -16000, -16000},      {ENOMEM, -16033, -16033},
         {EROFS, -16048, -16048},     {EEXIST, -16027, -16027},     {EINVAL, -16071, -16071},
         {ENOSYS, -16063, -16063},    {EOPNOTSUPP, -16063, -16063}, {ENOTEMPTY, -16040, -16040},

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -67,7 +68,7 @@ TEST_F(FileUtilitiesTest, PlainStatusCountsEveryByte) {
     EXPECT_EQ(status.OverallProgress(), 1000u);
 }
 
-TEST_F(FileUtilitiesTest, StoppedOrFailedCopyLeavesNoDestination) {
+TEST_F(FileUtilitiesTest, StoppedCopyLeavesNothingNewAndKeepsTheOldFile) {
     makeFile("source.m2v", patternBytes(200000));
     makeFile("existing.m2v", "old");
     for (const char* destination : {"new.m2v", "existing.m2v"}) {
@@ -80,8 +81,16 @@ TEST_F(FileUtilitiesTest, StoppedOrFailedCopyLeavesNoDestination) {
         } catch (const BR_X& error) {
             EXPECT_EQ(error.GetCode(), kCopyCancelled);
         }
-        EXPECT_FALSE(fs::exists(root_ / destination));
     }
+    EXPECT_FALSE(fs::exists(root_ / "new.m2v"));
+    EXPECT_EQ(contents("existing.m2v"), "old");
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(root_)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"existing.m2v", "source.m2v"}));
+
     FileCopyStatus status;
     EXPECT_THROW(FileUtilities::CopyFile(FileSpec(pathOf("gone")), FileSpec(pathOf("out")), status),
                  BR_X);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -18,6 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using PosixDirEntryTest = test::TempFolderTest;
+
+constexpr uid_t kNobody = 65534;
 
 std::string nameOf(const DirEntryHandle& entry) {
     char name[256];
@@ -94,6 +97,8 @@ TEST_F(PosixDirEntryTest, HandlesPathsLongerThanAnyFixedBuffer) {
 TEST_F(PosixDirEntryTest, OpensOnlyWithAValidPermission) {
     makeFile("data.bin", "12345");
     fs::create_directory(root_ / "folder");
+    // Only regular files open: a FIFO would otherwise wait for a writer for ever.
+    ASSERT_EQ(::mkfifo(pathOf("fifo").c_str(), 0666), 0);
     const struct {
         std::string name;
         uint32_t permission;
@@ -102,6 +107,7 @@ TEST_F(PosixDirEntryTest, OpensOnlyWithAValidPermission) {
         {"data.bin", 0x0000, -16000}, {"data.bin", 0x4001, -16071}, {"data.bin", 0x0004, -16071},
         {"data.bin", 0x0401, -16063}, {"folder", 0x0001, -16062},   {"missing", 0x0001, -16019},
         {"data.bin", 0x0001, 0},      {"data.bin", 0x8003, 0},      {"data.bin", 0x0233, 0},
+        {"fifo", 0x0001, -16062},     {"fifo", 0x0003, -16062},
     };
     for (const auto& c : cases) {
         DirEntryHandle entry;
@@ -114,6 +120,38 @@ TEST_F(PosixDirEntryTest, OpensOnlyWithAValidPermission) {
         EXPECT_EQ(channel.IsEmpty(), c.code != 0);
         EXPECT_EQ(granted, c.code == 0 ? c.permission : 0u);
     }
+}
+
+TEST_F(PosixDirEntryTest, AFailedListingSaysSoOnTheDebugOutput) {
+    fs::create_directory(root_ / "locked");
+    fs::permissions(root_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                               fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(root_ / "locked", fs::perms::none);
+    // Permissions bind an administrator only under another identity: the listing then runs in
+    // a child process that gives up its own.
+    const bool administrator = ::geteuid() == 0;
+    const pid_t child = administrator ? ::fork() : 0;
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (administrator && ::setresuid(kNobody, kNobody, kNobody) != 0) ::_exit(2);
+        DirEntryHandle folder = entryOf(pathOf("locked"));
+        DirEntryHandle entries[1];
+        int32_t index = 0;
+        int32_t count = 1;
+        DebugOutputCapture capture;
+        const int32_t code = folder.GetEntries(entries, index, count);
+        const bool said = capture.Text().find("Error getting entries : (13) ") != std::string::npos;
+        const bool right = code == -16000 && count == 0 && said;
+        if (!administrator) {
+            EXPECT_TRUE(right) << code << " " << capture.Text();
+            return;
+        }
+        ::_exit(right ? 0 : 1);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST_F(PosixDirEntryTest, ListsChildrenInPortionsFromOneSnapshot) {
@@ -300,7 +338,9 @@ TEST_F(PosixDirEntryTest, KeepsNoFinderDataForksOrAliases) {
     EXPECT_FALSE(alias);
     DirEntryHandle target;
     EXPECT_EQ(file.ResolveAlias(target), -16019);
-    EXPECT_FALSE(file.VolumeHasAttribute(0x80 | 0x100 | 0x20000));
+    EXPECT_FALSE(file.VolumeHasAttribute(0x80 | 0x100));
+    // Aliases are symbolic links: the bit that lets a walk resolve them.
+    EXPECT_TRUE(file.VolumeHasAttribute(0x20000));
     EXPECT_TRUE(file.VolumeHasAttribute(0x10000));
 }
 
@@ -331,7 +371,8 @@ TEST_F(PosixDirEntryTest, AnswersDefaultsForSlotsTheHostLacks) {
         DebugOutputCapture capture;
         EXPECT_EQ(file.Get()->getUFID(ufid), -16063);
         EXPECT_NE(capture.Text().find("not implemented for VT_NTFS!!"), std::string::npos);
-        EXPECT_NE(capture.Text().find("File: \"files/model/base_dir_entry.cpp\""), std::string::npos)
+        EXPECT_NE(capture.Text().find("File: \"files/model/base_dir_entry.cpp\""),
+                  std::string::npos)
             << capture.Text();
     }
     file.Get()->setQuiet(true);

@@ -76,7 +76,7 @@ TEST_F(PosixLocalServerTest, HasOneVolumeNamedRootWithItsCapacity) {
     EXPECT_EQ(volume.GetName(name, sizeof name), 0);
     EXPECT_STREQ(name, "/");
     EXPECT_TRUE(volume.CheckAttrib(0));
-    EXPECT_EQ(volume.Get()->getVolumeFeatures(), 0x51009u);
+    EXPECT_EQ(volume.Get()->getVolumeFeatures(), 0x71009u);
 
     uint64_t sectorSize = 0, total = 0, freeSectors = 0, reserved = 1;
     ASSERT_EQ(volume.GetCapacity(sectorSize, total, freeSectors, reserved), 0);
