@@ -144,6 +144,47 @@ WinPIPixmap::WinPIPixmap(uint32_t width, uint32_t height, uint16_t depth) {
     pixels_ = own_pixels_.data();
 }
 
+std::unique_ptr<PIPixmap> WinPIPixmap::NewPixmap() const {
+    return std::make_unique<WinPIPixmap>();
+}
+
+std::unique_ptr<PIPixmap> WinPIPixmap::NewPixmap(uint32_t width, uint32_t height,
+                                                 uint16_t depth) const {
+    return std::make_unique<WinPIPixmap>(width, height, depth);
+}
+
+std::unique_ptr<PIPixmap> WinPIPixmap::NewPixmap(const PIPixmap& like) const {
+    return NewPixmap(like.GetWidth(), like.GetHeight(), like.GetDepth());
+}
+
+std::unique_ptr<PIPixmap> WinPIPixmap::NewPixmap(const BitmapInfoHeader& header) const {
+    if (header.width <= 0 || header.height <= 0) {
+        Refuse("Pixmap of " + std::to_string(header.width) + " x " +
+               std::to_string(header.height) + " cannot be made");
+    }
+    return NewPixmap(static_cast<uint32_t>(header.width), static_cast<uint32_t>(header.height),
+                     header.bit_count);
+}
+
+std::unique_ptr<PIPixmap> WinPIPixmap::NewPixmap(std::span<const uint8_t> info) const {
+    // The blank of the header's size refuses what cannot be made before any rows are set up.
+    const std::vector<uint8_t> blank(NewPixmap(BitmapInfoHeader::Read(info))->GetImageSize());
+    return std::make_unique<WinPIPixmap>(info, blank, true);
+}
+
+uint32_t WinPIPixmap::RasterOp(int16_t mode) const {
+    switch (mode) {
+        case 1:
+            return kSourcePaint;
+        case 3:
+            return kNotSourceCopy;
+        case 4:
+            return kPatternPaint;
+        default:
+            return kSourceCopy;
+    }
+}
+
 void WinPIPixmap::Init(int32_t width, int32_t height, uint16_t depth) {
     header_ = BitmapInfoHeader{};
     header_.width = width;
