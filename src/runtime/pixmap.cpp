@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "runtime/byte_order.h"
 #include "runtime/errors.h"
 
 namespace lumora {
@@ -11,23 +12,21 @@ namespace {
 
 constexpr int32_t kPixelsPerMeter = 2835;  // 72 dots per inch
 
+// The header's numbers are little-endian; the callers have checked that 40 bytes are there.
 uint32_t Get32(std::span<const uint8_t> bytes, std::size_t at) {
-    return static_cast<uint32_t>(bytes[at]) | (static_cast<uint32_t>(bytes[at + 1]) << 8) |
-           (static_cast<uint32_t>(bytes[at + 2]) << 16) |
-           (static_cast<uint32_t>(bytes[at + 3]) << 24);
+    return ReadLittle32(bytes.subspan(at, 4).data());
 }
 
 uint16_t Get16(std::span<const uint8_t> bytes, std::size_t at) {
-    return static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8));
+    return ReadLittle16(bytes.subspan(at, 2).data());
 }
 
 void Put32(std::span<uint8_t> bytes, std::size_t at, uint32_t value) {
-    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
+    WriteLittle32(bytes.subspan(at, 4).data(), value);
 }
 
 void Put16(std::span<uint8_t> bytes, std::size_t at, uint16_t value) {
-    bytes[at] = static_cast<uint8_t>(value);
-    bytes[at + 1] = static_cast<uint8_t>(value >> 8);
+    WriteLittle16(bytes.subspan(at, 2).data(), value);
 }
 
 [[noreturn]] void Refuse(const std::string& why) {

@@ -9,6 +9,7 @@
 #include "files/paths/file_copy_status.h"
 #include "files/paths/file_utilities.h"
 #include "files/paths/path_strings.h"
+#include "runtime/byte_order.h"
 #include "runtime/errors.h"
 
 namespace lumora {
@@ -23,18 +24,6 @@ bool isQuiet(int32_t code) {
 
 void raiseWithText(int32_t code) {
     if (code != 0) ThrowIfMFErrMsg(code, MofsErrorName(code));
-}
-
-uint32_t readBigEndian(const uint8_t* bytes) {
-    return (uint32_t{bytes[0]} << 24) | (uint32_t{bytes[1]} << 16) | (uint32_t{bytes[2]} << 8) |
-           uint32_t{bytes[3]};
-}
-
-void writeBigEndian(uint8_t* bytes, uint32_t value) {
-    bytes[0] = static_cast<uint8_t>(value >> 24);
-    bytes[1] = static_cast<uint8_t>(value >> 16);
-    bytes[2] = static_cast<uint8_t>(value >> 8);
-    bytes[3] = static_cast<uint8_t>(value);
 }
 
 DirEntryHandle lookupPath(const std::string& path) {
@@ -324,15 +313,15 @@ void FileSpec::GetTypeAndCreator(uint32_t& type, uint32_t& creator) const {
     creator = kUnknownFourChars;
     if (!VolumeHasAttribute(volume_feature::kFinderInfo)) return;
     const FinderInfoRecord info = FinderInfo();
-    type = readBigEndian(info.data());
-    creator = readBigEndian(info.data() + 4);
+    type = ReadBig32(info.data());
+    creator = ReadBig32(info.data() + 4);
 }
 
 void FileSpec::SetTypeAndCreator(uint32_t type, uint32_t creator) const {
     if (!VolumeHasAttribute(volume_feature::kFinderInfo)) return;
     FinderInfoRecord info = FinderInfo();
-    writeBigEndian(info.data(), type);
-    writeBigEndian(info.data() + 4, creator);
+    WriteBig32(info.data(), type);
+    WriteBig32(info.data() + 4, creator);
     SetFinderInfo(info);
 }
 
