@@ -158,8 +158,8 @@ std::unique_ptr<PIPixmap> WinPIPixmap::NewPixmap(const PIPixmap& like) const {
 
 std::unique_ptr<PIPixmap> WinPIPixmap::NewPixmap(const BitmapInfoHeader& header) const {
     if (header.width <= 0 || header.height <= 0) {
-        Refuse("Pixmap of " + std::to_string(header.width) + " x " +
-               std::to_string(header.height) + " cannot be made");
+        Refuse("Pixmap of " + std::to_string(header.width) + " x " + std::to_string(header.height) +
+               " cannot be made");
     }
     return NewPixmap(static_cast<uint32_t>(header.width), static_cast<uint32_t>(header.height),
                      header.bit_count);

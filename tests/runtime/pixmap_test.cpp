@@ -192,8 +192,8 @@ TEST(Pixmap, NewPixmapsAreBlankAndTakeTheSizeTheyAreGiven) {
 
 TEST(Pixmap, DrawingModesNameTheirRasterOperations) {
     const WinPIPixmap pixmap;
-    const std::pair<int16_t, uint32_t> modes[] = {
-        {0, 0xCC0020}, {1, 0xEE0086}, {2, 0xCC0020}, {3, 0x330008}, {4, 0xFB0A09}, {5, 0xCC0020}};
+    const std::pair<int16_t, uint32_t> modes[] = {{0, 0xCC0020}, {1, 0xEE0086}, {2, 0xCC0020},
+                                                  {3, 0x330008}, {4, 0xFB0A09}, {5, 0xCC0020}};
     for (const auto& [mode, operation] : modes) EXPECT_EQ(pixmap.RasterOp(mode), operation) << mode;
 }
 

@@ -2,18 +2,17 @@
  * library only, and checks that the library was loaded with it. */
 #define _GNU_SOURCE
 #include <link.h>
+#include <lumora/lumora.h>
 #include <stdio.h>
 #include <string.h>
 
-#include <lumora/lumora.h>
-
-static int note_lumora(struct dl_phdr_info *info, size_t size, void *found) {
+static int note_lumora(struct dl_phdr_info* info, size_t size, void* found) {
     (void)size;
-    if (strstr(info->dlpi_name, "liblumora.so") != NULL) *(int *)found = 1;
+    if (strstr(info->dlpi_name, "liblumora.so") != NULL) *(int*)found = 1;
     return 0;
 }
 
-static char keep_going(float fraction, void *user) {
+static char keep_going(float fraction, void* user) {
     (void)user;
     return fraction > 1.0f;
 }
