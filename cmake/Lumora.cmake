@@ -1,5 +1,7 @@
 # Helpers shared by every subsystem's CMakeLists.txt.
 
+include(GNUInstallDirs)
+
 add_library(lumora_options INTERFACE)
 target_compile_options(lumora_options INTERFACE -Wall -Wextra)
 target_include_directories(lumora_options INTERFACE
@@ -50,23 +52,84 @@ function(lumora_benchmark name)
     benchmark::benchmark benchmark::benchmark_main)
 endfunction()
 
+# lumora_dependents_first(OUT lib ...)
+# Orders the libraries so that each comes before every library among them it links to.
+function(lumora_dependents_first out)
+  set(pending ${ARGN})
+  set(ordered "")
+  while(pending)
+    set(placed "")
+    foreach(lib IN LISTS pending)
+      get_target_property(deps ${lib} LINK_LIBRARIES)
+      set(ready TRUE)
+      foreach(dep IN LISTS deps)
+        if(dep IN_LIST pending AND NOT dep STREQUAL lib)
+          set(ready FALSE)
+        endif()
+      endforeach()
+      if(ready)
+        list(APPEND placed ${lib})
+      endif()
+    endforeach()
+    if(NOT placed)
+      message(FATAL_ERROR "The libraries ${pending} depend on each other in a circle")
+    endif()
+    list(APPEND ordered ${placed})
+    list(REMOVE_ITEM pending ${placed})
+  endwhile()
+  list(REVERSE ordered)
+  set(${out} ${ordered} PARENT_SCOPE)
+endfunction()
+
 # liblumora.so: every subsystem library linked whole, so that the LM_*
-# interface and everything it reaches is in one shared object.
+# interface and everything it reaches is in one shared object. Only what
+# lumora.h marks with LM_EXPORT is visible outside it.
 function(lumora_shared_library)
   get_property(libs GLOBAL PROPERTY LUMORA_LIBRARIES)
   add_library(lumora SHARED)
+  add_library(lumora::lumora ALIAS lumora)
   target_sources(lumora PRIVATE ${PROJECT_SOURCE_DIR}/include/lumora/lumora.h)
-  set_target_properties(lumora PROPERTIES LINKER_LANGUAGE CXX)
-  target_include_directories(lumora PUBLIC ${PROJECT_SOURCE_DIR}/include)
+  set_target_properties(lumora PROPERTIES
+    LINKER_LANGUAGE CXX
+    VERSION ${PROJECT_VERSION}
+    SOVERSION ${PROJECT_VERSION_MAJOR})
+  target_link_options(lumora PRIVATE
+    "LINKER:--version-script=${PROJECT_SOURCE_DIR}/cmake/lumora.map")
+  set_property(TARGET lumora APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/lumora.map)
+  target_include_directories(lumora PUBLIC
+    $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include>
+    $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
   if(libs)
-    # The archives are named once, whole, as link options; linking them again as ordinary
-    # libraries brings their own dependencies without a second copy of any member (a library
-    # that another names in DEPENDS would otherwise be linked whole twice).
-    set(archives "")
+    # Every subsystem library is linked whole with the same feature, also where another
+    # names it as a dependency. Each is named before the libraries it depends on, so none is
+    # repeated (a whole archive named twice would define everything in it twice).
     foreach(lib IN LISTS libs)
-      list(APPEND archives "$<TARGET_FILE:${lib}>")
+      set_property(TARGET lumora PROPERTY LINK_LIBRARY_OVERRIDE_${lib} WHOLE_ARCHIVE)
     endforeach()
-    target_link_options(lumora PRIVATE "LINKER:--whole-archive" ${archives} "LINKER:--no-whole-archive")
-    target_link_libraries(lumora PRIVATE ${libs})
+    lumora_dependents_first(libs ${libs})
+    target_link_libraries(lumora PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${libs}>")
   endif()
+endfunction()
+
+# Installs liblumora.so, lumora.h, the pkg-config file lumora.pc and the CMake package
+# (find_package(lumora) gives lumora::lumora) under the prefix.
+function(lumora_install)
+  include(CMakePackageConfigHelpers)
+  set(cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/lumora)
+  install(TARGETS lumora EXPORT lumoraTargets
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+    INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+  install(FILES ${PROJECT_SOURCE_DIR}/include/lumora/lumora.h
+    DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/lumora)
+  install(EXPORT lumoraTargets NAMESPACE lumora:: DESTINATION ${cmake_dir})
+  configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/lumoraConfig.cmake.in
+    ${PROJECT_BINARY_DIR}/lumoraConfig.cmake INSTALL_DESTINATION ${cmake_dir})
+  write_basic_package_version_file(${PROJECT_BINARY_DIR}/lumoraConfigVersion.cmake
+    COMPATIBILITY SameMajorVersion)
+  install(FILES ${PROJECT_BINARY_DIR}/lumoraConfig.cmake
+    ${PROJECT_BINARY_DIR}/lumoraConfigVersion.cmake DESTINATION ${cmake_dir})
+  # The prefix is found from where lumora.pc lies, so the files work under any install prefix.
+  file(RELATIVE_PATH LUMORA_PC_TO_PREFIX /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/lumora.pc.in ${PROJECT_BINARY_DIR}/lumora.pc @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/lumora.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 endfunction()

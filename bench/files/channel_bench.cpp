@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "files/dir_entry_handle.h"
-#include "files/file_channel_handle.h"
-#include "files/server_handle.h"
+#include "files/model/dir_entry_handle.h"
+#include "files/model/file_channel_handle.h"
+#include "files/model/server_handle.h"
 
 namespace lumora {
 namespace {

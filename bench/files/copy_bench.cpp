@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "files/file_copy_status.h"
-#include "files/FileSpec.h"
-#include "files/file_utilities.h"
+#include "files/paths/file_copy_status.h"
+#include "files/paths/file_spec.h"
+#include "files/paths/file_utilities.h"
 
 namespace lumora {
 namespace {

@@ -7,8 +7,8 @@
 #include <fstream>
 #include <string>
 
-#include "files/dir_entry_handle.h"
-#include "files/server_handle.h"
+#include "files/model/dir_entry_handle.h"
+#include "files/model/server_handle.h"
 
 namespace lumora {
 namespace {

@@ -7,6 +7,9 @@
 #ifndef LUMORA_LUMORA_H
 #define LUMORA_LUMORA_H
 
+/* Marks a function of the C interface: the library exports nothing else. */
+#define LM_EXPORT __attribute__((visibility("default")))
+
 #ifdef __cplusplus
 extern "C" {
 #endif

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "files/mofs_codes.h"
+#include "files/model/mofs_codes.h"
 #include "runtime/errors.h"
 
 namespace lumora {

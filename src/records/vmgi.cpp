@@ -35,6 +35,31 @@ std::uint32_t Walk(Root& root, std::uint32_t offset, Start start, Table table) {
 
 }  // namespace
 
+VMGI::VMGI(const VMGI& other) : BSPMolecule() {
+    if (!other.attached) return;
+    Attach();
+    CopyFrom(other);
+}
+
+VMGI& VMGI::operator=(const VMGI& other) {
+    if (this == &other || !other.attached) return *this;
+    Attach();
+    CopyFrom(other);
+    return *this;
+}
+
+void VMGI::CopyFrom(const VMGI& other) {
+    if (this == &other) return;
+    VMGI_MAT.CopyFrom(other.VMGI_MAT);
+    TT_SRPT.CopyFrom(other.TT_SRPT);
+    record_detail::CopyVector(VMGM_PGCI_UT, other.VMGM_PGCI_UT, this);
+    record_detail::CopyVector(PTL_MAIT, other.PTL_MAIT, this);
+    VTS_ATRT.CopyFrom(other.VTS_ATRT);
+    record_detail::CopyVector(TXTDT_MG, other.TXTDT_MG, this);
+    record_detail::CopyVector(VMGM_C_ADT, other.VMGM_C_ADT, this);
+    record_detail::CopyVector(VMGM_VOBU_ADMAP, other.VMGM_VOBU_ADMAP, this);
+}
+
 void VMGI::Attach(Byte**, BSPMolecule* holder) {
     parent = holder;
     attached = true;

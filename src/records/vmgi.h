@@ -32,6 +32,9 @@ class VMGI : public BSPMolecule {
     std::vector<lumora::VMGM_VOBU_ADMAP> VMGM_VOBU_ADMAP;
 
     VMGI() = default;
+    /// A copy in its own storage with the source's values and tables.
+    VMGI(const VMGI& other);
+    VMGI& operator=(const VMGI& other);
     ~VMGI() override = default;
 
     /// Attaches every table to its own storage, sizing the optional ones from their start
@@ -39,6 +42,8 @@ class VMGI : public BSPMolecule {
     void Attach(Byte** cursor = nullptr, BSPMolecule* holder = nullptr);
     /// Writes the information file: each table, zero-filled to the next 2048-byte boundary.
     void Write(ByteSink& sink, bool relayout = false);
+    /// Copies every table of an attached video manager information, sizing the optional ones.
+    void CopyFrom(const VMGI& other);
     /// Clears every table.
     void Clear();
     /// Stores the byte offsets of the tables; returns the file size, a multiple of 2048.

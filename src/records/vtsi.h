@@ -17,11 +17,20 @@
 
 namespace lumora {
 
-/// The title sets' cell address tables and VOBU address maps share the video manager's.
+/// The title sets' cell address tables and VOBU address maps share the video manager's, with
+/// their elements.
 using VTSM_C_ADT = C_ADT;
 using VTS_C_ADT = C_ADT;
+using VTSM_C_ADTI = C_ADTI;
+using VTS_C_ADTI = C_ADTI;
+using VTSM_CPI = CPI;
+using VTS_CPI = CPI;
 using VTSM_VOBU_ADMAP = VOBU_ADMAP;
 using VTS_VOBU_ADMAP = VOBU_ADMAP;
+using VTSM_VOBU_ADMAPI = VOBU_ADMAPI;
+using VTS_VOBU_ADMAPI = VOBU_ADMAPI;
+using VTSM_VOBU_AD = VOBU_AD;
+using VTS_VOBU_AD = VOBU_AD;
 
 /// The root record of one title set's information; each table starts on a 2048-byte boundary
 /// and each optional table vector holds 0 or 1.

@@ -11,6 +11,7 @@ std::mutex g_handler_mutex;
 AlertHandler g_handler;
 
 int DefaultAnswer(const AlertRequest& request) {
+    if (request.beep) return kAlertOk;
     std::fprintf(stderr, "%s: %s\n", request.title.c_str(), request.text.c_str());
     std::fflush(stderr);
     return request.has_cancel && request.destroys_data ? kAlertCancel : kAlertOk;
@@ -32,6 +33,11 @@ void AppendDetail(std::string& text, int32_t detail_code, ErrorDomain detail_dom
     if (detail_code == 0) return;
     AppendPart(text, CErrorMessageFinder::Instance().GetTextOrUnknown(detail_code, detail_domain));
     AppendCodeSuffix(text, detail_code, detail_domain);
+}
+
+AlertHandler CurrentHandler() {
+    std::lock_guard lock(g_handler_mutex);
+    return g_handler;
 }
 
 }  // namespace
@@ -68,7 +74,16 @@ std::string BaseCorvoSimpleAlert::FormatMessage(const CorvoMessage& message, int
     return FormatMessageList({&message}, detail_code, detail_domain);
 }
 
-void CorvoSimpleAlert::Beep() {}
+void WinCorvoSimpleAlert::Beep() {
+    AlertRequest request;
+    request.title = TitleOfKind(kAlertNote);
+    request.beep = true;
+    if (const AlertHandler handler = CurrentHandler()) {
+        handler(request);
+    } else {
+        DefaultAnswer(request);
+    }
+}
 
 std::unique_ptr<BaseCorvoSimpleAlert> CorvoSimpleAlert::Clone() const {
     return std::make_unique<CorvoSimpleAlert>();
@@ -87,11 +102,7 @@ int CorvoSimpleAlert::Show(const std::string& text, int16_t kind, int16_t id, bo
     request.has_cancel = id == kConfirmMessageAlertId || id == kConfirmMessagesAlertId;
     request.destroys_data = destroys_data;
 
-    AlertHandler handler;
-    {
-        std::lock_guard lock(g_handler_mutex);
-        handler = g_handler;
-    }
+    const AlertHandler handler = CurrentHandler();
     struct BusyWhileShowing {
         std::atomic<bool>& busy;
         explicit BusyWhileShowing(std::atomic<bool>& flag) : busy(flag) { busy = true; }

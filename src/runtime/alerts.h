@@ -30,6 +30,7 @@ struct AlertRequest {
     int16_t id = 0;
     bool has_cancel = false;     ///< OK and Cancel, else OK alone
     bool destroys_data = false;  ///< OK would erase or overwrite something
+    bool beep = false;           ///< a beep alone: no text, and the answer is not asked for
 };
 
 /// Answers alerts in place of a window: returns kAlertOk or kAlertCancel.
@@ -37,7 +38,7 @@ using AlertHandler = std::function<int(const AlertRequest&)>;
 
 /// Installs the handler every alert goes to (an empty one restores the default); returns the old.
 /// The default writes "<title>: <text>" to standard error and answers OK, or Cancel when OK
-/// would destroy data.
+/// would destroy data; it lets a beep pass in silence.
 AlertHandler SetAlertHandler(AlertHandler handler);
 
 /// Builds alert texts from messages and error codes; the showing is left to the leaf class.
@@ -62,10 +63,15 @@ class BaseCorvoSimpleAlert {
                      bool destroys_data = false) = 0;
 };
 
-/// The library's alert: goes to the installed alert handler.
-class CorvoSimpleAlert : public BaseCorvoSimpleAlert {
+/// The alert of this host: its beep reaches the installed alert handler.
+class WinCorvoSimpleAlert : public BaseCorvoSimpleAlert {
   public:
     void Beep() override;
+};
+
+/// The library's alert: goes to the installed alert handler.
+class CorvoSimpleAlert : public WinCorvoSimpleAlert {
+  public:
     std::unique_ptr<BaseCorvoSimpleAlert> Clone() const override;
     void WaitWhileShowing() override;
     int Show(const std::string& text, int16_t kind, int16_t id,

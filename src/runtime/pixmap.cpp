@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "runtime/byte_order.h"
 #include "runtime/errors.h"
 
 namespace lumora {
@@ -11,23 +12,21 @@ namespace {
 
 constexpr int32_t kPixelsPerMeter = 2835;  // 72 dots per inch
 
+// The header's numbers are little-endian; the callers have checked that 40 bytes are there.
 uint32_t Get32(std::span<const uint8_t> bytes, std::size_t at) {
-    return static_cast<uint32_t>(bytes[at]) | (static_cast<uint32_t>(bytes[at + 1]) << 8) |
-           (static_cast<uint32_t>(bytes[at + 2]) << 16) |
-           (static_cast<uint32_t>(bytes[at + 3]) << 24);
+    return ReadLittle32(bytes.subspan(at, 4).data());
 }
 
 uint16_t Get16(std::span<const uint8_t> bytes, std::size_t at) {
-    return static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8));
+    return ReadLittle16(bytes.subspan(at, 2).data());
 }
 
 void Put32(std::span<uint8_t> bytes, std::size_t at, uint32_t value) {
-    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
+    WriteLittle32(bytes.subspan(at, 4).data(), value);
 }
 
 void Put16(std::span<uint8_t> bytes, std::size_t at, uint16_t value) {
-    bytes[at] = static_cast<uint8_t>(value);
-    bytes[at + 1] = static_cast<uint8_t>(value >> 8);
+    WriteLittle16(bytes.subspan(at, 2).data(), value);
 }
 
 [[noreturn]] void Refuse(const std::string& why) {
@@ -142,6 +141,47 @@ WinPIPixmap::WinPIPixmap(uint32_t width, uint32_t height, uint16_t depth) {
     Init(static_cast<int32_t>(width), static_cast<int32_t>(height), depth);
     own_pixels_.assign(header_.size_image, 0);
     pixels_ = own_pixels_.data();
+}
+
+std::unique_ptr<PIPixmap> WinPIPixmap::NewPixmap() const {
+    return std::make_unique<WinPIPixmap>();
+}
+
+std::unique_ptr<PIPixmap> WinPIPixmap::NewPixmap(uint32_t width, uint32_t height,
+                                                 uint16_t depth) const {
+    return std::make_unique<WinPIPixmap>(width, height, depth);
+}
+
+std::unique_ptr<PIPixmap> WinPIPixmap::NewPixmap(const PIPixmap& like) const {
+    return NewPixmap(like.GetWidth(), like.GetHeight(), like.GetDepth());
+}
+
+std::unique_ptr<PIPixmap> WinPIPixmap::NewPixmap(const BitmapInfoHeader& header) const {
+    if (header.width <= 0 || header.height <= 0) {
+        Refuse("Pixmap of " + std::to_string(header.width) + " x " + std::to_string(header.height) +
+               " cannot be made");
+    }
+    return NewPixmap(static_cast<uint32_t>(header.width), static_cast<uint32_t>(header.height),
+                     header.bit_count);
+}
+
+std::unique_ptr<PIPixmap> WinPIPixmap::NewPixmap(std::span<const uint8_t> info) const {
+    // The blank of the header's size refuses what cannot be made before any rows are set up.
+    const std::vector<uint8_t> blank(NewPixmap(BitmapInfoHeader::Read(info))->GetImageSize());
+    return std::make_unique<WinPIPixmap>(info, blank, true);
+}
+
+uint32_t WinPIPixmap::RasterOp(int16_t mode) const {
+    switch (mode) {
+        case 1:
+            return kSourcePaint;
+        case 3:
+            return kNotSourceCopy;
+        case 4:
+            return kPatternPaint;
+        default:
+            return kSourceCopy;
+    }
 }
 
 void WinPIPixmap::Init(int32_t width, int32_t height, uint16_t depth) {

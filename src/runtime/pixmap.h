@@ -77,6 +77,18 @@ class PIPixmap {
     virtual uint8_t GetIndex(int16_t row, int16_t column) const = 0;
     /// Sets the palette index of a pixel; indexed pixmaps only.
     virtual void SetIndex(int16_t row, int16_t column, uint8_t value) = 0;
+    /// A new pixmap of the same class without pixels of anyone else's: empty (no rows at all).
+    virtual std::unique_ptr<PIPixmap> NewPixmap() const = 0;
+    /// The same, blank (zero pixels and palette) and of the size and depth.
+    virtual std::unique_ptr<PIPixmap> NewPixmap(uint32_t width, uint32_t height,
+                                                uint16_t depth) const = 0;
+    /// The same, blank and of the other pixmap's size and depth.
+    virtual std::unique_ptr<PIPixmap> NewPixmap(const PIPixmap& like) const = 0;
+    /// The same, blank and of the header's size and depth.
+    virtual std::unique_ptr<PIPixmap> NewPixmap(const BitmapInfoHeader& header) const = 0;
+    /// The same, blank and of the size and depth of a header followed by its palette, whose
+    /// entries it takes.
+    virtual std::unique_ptr<PIPixmap> NewPixmap(std::span<const uint8_t> info) const = 0;
 };
 
 /// A pixmap over a host bitmap: its own header and 256-entry palette, and pixel rows that are
@@ -90,6 +102,14 @@ class WinPIPixmap : public PIPixmap {
     WinPIPixmap(std::span<const uint8_t> info, std::span<const uint8_t> pixels, bool copy);
     /// A blank pixmap of its own (zero pixels, zero palette).
     WinPIPixmap(uint32_t width, uint32_t height, uint16_t depth);
+    /// An empty pixmap: no rows, so every pixel access is refused.
+    WinPIPixmap() = default;
+
+    /// Raster operation codes of the drawing modes.
+    static constexpr uint32_t kSourceCopy = 0xCC0020;
+    static constexpr uint32_t kSourcePaint = 0xEE0086;
+    static constexpr uint32_t kNotSourceCopy = 0x330008;
+    static constexpr uint32_t kPatternPaint = 0xFB0A09;
 
     uint32_t GetWidth() const override;
     uint32_t GetHeight() const override;
@@ -109,6 +129,15 @@ class WinPIPixmap : public PIPixmap {
     uint8_t* AlphaByte(int16_t row, int16_t column) override;
     uint8_t GetIndex(int16_t row, int16_t column) const override;
     void SetIndex(int16_t row, int16_t column, uint8_t value) override;
+    std::unique_ptr<PIPixmap> NewPixmap() const override;
+    std::unique_ptr<PIPixmap> NewPixmap(uint32_t width, uint32_t height,
+                                        uint16_t depth) const override;
+    std::unique_ptr<PIPixmap> NewPixmap(const PIPixmap& like) const override;
+    std::unique_ptr<PIPixmap> NewPixmap(const BitmapInfoHeader& header) const override;
+    std::unique_ptr<PIPixmap> NewPixmap(std::span<const uint8_t> info) const override;
+    /// The raster operation a drawing mode stands for: 1 paints the source over (OR), 3 copies
+    /// it inverted, 4 paints the pattern; any other mode copies the source.
+    virtual uint32_t RasterOp(int16_t mode) const;
 
     /// The pixmap's own header (40 bytes of a bitmap with its size and depth).
     const BitmapInfoHeader& GetHeader() const { return header_; }

@@ -163,8 +163,8 @@ void CorvoStatus::Update() {
     if (CorvoStatus* parent = parent_.load()) parent->Update();
 }
 
-void CorvoStatus::Idle() {
-    if (CorvoStatus* parent = parent_.load()) parent->Idle();
+void CorvoStatus::CheckCancel() {
+    if (CorvoStatus* parent = parent_.load()) parent->CheckCancel();
 }
 
 void CorvoStatus::SetCancel(bool cancel) {

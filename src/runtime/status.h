@@ -72,8 +72,11 @@ class CorvoStatus {
     virtual void SetObserver(CorvoStatusObserver* observer);
     /// Reports a change: forwards to the parent; deriving classes show it.
     virtual void Update();
-    /// The cancellation point of long loops: forwards to the parent; deriving classes throw.
-    virtual void Idle();
+    /// The cancellation point of long loops: forwards to the parent; deriving classes throw
+    /// their cancel error.
+    virtual void CheckCancel();
+    /// The same as CheckCancel.
+    void Idle() { CheckCancel(); }
     /// Stores the flag and passes it to the parent.
     virtual void SetCancel(bool cancel);
     /// The parent's answer or the own flag.

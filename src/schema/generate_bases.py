@@ -14,7 +14,7 @@ key, array value key and child, in the words of the tables they are transcribed 
     element PGC
       child  PreCommand  array   Command  tag=preCommand
     external FileReference  resolver=FileReference::FileReferenceEditorBase::ChildSchema
-                            header=files/file_reference_schema.h
+                            header=files/references/file_reference_schema.h
 
 Key types: bool uint32 int32 uint64 double string wstring; a trailing "hex" stores the value in
 the "$" form. Array value key types: string bool; "name=" gives the array name (CreateChildren and

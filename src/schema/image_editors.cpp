@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "files/file_ref.h"
+#include "files/references/file_ref.h"
 #include "runtime/strings.h"
 #include "tree/accessor.h"
 

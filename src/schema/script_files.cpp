@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-#include "files/mofs_codes.h"
+#include "files/model/mofs_codes.h"
 #include "runtime/errors.h"
 
 namespace lumora {

@@ -3,10 +3,10 @@
 
 #include <cmath>
 
-#include "files/file_copy_status.h"
-#include "files/file_ref.h"
-#include "files/file_utilities.h"
-#include "files/path_strings.h"
+#include "files/paths/file_copy_status.h"
+#include "files/references/file_ref.h"
+#include "files/paths/file_utilities.h"
+#include "files/paths/path_strings.h"
 #include "runtime/debug_output.h"
 #include "runtime/errors.h"
 #include "sessions/file_versions.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "files/server_handle.h"
+#include "files/model/server_handle.h"
 #include "sessions/stream_data.h"
 
 namespace lumora {

@@ -1,8 +1,8 @@
 // The streams a session lists: finding, making, importing, proxies and removal.
 #include <cmath>
 
-#include "files/file_ref.h"
-#include "files/path_strings.h"
+#include "files/references/file_ref.h"
+#include "files/paths/path_strings.h"
 #include "runtime/debug_output.h"
 #include "runtime/errors.h"
 #include "sessions/base_session.h"

@@ -2,10 +2,10 @@
 // references kept in the stream tree.
 #include <algorithm>
 
-#include "files/file_copy_status.h"
-#include "files/file_ref.h"
-#include "files/file_utilities.h"
-#include "files/path_strings.h"
+#include "files/paths/file_copy_status.h"
+#include "files/references/file_ref.h"
+#include "files/paths/file_utilities.h"
+#include "files/paths/path_strings.h"
 #include "runtime/debug_output.h"
 #include "runtime/errors.h"
 #include "sessions/base_session.h"

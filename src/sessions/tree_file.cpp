@@ -12,7 +12,7 @@
 #include <sstream>
 #include <string_view>
 
-#include "files/file_utilities.h"
+#include "files/paths/file_utilities.h"
 #include "runtime/debug_output.h"
 #include "runtime/errors.h"
 #include "tree/text_parser.h"

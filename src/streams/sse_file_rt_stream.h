@@ -1,7 +1,7 @@
 #pragma once
 
-#include "files/dir_entry_handle.h"
-#include "files/file_channel_handle.h"
+#include "files/model/dir_entry_handle.h"
+#include "files/model/file_channel_handle.h"
 #include "streams/file_rt_stream.h"
 
 namespace lumora {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "files/mofs_codes.h"
+#include "files/model/mofs_codes.h"
 
 namespace lumora {
 

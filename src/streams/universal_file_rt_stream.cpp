@@ -3,7 +3,7 @@
 #include <chrono>
 #include <thread>
 
-#include "files/server_handle.h"
+#include "files/model/server_handle.h"
 
 namespace lumora {
 

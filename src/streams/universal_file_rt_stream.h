@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "files/dir_entry_handle.h"
-#include "files/file_channel_handle.h"
-#include "files/FileSpec.h"
+#include "files/model/dir_entry_handle.h"
+#include "files/model/file_channel_handle.h"
+#include "files/paths/file_spec.h"
 #include "streams/sse_file_rt_stream.h"
 
 namespace lumora {
@@ -32,6 +32,13 @@ class universal_file_rt_stream : public file_rt_stream {
     universal_file_rt_stream(const std::string& path, int16_t flags, int32_t extra_permission = 0);
     /// Opens the file that spec names, with the same flags and permissions as a path.
     universal_file_rt_stream(const FileSpec& spec, int16_t flags, int32_t extra_permission = 0);
+    /// The forms with the asynchronous selector; the stream is synchronous either way.
+    universal_file_rt_stream(const char* path, int16_t flags, [[maybe_unused]] bool asynchronous,
+                             int32_t extra_permission)
+        : universal_file_rt_stream(std::string(path), flags, extra_permission) {}
+    universal_file_rt_stream(const FileSpec& spec, int16_t flags,
+                             [[maybe_unused]] bool asynchronous, int32_t extra_permission)
+        : universal_file_rt_stream(spec, flags, extra_permission) {}
     ~universal_file_rt_stream() override;
 
     int GetStatus() override;

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "files/fs_types.h"
+#include "files/model/fs_types.h"
 #include "udf/disc_volumes.h"
 
 namespace lumora {

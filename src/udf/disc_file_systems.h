@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "files/file_system_registry.h"
+#include "files/model/file_system_registry.h"
 
 namespace lumora {
 

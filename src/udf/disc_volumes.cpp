@@ -1,6 +1,6 @@
 #include "udf/disc_volumes.h"
 
-#include "files/fs_types.h"
+#include "files/model/fs_types.h"
 
 namespace lumora {
 

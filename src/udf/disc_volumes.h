@@ -2,11 +2,11 @@
 
 #include <cstdint>
 
-#include "files/base_dir_entry.h"
-#include "files/base_ext_attr.h"
-#include "files/base_file_channel.h"
-#include "files/base_volume.h"
-#include "files/counted_ref.h"
+#include "files/model/base_dir_entry.h"
+#include "files/model/base_ext_attr.h"
+#include "files/model/base_file_channel.h"
+#include "files/model/base_volume.h"
+#include "files/model/counted_ref.h"
 
 namespace lumora {
 

@@ -41,6 +41,38 @@ uint32_t UdfEA::Write(std::span<uint8_t> buffer) const {
     return kStatusGood;
 }
 
+FreeEASpaceEA UdfEA::InitFreeEASpace(uint32_t size) {
+    return FreeEASpaceEA(size);
+}
+
+CgmsInfoEA UdfEA::InitCgmsInfo() {
+    return CgmsInfoEA();
+}
+
+CgmsInfoEA UdfEA::InitDvdCgms() {
+    return CgmsInfoEA();
+}
+
+MacVolumeInfoEA UdfEA::InitMacVolumeInfo() {
+    return MacVolumeInfoEA();
+}
+
+MacFinderInfoDirEA UdfEA::InitMacFinderInfoDir() {
+    return MacFinderInfoDirEA();
+}
+
+MacFinderInfoEA UdfEA::InitMacFinderInfo() {
+    return MacFinderInfoEA();
+}
+
+MacUniqueIDTableEA UdfEA::InitMacUniqueIDTable(uint32_t count) {
+    return MacUniqueIDTableEA(count);
+}
+
+MacResourceForkEA UdfEA::InitMacResourceFork(uint32_t size) {
+    return MacResourceForkEA(size);
+}
+
 FreeEASpaceEA::FreeEASpaceEA(uint32_t size)
     : UdfEA(kFreeEASpaceIdentifier, size > kHeaderLength ? size - kHeaderLength : 0) {}
 

@@ -11,6 +11,14 @@
 
 namespace lumora::udf {
 
+class FreeEASpaceEA;
+class CgmsInfoEA;
+class MacVolumeInfoEA;
+class MacFinderInfoDirEA;
+class MacFinderInfoEA;
+class MacUniqueIDTableEA;
+class MacResourceForkEA;
+
 // An implementation-use extended attribute (type 2048) as UDF defines them: a 50-byte header
 // with the kind's identifier and a header checksum, then the kind's data.
 class UdfEA {
@@ -32,6 +40,16 @@ class UdfEA {
     // nothing then.
     uint32_t Write(std::span<uint8_t> buffer) const;
 
+    // Each kind set up under the name its callers use; each has a Write<kind> of its own.
+    static FreeEASpaceEA InitFreeEASpace(uint32_t size);
+    static CgmsInfoEA InitCgmsInfo();
+    static CgmsInfoEA InitDvdCgms();
+    static MacVolumeInfoEA InitMacVolumeInfo();
+    static MacFinderInfoDirEA InitMacFinderInfoDir();
+    static MacFinderInfoEA InitMacFinderInfo();
+    static MacUniqueIDTableEA InitMacUniqueIDTable(uint32_t count);
+    static MacResourceForkEA InitMacResourceFork(uint32_t size);
+
   protected:
     // Sets up the header for `dataBytes` bytes of data behind it.
     UdfEA(std::string_view identifier, uint32_t dataBytes);
@@ -46,6 +64,8 @@ class FreeEASpaceEA : public UdfEA {
   public:
     explicit FreeEASpaceEA(uint32_t size);
 
+    uint32_t WriteFreeEASpace(std::span<uint8_t> buffer) const { return Write(buffer); }
+
   protected:
     void WriteData(const FieldWriter& out) const override;
 };
@@ -59,6 +79,9 @@ class CgmsInfoEA : public UdfEA {
     uint8_t dataStructureType = 0;
     uint32_t protectionSystemInfo = 0;
 
+    uint32_t WriteCgmsInfo(std::span<uint8_t> buffer) const { return Write(buffer); }
+    uint32_t WriteDvdCgms(std::span<uint8_t> buffer) const { return Write(buffer); }
+
   protected:
     void WriteData(const FieldWriter& out) const override;
 };
@@ -71,6 +94,8 @@ class MacVolumeInfoEA : public UdfEA {
     TimeStamp lastModificationDate;
     TimeStamp lastBackupDate;
     Int32Table volumeFinderInfo{8};
+
+    uint32_t WriteMacVolumeInfo(std::span<uint8_t> buffer) const { return Write(buffer); }
 
   protected:
     void WriteData(const FieldWriter& out) const override;
@@ -121,6 +146,8 @@ class MacFinderInfoDirEA : public UdfEA {
     MacDirectoryInfo directoryInfo;
     MacExtendedDirectoryInfo extendedDirectoryInfo;
 
+    uint32_t WriteMacFinderInfoDir(std::span<uint8_t> buffer) const { return Write(buffer); }
+
   protected:
     void WriteData(const FieldWriter& out) const override;
 };
@@ -136,6 +163,8 @@ class MacFinderInfoEA : public UdfEA {
     uint32_t resourceForkDataLength = 0;
     uint32_t resourceForkAllocatedLength = 0;
 
+    uint32_t WriteMacFinderInfo(std::span<uint8_t> buffer) const { return Write(buffer); }
+
   protected:
     void WriteData(const FieldWriter& out) const override;
 };
@@ -146,6 +175,8 @@ class MacUniqueIDTableEA : public UdfEA {
     explicit MacUniqueIDTableEA(uint32_t count);
 
     uint32_t numberOfUniqueIDs;
+
+    uint32_t WriteMacUniqueIDTable(std::span<uint8_t> buffer) const { return Write(buffer); }
 
   protected:
     uint32_t WrittenLength() const override { return 56; }
@@ -160,6 +191,8 @@ class MacResourceForkEA : public UdfEA {
     // Makes `length` the attribute length when it is a multiple of 4 and at least the minimum,
     // else leaves it with status 706; answers the minimum either way.
     uint32_t SetMacResourceForkLength(uint32_t length, uint32_t& status);
+
+    uint32_t WriteMacResourceFork(std::span<uint8_t> buffer) const { return Write(buffer); }
 
   protected:
     uint32_t WrittenLength() const override { return kHeaderLength; }

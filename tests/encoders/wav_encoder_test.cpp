@@ -1,6 +1,7 @@
 #include "encoders/audio/wav_encoder.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 
@@ -198,6 +199,19 @@ TEST_F(WavEncoderTest, AStoppedConversionReportsTheCancelAndKeepsNothing) {
     EXPECT_EQ(calls, 2);
     EXPECT_FALSE(std::filesystem::exists(raw_path_));
     EXPECT_EQ(stream.recorded, "");
+}
+
+}  // namespace
+}  // namespace lumora
+
+namespace lumora {
+namespace {
+
+TEST_F(WavEncoderTest, AFifoAsTheSourceIsRefusedInsteadOfWaitingForAWriter) {
+    ASSERT_EQ(::mkfifo(wav_path_.c_str(), 0666), 0);
+    FakeStream stream(raw_path_.string());
+    EXPECT_EQ(WAVEncoder().Encode(stream, wav_path_.string(), nullptr, nullptr), kWavBadHeader);
+    EXPECT_FALSE(std::filesystem::exists(raw_path_));
 }
 
 }  // namespace

@@ -116,5 +116,25 @@ TEST_F(VideoManager, WriteWithRelayoutStoresByteOffsetsAgain) {
     EXPECT_EQ(mat.TT_SRPT_SA.Get(), 2048u);
 }
 
+TEST_F(VideoManager, ACopyHasItsOwnStorageAndTheSameBytes) {
+    AddFirstPlay(2);
+    AddMany(Add(vmgi.VMGM_C_ADT, &vmgi).CPI, 3, nullptr);
+    vmgi.VMGM_C_ADT[0].CPI[1].C_SA.Set(77);
+    vmgi.Layout(0, nullptr);
+    const std::vector<Byte> original = Written();
+
+    VMGI copy(vmgi);
+    VMGI assigned;
+    assigned = vmgi;
+    vmgi.VMGM_C_ADT[0].CPI[1].C_SA.Set(5);
+    for (VMGI* other : {&copy, &assigned}) {
+        ASSERT_EQ(other->VMGM_C_ADT.size(), 1u);
+        EXPECT_EQ(other->VMGM_C_ADT[0].CPI[1].C_SA.Get(), 77u);
+        MemorySink sink;
+        other->Write(sink, false);
+        EXPECT_EQ(sink.Bytes(), original);
+    }
+}
+
 }  // namespace
 }  // namespace lumora

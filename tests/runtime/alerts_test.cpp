@@ -44,6 +44,19 @@ TEST_F(AlertsTest, KindGivesTitleAndIdGivesButtons) {
     }
 }
 
+TEST_F(AlertsTest, BeepReachesTheHandlerAsABeepAlone) {
+    CorvoSimpleAlert alert;
+    alert.Beep();
+    WinCorvoSimpleAlert& host = alert;
+    host.Beep();
+    ASSERT_EQ(shown_.size(), 2u);
+    for (const AlertRequest& request : shown_) {
+        EXPECT_TRUE(request.beep);
+        EXPECT_EQ(request.text, "");
+        EXPECT_FALSE(request.has_cancel);
+    }
+}
+
 TEST_F(AlertsTest, ConfirmAnswersFalseOnCancel) {
     CorvoSimpleAlert alert;
     answer_ = kAlertCancel;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "runtime/errors.h"
@@ -152,8 +155,46 @@ TEST(Pixmap, RefusesMalformedBitmapsAndImpossibleAccess) {
         {"alpha of 24-bit", [] { WinPIPixmap(2, 2, 24).AlphaByte(0, 0); }},
         {"column outside", [] { WinPIPixmap(2, 2, 8).GetIndex(0, 2); }},
         {"row outside", [] { WinPIPixmap(2, 2, 8).GetRow(-1); }},
+        {"row of an empty pixmap", [] { WinPIPixmap().NewPixmap()->GetRow(0); }},
+        {"new pixmap of depth 7", [] { WinPIPixmap().NewPixmap(2, 2, 7); }},
+        {"new pixmap of a huge header",
+         [] { WinPIPixmap().NewPixmap(MakeInfo(0x7FFFFFFF, 0x7FFFFFFF, 32, 0, 0)); }},
     };
     for (const Case& c : cases) EXPECT_EQ(CodeOf(c.call), kBadBitmapError) << c.name;
+}
+
+TEST(Pixmap, NewPixmapsAreBlankAndTakeTheSizeTheyAreGiven) {
+    const WinPIPixmap maker(MakeInfo(3, 2, 8, 0, 256), std::vector<uint8_t>(8, 0x55), true);
+    BitmapInfoHeader header;
+    header.width = 5;
+    header.height = 4;
+    header.bit_count = 24;
+    const std::vector<uint8_t> info = MakeInfo(2, 2, 8, 4, 4);
+    const std::unique_ptr<PIPixmap> made[] = {
+        maker.NewPixmap(7, 6, 32),
+        maker.NewPixmap(maker),
+        maker.NewPixmap(header),
+        maker.NewPixmap(info),
+    };
+    const uint32_t expected[][3] = {{7, 6, 32}, {3, 2, 8}, {5, 4, 24}, {2, 2, 8}};
+    for (std::size_t i = 0; i < std::size(made); ++i) {
+        EXPECT_EQ(made[i]->GetWidth(), expected[i][0]) << i;
+        EXPECT_EQ(made[i]->GetHeight(), expected[i][1]) << i;
+        EXPECT_EQ(made[i]->GetDepth(), expected[i][2]) << i;
+        const uint8_t* pixels = made[i]->GetPixelBase();
+        EXPECT_EQ(std::count(pixels, pixels + made[i]->GetImageSize(), 0),
+                  static_cast<std::ptrdiff_t>(made[i]->GetImageSize()))
+            << i;
+    }
+    EXPECT_EQ(*made[3]->GreenByte(0, 0), 1);  // the palette came with the header
+    EXPECT_EQ(maker.NewPixmap()->GetWidth(), 0u);
+}
+
+TEST(Pixmap, DrawingModesNameTheirRasterOperations) {
+    const WinPIPixmap pixmap;
+    const std::pair<int16_t, uint32_t> modes[] = {{0, 0xCC0020}, {1, 0xEE0086}, {2, 0xCC0020},
+                                                  {3, 0x330008}, {4, 0xFB0A09}, {5, 0xCC0020}};
+    for (const auto& [mode, operation] : modes) EXPECT_EQ(pixmap.RasterOp(mode), operation) << mode;
 }
 
 TEST(Pixmap, CompressedOrMultiPlaneHeadersAreRefused) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <thread>
 
 #include "runtime/ticks.h"
@@ -87,6 +88,26 @@ TEST(CorvoStatus, CancellationReachesTheParent) {
     EXPECT_TRUE(child.IsCancelled());  // its own flag is clear, the parent's is not
     parent.SetCancel(false);
     EXPECT_FALSE(child.IsCancelled());
+}
+
+// Raises its own cancel error once cancelled, as the disc imager does.
+class CancellingStatus : public CorvoStatus {
+  public:
+    using CorvoStatus::CorvoStatus;
+    void CheckCancel() override {
+        if (IsCancelled()) throw std::runtime_error("User cancel");
+    }
+};
+
+TEST(CorvoStatus, CancelCheckReachesTheOverrideThroughParentsAndItsOtherName) {
+    CancellingStatus imager;
+    CorvoStatus child(&imager);
+    child.CheckCancel();
+    child.Idle();
+    imager.SetCancel(true);
+    EXPECT_THROW(child.CheckCancel(), std::runtime_error);
+    EXPECT_THROW(child.Idle(), std::runtime_error);
+    EXPECT_THROW(imager.Idle(), std::runtime_error);
 }
 
 TEST(CorvoStatus, ResetRestoresConstructionAndAsksTheObserver) {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "files/file_reference_schema.h"
+#include "files/references/file_reference_schema.h"
 #include "schema/generated/element_bases.h"
 #include "schema_test_support.h"
 #include "tree/editor_containers.h"

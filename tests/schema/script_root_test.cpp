@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "files/file_reference_schema.h"
+#include "files/references/file_reference_schema.h"
 #include "schema/generated/element_bases.h"
 #include "schema/image_editors.h"
 #include "schema/image_sizes.h"

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -173,6 +174,20 @@ TEST_F(UniversalFileStreamTest, AFileSpecOpensLikeItsPath) {
     int32_t done = 0;
     EXPECT_EQ(in.read_from_pos(0, back.data(), 5000, &done), 0);
     EXPECT_EQ(back, bytes);
+}
+
+}  // namespace
+}  // namespace lumora
+
+namespace lumora {
+namespace {
+
+TEST_F(UniversalFileStreamTest, AFifoIsRefusedInsteadOfWaitingForAWriter) {
+    ASSERT_EQ(::mkfifo(PathOf("fifo").c_str(), 0666), 0);
+    universal_file_rt_stream byPath(PathOf("fifo").c_str(), file_open::kRead, false, 0);
+    EXPECT_EQ(byPath.GetStatus(), mofs::kNotAFile);
+    universal_file_rt_stream bySpec(FileSpec(PathOf("fifo")), file_open::kRead, false, 0);
+    EXPECT_EQ(bySpec.GetStatus(), mofs::kNotAFile);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "streams/matrox_rt_stream.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -223,7 +224,10 @@ TEST_F(AviStreamTest, FilesThatAreNotAviVideoLeaveTheStreamFailed) {
         patch.write("\xff\xff\xff\x7f", 4);
     }
 
-    for (const char* name : {"missing.avi", "text.avi", "audio.avi", "oversized.avi"}) {
+    // A FIFO is refused at once instead of waiting for a writer.
+    ASSERT_EQ(::mkfifo(PathOf("fifo.avi").c_str(), 0666), 0);
+
+    for (const char* name : {"missing.avi", "text.avi", "audio.avi", "oversized.avi", "fifo.avi"}) {
         SCOPED_TRACE(name);
         matrox_rt_stream stream(PathOf(name));
         EXPECT_EQ(stream.GetStatus(), -1);

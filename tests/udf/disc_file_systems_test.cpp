@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "files/dir_entry_handle.h"
-#include "files/fs_types.h"
-#include "files/local_file_system.h"
+#include "files/model/dir_entry_handle.h"
+#include "files/model/fs_types.h"
+#include "files/posix/posix_file_system.h"
 #include "udf/disc_volumes.h"
 
 namespace lumora {
@@ -30,7 +30,7 @@ TEST(DiscFileSystems, SecondRegistrationKeepsTheSameFactories) {
     EXPECT_EQ(FileSystemRegistry::Lookup(6), dvd);
     EXPECT_EQ(FileSystemRegistry::Lookup(10), udf);
     EXPECT_EQ(FileSystemRegistry::Lookup(15), joliet);
-    EXPECT_EQ(FileSystemRegistry::Lookup(14), &NTFileSystem::Instance());
+    EXPECT_EQ(FileSystemRegistry::Lookup(14), &PosixFileSystem::Instance());
 }
 
 TEST(DiscFileSystems, HandlesOfDiscVolumeTypesHoldFreshEntries) {

@@ -77,6 +77,49 @@ TEST(UdfEA, KindsWriteTheirData) {
     EXPECT_EQ(MacUniqueIDTableEA(3).implUseLength, 32u);
 }
 
+TEST(UdfEA, InitAndWriteUnderTheCallersNames) {
+    std::vector<uint8_t> byKind(2048, 0xEE), byName(2048, 0xEE);
+    const struct {
+        const char* name;
+        uint32_t (*write)(std::span<uint8_t>);
+        uint32_t (*plain)(std::span<uint8_t>);
+    } cases[] = {
+        {"free space",
+         [](std::span<uint8_t> b) { return UdfEA::InitFreeEASpace(100).WriteFreeEASpace(b); },
+         [](std::span<uint8_t> b) { return FreeEASpaceEA(100).Write(b); }},
+        {"CGMS", [](std::span<uint8_t> b) { return UdfEA::InitCgmsInfo().WriteCgmsInfo(b); },
+         [](std::span<uint8_t> b) { return CgmsInfoEA().Write(b); }},
+        {"DVD CGMS", [](std::span<uint8_t> b) { return UdfEA::InitDvdCgms().WriteDvdCgms(b); },
+         [](std::span<uint8_t> b) { return CgmsInfoEA().Write(b); }},
+        {"volume",
+         [](std::span<uint8_t> b) { return UdfEA::InitMacVolumeInfo().WriteMacVolumeInfo(b); },
+         [](std::span<uint8_t> b) { return MacVolumeInfoEA().Write(b); }},
+        {"folder",
+         [](std::span<uint8_t> b) {
+             return UdfEA::InitMacFinderInfoDir().WriteMacFinderInfoDir(b);
+         },
+         [](std::span<uint8_t> b) { return MacFinderInfoDirEA().Write(b); }},
+        {"file",
+         [](std::span<uint8_t> b) { return UdfEA::InitMacFinderInfo().WriteMacFinderInfo(b); },
+         [](std::span<uint8_t> b) { return MacFinderInfoEA().Write(b); }},
+        {"unique IDs",
+         [](std::span<uint8_t> b) {
+             return UdfEA::InitMacUniqueIDTable(3).WriteMacUniqueIDTable(b);
+         },
+         [](std::span<uint8_t> b) { return MacUniqueIDTableEA(3).Write(b); }},
+        {"resource fork",
+         [](std::span<uint8_t> b) {
+             return UdfEA::InitMacResourceFork(10).WriteMacResourceFork(b);
+         },
+         [](std::span<uint8_t> b) { return MacResourceForkEA(10).Write(b); }},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.write(byName), kStatusGood) << c.name;
+        EXPECT_EQ(c.plain(byKind), kStatusGood) << c.name;
+        EXPECT_EQ(byName, byKind) << c.name;
+    }
+}
+
 TEST(UdfEA, ResourceForkLength) {
     MacResourceForkEA fork(1000);
     EXPECT_EQ(fork.attributeLength, 1052u);

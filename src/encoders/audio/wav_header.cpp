@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "encoders/audio/audio_errors.h"
+#include "runtime/byte_order.h"
 #include "runtime/errors.h"
 
 namespace lumora {
@@ -13,13 +14,6 @@ constexpr uint16_t kFormatPcm = 0x0001;
 constexpr uint16_t kFormatExtensible = 0xFFFE;
 constexpr char kBadHeader[] = "Invalid wav header data.";
 constexpr char kReadText[] = "Error reading wav data";
-
-uint16_t Le16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-uint32_t Le32(const uint8_t* p) {
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
 
 class ChunkReader {
   public:
@@ -54,13 +48,13 @@ void ReadFormatChunk(ChunkReader& reader, uint32_t size, WavFormat& format) {
     uint8_t fmt[40] = {};
     const uint32_t wanted = std::min<uint32_t>(size, sizeof fmt);
     reader.Read(fmt, wanted, kWavReadError, kReadText);
-    format.format_tag = Le16(fmt);
-    format.channels = Le16(fmt + 2);
-    format.sample_rate = Le32(fmt + 4);
-    format.bits_per_sample = Le16(fmt + 14);
+    format.format_tag = ReadLittle16(fmt);
+    format.channels = ReadLittle16(fmt + 2);
+    format.sample_rate = ReadLittle32(fmt + 4);
+    format.bits_per_sample = ReadLittle16(fmt + 14);
     // Extensible headers name their real format in the first two bytes of the sub-format.
-    const bool extensible_pcm =
-        format.format_tag == kFormatExtensible && wanted >= 40 && Le16(fmt + 24) == kFormatPcm;
+    const bool extensible_pcm = format.format_tag == kFormatExtensible && wanted >= 40 &&
+                                ReadLittle16(fmt + 24) == kFormatPcm;
     if (format.format_tag != kFormatPcm && !extensible_pcm) {
         ThrowDVDErrMsg(kWavBadHeader, kBadHeader);
     }
@@ -81,7 +75,7 @@ WavFormat ReadWavHeader(file_rt_stream& file) {
     for (;;) {
         uint8_t header[8];
         reader.Read(header, sizeof header, kWavReadError, kReadText);
-        const uint32_t size = Le32(header + 4);
+        const uint32_t size = ReadLittle32(header + 4);
         if (std::memcmp(header, "fmt ", 4) == 0) {
             ReadFormatChunk(reader, size, format);
             have_format = true;

@@ -20,7 +20,8 @@ AviVideoReader::~AviVideoReader() {
 
 int AviVideoReader::Open(const std::string& path) {
     Close();
-    descriptor_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking: a FIFO given as the source is refused below instead of waiting for a writer.
+    descriptor_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (descriptor_ < 0) return kOpenFailed;
     struct stat info {};
     if (::fstat(descriptor_, &info) != 0 || !S_ISREG(info.st_mode) ||

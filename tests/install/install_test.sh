@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Installs the built library into a temporary prefix, checks that it exports nothing but the
+# C interface, then builds the host program against the installed files twice (pkg-config and
+# find_package) and runs each build.
+# Usage: install_test.sh BUILD_DIR C_COMPILER [C_FLAGS]
+set -euo pipefail
+build=$1
+cc=$2
+flags=${3:-}
+host=$(cd "$(dirname "$0")/host" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+prefix=$work/prefix
+
+cmake --install "$build" --prefix "$prefix" >/dev/null
+library=$(find "$prefix" -name liblumora.so -print -quit)
+test -n "$library" || { echo "liblumora.so was not installed"; exit 1; }
+for file in include/lumora/lumora.h; do
+  test -f "$prefix/$file" || { echo "$file was not installed"; exit 1; }
+done
+soname=$(readelf -d "$library" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
+test "$soname" = liblumora.so.0 || { echo "SONAME is '$soname'"; exit 1; }
+
+leaked=$(nm -D --defined-only "$library" | awk '{print $3}' | grep -v '^LM_' || true)
+if [ -n "$leaked" ]; then
+  echo "exported beyond the C interface:"
+  echo "$leaked" | head -20
+  exit 1
+fi
+
+PKG_CONFIG_PATH=$(dirname "$(find "$prefix" -name lumora.pc -print -quit)")
+export PKG_CONFIG_PATH
+# shellcheck disable=SC2046,SC2086
+"$cc" $flags -Wall -Wextra -Werror "$host/host.c" -o "$work/host_pkg_config" \
+  $(pkg-config --cflags lumora) -Wl,--no-as-needed $(pkg-config --libs lumora) \
+  -Wl,-rpath,"$(pkg-config --variable=libdir lumora)"
+"$work/host_pkg_config"
+
+cmake -S "$host" -B "$work/host_cmake" -DCMAKE_PREFIX_PATH="$prefix" \
+  -DCMAKE_C_COMPILER="$cc" -DCMAKE_C_FLAGS="$flags -Wall -Wextra -Werror" \
+  -DCMAKE_EXE_LINKER_FLAGS="$flags" >/dev/null
+cmake --build "$work/host_cmake" >/dev/null
+"$work/host_cmake/lumora_host"
+echo "installed library: pkg-config and find_package hosts ran"
