@@ -372,7 +372,7 @@ void GetKeyInfoFromMPEG(CMPEGFileParser& parser, MPEGKeyInfo& info, PictureHeade
                      "Error parsing sequence header");
     GOPHeaderInfo gop;
     if (const int32_t result = parser.FindStartCode(start_code::kGroup); result != 0) {
-        ThrowIfDVDErrMsg(result, "Error parsing group_start_code");
+        ThrowIfDVDErrMsg(result > 0 ? kMissing : result, "Error parsing group_start_code");
     }
     ThrowIfDVDErrMsg(parser.ParseGOPHeader(gop), "Error parsing group_of_pictures_header");
     const auto rate = static_cast<int32_t>(std::floor(sequence.frameRate * 100.0 + 0.5));
@@ -392,7 +392,7 @@ void GetKeyInfoFromMPEG(CMPEGFileParser& parser, MPEGKeyInfo& info, PictureHeade
         ThrowIfDVDErr(video_code::kUnsupportedFrameRate);
     }
     if (const int32_t result = parser.FindStartCode(start_code::kPicture); result != 0) {
-        ThrowIfDVDErrMsg(result, "Error parsing group_start_code");
+        ThrowIfDVDErrMsg(result > 0 ? kMissing : result, "Error parsing group_start_code");
     }
     PictureHeaderInfo localPicture;
     PictureCodingExtensionInfo localCoding;

@@ -22,7 +22,9 @@ int32_t CodeOf(const BR_X& error) {
 int32_t CNavigationCreator::Create(uint32_t count) {
     if (count == 0) return 0;
     try {
-        ThrowIfDVDErr(parser_.FindStartCode(start_code::kSequenceHeader));
+        // A search that ran out answers the last code it saw: no sequence header, not a code.
+        const int32_t found = parser_.FindStartCode(start_code::kSequenceHeader);
+        ThrowIfDVDErr(found > 0 ? video_code::kHeaderMissing : found);
         SequenceHeaderInfo header;
         ThrowIfDVDErr(parser_.ParseSequenceHeader(header));
         sink_.OnSequenceHeader(header);
