@@ -73,7 +73,7 @@ int32_t MPEGVideoParamManager::GetParam(int32_t number, int32_t& value) {
 int32_t MPEGVideoParamManager::SetParam(int32_t number, int32_t value) {
     try {
         if (number < 0 || number >= static_cast<int32_t>(kParamNames.size())) {
-            ThrowIfDVDErrMsg(code::kParamMissing, "Invalid param ID");
+            ThrowDVDErrMsg(code::kParamMissing, "Invalid param ID");
         }
         const std::string_view name = kParamNames[number];
         if (!Accepts(*this, number, value)) {
