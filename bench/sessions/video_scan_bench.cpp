@@ -28,7 +28,8 @@ class ScanFixture {
         const std::string command =
             "ffmpeg -v error -y -f lavfi -i testsrc2=size=720x480:rate=30000/1001:duration=120 "
             "-c:v mpeg2video -b:v 6M -maxrate 8M -bufsize 1835k -bf 2 -g 15 -aspect 4:3 "
-            "-f mpeg2video '" + media_ + "' && printf '\\000\\000\\001\\267' >> '" + media_ + "'";
+            "-f mpeg2video '" +
+            media_ + "' && printf '\\000\\000\\001\\267' >> '" + media_ + "'";
         ready_ = std::system(command.c_str()) == 0;
     }
     ~ScanFixture() {

@@ -36,8 +36,8 @@ Source::Source(std::string name, double streamStart, double sourceStart, double 
       tcMode_(tcMode) {}
 
 Source::Source(const Source& other)
-    : Source(other.GetName(), other.GetStreamStart(), other.GetSourceStart(),
-             other.GetDuration(), other.GetTCMode()) {}
+    : Source(other.GetName(), other.GetStreamStart(), other.GetSourceStart(), other.GetDuration(),
+             other.GetTCMode()) {}
 
 Source::Source(const AVTree& element)
     : Source(CheckedVersion(element).Get("Name")->GetString(),
@@ -84,8 +84,8 @@ void SourceList::Load(AVTree& streamTree, bool keepExisting) {
     const AVTreeArray* array = SourceArray(streamTree);
     if (!keepExisting) Clear();
     for (size_t index = 0; index < array->Count(); ++index) {
-        const AVTree* element = ThrowIfNilMsg(AsTree(array->GetChild(index)),
-                                              "Failed to set source array in tree.");
+        const AVTree* element =
+            ThrowIfNilMsg(AsTree(array->GetChild(index)), "Failed to set source array in tree.");
         const AVTreeNode* type = element->FindChild("Type");
         switch (type != nullptr ? type->GetInt() : 0) {
             case 1:

@@ -39,9 +39,15 @@ bool TimeComparator(const HeaderSortUnit& left, const HeaderSortUnit& right);
 bool HeaderOffsetComparator(const HeaderSortUnit& left, const HeaderSortUnit& right);
 
 /// Record bytes of each element kind in the ".dat" file.
-constexpr size_t RecordSize(const NullElement*) { return 16; }
-constexpr size_t RecordSize(const bool*) { return 16; }
-constexpr size_t RecordSize(const PictureHeader*) { return 20; }
+constexpr size_t RecordSize(const NullElement*) {
+    return 16;
+}
+constexpr size_t RecordSize(const bool*) {
+    return 16;
+}
+constexpr size_t RecordSize(const PictureHeader*) {
+    return 20;
+}
 
 /// A unit: the sort part followed by the element.
 template <class Element>
@@ -158,9 +164,9 @@ class ContiguousSortedContainer {
     void SortBy(Comparator comparator) {
         comparator_ = comparator;
         if (units_.size() < 2) return;
-        std::stable_sort(units_.begin(), units_.end() - 1, [comparator](const Unit& a, const Unit& b) {
-            return comparator(a.sort, b.sort);
-        });
+        std::stable_sort(
+            units_.begin(), units_.end() - 1,
+            [comparator](const Unit& a, const Unit& b) { return comparator(a.sort, b.sort); });
     }
 
     /// Fills a loaded container (completed, not modified).

@@ -62,7 +62,8 @@ CMPEGFileParser::~CMPEGFileParser() = default;
 void CMPEGFileParser::SetTotal(int64_t total) {
     total_ = total;
     // Both progress values are handed over as non-negative 32-bit integers.
-    const auto bits = static_cast<int32_t>(std::bit_width(static_cast<uint64_t>(std::max<int64_t>(total, 0))));
+    const auto bits =
+        static_cast<int32_t>(std::bit_width(static_cast<uint64_t>(std::max<int64_t>(total, 0))));
     shift_ = std::max(bits - 31, 0);
 }
 
@@ -236,8 +237,7 @@ int32_t CMPEGFileParser::ParseGOPHeader(GOPHeaderInfo& header) {
     return 0;
 }
 
-int32_t CMPEGFileParser::ParsePicture(PictureHeaderInfo& header,
-                                      PictureCodingExtensionInfo& coding,
+int32_t CMPEGFileParser::ParsePicture(PictureHeaderInfo& header, PictureCodingExtensionInfo& coding,
                                       PictureDisplayExtensionInfo& display, uint8_t& flag1,
                                       uint8_t& flag2) {
     const int32_t result = ParsePictureHeader(header, coding, display);

@@ -34,7 +34,7 @@ struct SequenceHeaderInfo {
     int32_t bitRate = 0;  ///< units of 400 bit/s
     int64_t position = 0;
     int32_t mpeg2 = 0;
-    int32_t aspect = 0;  ///< aspect_ratio_information
+    int32_t aspect = 0;   ///< aspect_ratio_information
     int32_t vbvSize = 0;  ///< bits
 };
 
@@ -94,7 +94,7 @@ struct MPEGKeyInfo {
     int32_t pal = 0;
     int32_t timeCodeFormat = 0;
     MovieSeconds firstTimeCode;
-    int32_t aspect = 0;  ///< aspect_ratio_information - 1
+    int32_t aspect = 0;       ///< aspect_ratio_information - 1
     int32_t videoFormat = 0;  ///< 1 PAL, 2 NTSC
     int32_t mpeg2 = 0;
     uint16_t width = 0;
@@ -230,8 +230,7 @@ void GetKeyInfoFromMPEG(CMPEGFileParser& parser, MPEGKeyInfo& info,
                         PictureHeaderInfo* picture = nullptr,
                         PictureCodingExtensionInfo* coding = nullptr);
 /// The same over a stream from its read position.
-void GetKeyInfoFromMPEG(rt_stream* stream, MPEGKeyInfo& info,
-                        PictureHeaderInfo* picture = nullptr,
+void GetKeyInfoFromMPEG(rt_stream* stream, MPEGKeyInfo& info, PictureHeaderInfo* picture = nullptr,
                         PictureCodingExtensionInfo* coding = nullptr);
 /// The same over a file.
 void GetKeyInfoFromMPEG(const std::string& path, MPEGKeyInfo& info,

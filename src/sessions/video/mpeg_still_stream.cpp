@@ -108,7 +108,8 @@ int32_t MPEGStillStream::Import(const std::string& path, int32_t importType) {
         }
         SetFileRefKey(GetRawFileKey(), path);
         if (info.singlePicture == 0) {
-            ThrowIfDVDErrMsg(video_code::kNotAllowed, "Import of a video as a still is not allowed");
+            ThrowIfDVDErrMsg(video_code::kNotAllowed,
+                             "Import of a video as a still is not allowed");
         }
         if (picture.pictureCodingType != 1) {
             ThrowIfDVDErrMsg(video_code::kNotAllowed, "Import of a still must be an I-frame");
@@ -149,7 +150,8 @@ void MPEGStillStream::AnalyseRawFile(const PictureHeaderInfo* picture,
     // The whole file is one access unit whose size is kept in 32 bits; a file too short to hold
     // the sequence end code cannot be a still.
     if (size < 4 || size > std::numeric_limits<int32_t>::max()) {
-        ThrowIfDVDErrMsg(video_code::kNotAllowed, "no sequence end code in last four bytes of still");
+        ThrowIfDVDErrMsg(video_code::kNotAllowed,
+                         "no sequence end code in last four bytes of still");
     }
     AUInfo& record = StillData().record;
     record.size = static_cast<uint32_t>(size);
@@ -158,7 +160,8 @@ void MPEGStillStream::AnalyseRawFile(const PictureHeaderInfo* picture,
     ThrowIfDVDErrMsg(file.read_from_pos(size - 4, tail, 4, &done),
                      " error attempting to read seq end code");
     if (done != 4 || tail[0] != 0 || tail[1] != 0 || tail[2] != 1 || tail[3] != 0xB7) {
-        ThrowIfDVDErrMsg(video_code::kNotAllowed, "no sequence end code in last four bytes of still");
+        ThrowIfDVDErrMsg(video_code::kNotAllowed,
+                         "no sequence end code in last four bytes of still");
     }
     const double period = GetFieldPeriod();
     if (picture != nullptr) {

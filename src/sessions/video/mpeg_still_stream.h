@@ -31,8 +31,7 @@ class MPEGStillStreamDataMaker : public StreamDataMaker {
 /// Stream type 7: the whole raw file is one access unit at time 0.
 class MPEGStillStream : public MPEGVideoStream {
   public:
-    MPEGStillStream(AVTree* streamInfo, const std::string& sessionFolder,
-                    DVDBaseSession* session);
+    MPEGStillStream(AVTree* streamInfo, const std::string& sessionFolder, DVDBaseSession* session);
     MPEGStillStream(AVTree* proxyDescriptor, DVDBaseSession* session);
     MPEGStillStream(const MPEGStillStream& other);
     ~MPEGStillStream() override;

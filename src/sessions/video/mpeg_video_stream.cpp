@@ -140,7 +140,8 @@ bool MPEGVideoStreamAVTree::Upgrade() {
 }
 
 void MPEGVideoStreamAVTree::CreateParamManager() {
-    AVTree* tree = ThrowIfNilMsg(GetStreamTree(), "Stream tree must be initialized to get param manager");
+    AVTree* tree =
+        ThrowIfNilMsg(GetStreamTree(), "Stream tree must be initialized to get param manager");
     if (SharedData()->ParamManager() != nullptr) return;
     AVTree* params = tree->GetOrAddTree("MPEGVideoParams");
     std::unique_ptr<MPEGVideoParamManagerAVTree> manager;
@@ -509,8 +510,8 @@ int32_t MPEGVideoStreamAVTree::Save() {
     });
 }
 
-int32_t MPEGVideoStreamAVTree::SetLine21(bool, const std::string&, double, bool,
-                                         const std::string&, double) {
+int32_t MPEGVideoStreamAVTree::SetLine21(bool, const std::string&, double, bool, const std::string&,
+                                         double) {
     return code::kNotSupported;
 }
 
@@ -525,7 +526,8 @@ int64_t MPEGVideoStreamAVTree::Size(double start, double end, bool line21) {
     const double remembered = current != nullptr ? current->startTime : 0.0;
     int64_t result = 0;
     try {
-        ThrowIfDVDErrMsg(SeekToEntryPoint(end), " MPEGVideoStreamAVTree::Size err LocatePE endTime");
+        ThrowIfDVDErrMsg(SeekToEntryPoint(end),
+                         " MPEGVideoStreamAVTree::Size err LocatePE endTime");
         uint64_t endOffset = entry_->sort.offset;
         if (FieldsOf(end) >= FieldsOf(GetDuration())) {
             auto next = entry_;

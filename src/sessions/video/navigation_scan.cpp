@@ -68,9 +68,8 @@ void CNavigationCreator::Scan(uint32_t count) {
             }
             case start_code::kPicture: {
                 PictureInfo picture;
-                ThrowIfDVDErr(parser_.ParsePicture(picture.header, picture.coding,
-                                                   picture.display, picture.flag1,
-                                                   picture.flag2));
+                ThrowIfDVDErr(parser_.ParsePicture(picture.header, picture.coding, picture.display,
+                                                   picture.flag1, picture.flag2));
                 sink_.OnPicture(picture);
                 break;
             }
@@ -166,8 +165,7 @@ void CAVTreeNavigationProcessing::FlushPending() {
     std::stable_sort(pending_.begin(), pending_.end(),
                      [](const PictureInfo& left, const PictureInfo& right) {
                          if (left.header.temporalReference != right.header.temporalReference) {
-                             return left.header.temporalReference <
-                                    right.header.temporalReference;
+                             return left.header.temporalReference < right.header.temporalReference;
                          }
                          return left.header.position < right.header.position;
                      });
@@ -185,8 +183,7 @@ void CAVTreeNavigationProcessing::AddPicture(const PictureInfo& picture) {
     element.fields = picture.header.fields;
     element.flags = static_cast<uint8_t>(((picture.header.pictureCodingType & 3) << 6) |
                                          (((picture.coding.pictureStructure - 1) & 3) << 4)) |
-                    bit(picture.coding.topFieldFirst, 3) |
-                    bit(picture.coding.repeatFirstField, 2) |
+                    bit(picture.coding.topFieldFirst, 3) | bit(picture.coding.repeatFirstField, 2) |
                     bit(picture.coding.progressiveFrame, 1);
     pic_->Add({{static_cast<uint64_t>(picture.header.position), fieldCounter_}, element});
     fieldCounter_ += picture.header.fields;

@@ -44,8 +44,7 @@ class CNavigationCreator {
 class CAVTreeNavigationProcessing : public CNavigationProcessing {
   public:
     /// sequenceEndInLastUnit: the 4 bytes of the sequence end code belong to the last unit.
-    CAVTreeNavigationProcessing(MPEGVideoParamManagerAVTree& manager,
-                                bool sequenceEndInLastUnit);
+    CAVTreeNavigationProcessing(MPEGVideoParamManagerAVTree& manager, bool sequenceEndInLastUnit);
 
     void OnSequenceHeader(const SequenceHeaderInfo& header) override;
     void OnGOPHeader(const GOPHeaderInfo& header) override;

@@ -19,7 +19,7 @@ namespace code = session_code;
 namespace {
 
 constexpr std::array<std::string_view, 8> kParamNames = {
-    "MPEG_Type", "Video_Format", "H_Size", "V_Size",
+    "MPEG_Type", "Video_Format", "H_Size",         "V_Size",
     "Aspect",    "Quality",      "TimeCodeFormat", "ProgressiveSequence"};
 
 bool Accepts(MPEGVideoParamManager& manager, int32_t number, int32_t value) {
@@ -102,8 +102,8 @@ MPEGVideoParamManagerAVTree::~MPEGVideoParamManagerAVTree() = default;
 void MPEGVideoParamManagerAVTree::LocateHeaderContainer(const std::string& name, FileSpec& file,
                                                         int32_t& endian, int32_t& fileOffset,
                                                         int32_t& numEntries) {
-    const AVTree* locator = ThrowIfNilMsg(AsTree(Params()->FindChild(name)),
-                                          name + " not found in param list");
+    const AVTree* locator =
+        ThrowIfNilMsg(AsTree(Params()->FindChild(name)), name + " not found in param list");
     AVTree* reference = AsTree(Params()->Get("ParamDataFile"));
     if (reference == nullptr) ThrowIfDVDErrMsg(code::kCannotOpen, "ParamDataFile is not a tree");
     FileSpec resolved;
@@ -144,9 +144,8 @@ std::unique_ptr<ContiguousSortedContainer<Element>> MPEGVideoParamManagerAVTree:
     }
     std::vector<uint8_t> raw(static_cast<size_t>(bytes));
     int32_t done = 0;
-    ThrowIfDVDErrMsg(
-        file.read_from_pos(fileOffset, raw.data(), static_cast<int32_t>(bytes), &done),
-        "Error reading sorted container from file");
+    ThrowIfDVDErrMsg(file.read_from_pos(fileOffset, raw.data(), static_cast<int32_t>(bytes), &done),
+                     "Error reading sorted container from file");
     if (done != bytes) {
         ThrowIfDVDErrMsg(code::kCannotOpen,
                          "Error reading sorted container from file, did not get requested number "
@@ -240,9 +239,8 @@ void MPEGVideoParamManagerAVTree::SaveContainer(const std::string& name,
         EncodeRecord(container.At(index), raw.data() + index * kSize);
     }
     int32_t done = 0;
-    ThrowIfDVDErrMsg(
-        file.write_to_pos(position, raw.data(), static_cast<int32_t>(bytes), &done),
-        "Error reading sorted container from file");
+    ThrowIfDVDErrMsg(file.write_to_pos(position, raw.data(), static_cast<int32_t>(bytes), &done),
+                     "Error reading sorted container from file");
     if (done != bytes) {
         ThrowIfDVDErrMsg(code::kCannotOpen,
                          "Error writing sorted container to file, did not get requested number "

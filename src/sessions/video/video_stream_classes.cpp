@@ -17,14 +17,13 @@ void RegisterVideoStreamClasses() {
                                new MPEGVideoStreamAVTree(descriptor, session));
                        }});
     RegisterStreamClass(
-        7, StreamClass{[](AVTree* info, const std::string& folder, DVDBaseSession* session) {
-                           return static_cast<DVDBaseStream*>(
-                               new MPEGStillStream(info, folder, session));
-                       },
-                       [](AVTree* descriptor, DVDBaseSession* session) {
-                           return static_cast<DVDBaseStream*>(
-                               new MPEGStillStream(descriptor, session));
-                       }});
+        7, StreamClass{
+               [](AVTree* info, const std::string& folder, DVDBaseSession* session) {
+                   return static_cast<DVDBaseStream*>(new MPEGStillStream(info, folder, session));
+               },
+               [](AVTree* descriptor, DVDBaseSession* session) {
+                   return static_cast<DVDBaseStream*>(new MPEGStillStream(descriptor, session));
+               }});
 }
 
 }  // namespace lumora

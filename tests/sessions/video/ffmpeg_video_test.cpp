@@ -52,11 +52,13 @@ class FfmpegVideo : public ::testing::Test {
     static std::string Make(const std::string& name, const std::string& arguments,
                             bool endCode = true) {
         int status = 0;
-        RunCommand("ffmpeg -v error -y -f lavfi -i 'testsrc=" + arguments +
-                       " -f mpeg2video '" + Path(name) + "' 2>&1",
+        RunCommand("ffmpeg -v error -y -f lavfi -i 'testsrc=" + arguments + " -f mpeg2video '" +
+                       Path(name) + "' 2>&1",
                    status);
         EXPECT_EQ(status, 0) << name;
-        if (endCode) std::ofstream(Path(name), std::ios::binary | std::ios::app) << std::string("\0\0\1\xB7", 4);
+        if (endCode)
+            std::ofstream(Path(name), std::ios::binary | std::ios::app)
+                << std::string("\0\0\1\xB7", 4);
         return Path(name);
     }
 
@@ -149,16 +151,15 @@ TEST_F(FfmpegVideo, OpenAndClosedGOPsInPALAndNTSCMatchFfprobe) {
     };
     const Case cases[] = {
         {"pal_open.m2v",
-         "size=720x576:rate=25:duration=2' -c:v mpeg2video -bf 2 -g 12 -aspect 16:9", 1, 2,
-         0.02, 50},
+         "size=720x576:rate=25:duration=2' -c:v mpeg2video -bf 2 -g 12 -aspect 16:9", 1, 2, 0.02,
+         50},
         {"pal_closed.m2v",
          "size=720x576:rate=25:duration=2' -c:v mpeg2video -bf 2 -g 12 -flags +cgop "
          "-sc_threshold 1000000000 -aspect 4:3",
-         1, 1, 0.02,
-         50},
+         1, 1, 0.02, 50},
         {"ntsc_open.m2v",
-         "size=720x480:rate=30000/1001:duration=2' -c:v mpeg2video -bf 2 -g 15 -aspect 4:3", 2,
-         1, 0.01668333333333333, 60},
+         "size=720x480:rate=30000/1001:duration=2' -c:v mpeg2video -bf 2 -g 15 -aspect 4:3", 2, 1,
+         0.01668333333333333, 60},
         {"ntsc_interlaced.m2v",
          "size=720x480:rate=30000/1001:duration=1' -c:v mpeg2video -flags +ildct+ilme "
          "-top 1 -bf 2 -g 15 -aspect 4:3",
@@ -200,10 +201,11 @@ TEST_F(FfmpegVideo, WithoutEndCodeTheLastGOPIsTrimmed) {
 TEST_F(FfmpegVideo, Mpeg2encPulldownRepeatsFieldsAsFfprobeReports) {
     int status = 0;
     const std::string media = Path("pulldown.m2v");
-    RunCommand("ffmpeg -v error -y -f lavfi -i testsrc=size=720x480:rate=24000/1001:duration=2 "
-               "-f yuv4mpegpipe -pix_fmt yuv420p - 2>/dev/null | mpeg2enc -v 0 -f 8 -p -a 2 -o '" +
-                   media + "' 2>&1",
-               status);
+    RunCommand(
+        "ffmpeg -v error -y -f lavfi -i testsrc=size=720x480:rate=24000/1001:duration=2 "
+        "-f yuv4mpegpipe -pix_fmt yuv420p - 2>/dev/null | mpeg2enc -v 0 -f 8 -p -a 2 -o '" +
+            media + "' 2>&1",
+        status);
     ASSERT_EQ(status, 0);
     DVDSession session;
     DVDStream stream;
@@ -221,9 +223,9 @@ TEST_F(FfmpegVideo, TheSameStreamInsideAnAVIGivesTheSameAccessUnits) {
     const std::string media =
         Make("inner.m2v", "size=720x576:rate=25:duration=2' -c:v mpeg2video -bf 2 -g 12");
     int status = 0;
-    RunCommand("ffmpeg -v error -y -i '" + media + "' -c copy -f avi '" + Path("inner.avi") +
-                   "' 2>&1",
-               status);
+    RunCommand(
+        "ffmpeg -v error -y -i '" + media + "' -c copy -f avi '" + Path("inner.avi") + "' 2>&1",
+        status);
     ASSERT_EQ(status, 0);
     DVDSession plain;
     DVDStream plainStream;
@@ -243,8 +245,7 @@ TEST_F(FfmpegVideo, TheSameStreamInsideAnAVIGivesTheSameAccessUnits) {
 TEST_F(FfmpegVideo, OneFrameStillsImportAsStills) {
     for (const auto& [name, arguments, period] :
          {std::tuple{"still_pal.m2v", "size=720x576:rate=25' -frames:v 1 -c:v mpeg2video", 0.02},
-          std::tuple{"still_ntsc.m2v",
-                     "size=720x480:rate=30000/1001' -frames:v 1 -c:v mpeg2video",
+          std::tuple{"still_ntsc.m2v", "size=720x480:rate=30000/1001' -frames:v 1 -c:v mpeg2video",
                      0.01668333333333333}}) {
         SCOPED_TRACE(name);
         const std::string media = Make(name, arguments);

@@ -1,4 +1,6 @@
 // The header parser over synthetic streams: field counts, frame rates, key values, bad input.
+#include "sessions/video/mpeg_file_parser.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -7,7 +9,6 @@
 #include "mpeg_stream_builder.h"
 #include "runtime/debug_output.h"
 #include "runtime/errors.h"
-#include "sessions/video/mpeg_file_parser.h"
 #include "sessions/video/video_codes.h"
 
 namespace lumora::test {
@@ -41,10 +42,14 @@ TEST(MPEGFileParser, CountsTheFieldsAPictureIsDisplayed) {
     const Case cases[] = {
         {"frame picture", false, {.progressiveFrame = false}, 2},
         {"repeat first field", false, {.repeatFirstField = true, .progressiveFrame = true}, 3},
-        {"progressive, rff and tff", true,
-         {.topFieldFirst = true, .repeatFirstField = true, .progressiveFrame = true}, 6},
-        {"progressive, rff only", true,
-         {.topFieldFirst = false, .repeatFirstField = true, .progressiveFrame = true}, 4},
+        {"progressive, rff and tff",
+         true,
+         {.topFieldFirst = true, .repeatFirstField = true, .progressiveFrame = true},
+         6},
+        {"progressive, rff only",
+         true,
+         {.topFieldFirst = false, .repeatFirstField = true, .progressiveFrame = true},
+         4},
         {"progressive, no rff", true, {.progressiveFrame = true}, 2},
         {"top field picture", false, {.structure = 1}, 1},
         {"bottom field picture", false, {.structure = 2}, 1},
@@ -90,14 +95,15 @@ TEST(MPEGFileParser, AtHighFrameRatesAFrameIsOneFieldPeriodAndOthersAreRefused) 
 
 TEST(MPEGFileParser, ReadsTheSequenceHeaderWithMatricesAndExtension) {
     MPEGStreamBuilder builder;
-    builder.Sequence({.width = 704,
-                      .height = 480,
-                      .aspect = 3,
-                      .rateCode = 4,
-                      .extensionN = 1,
-                      .extensionD = 0,
-                      .intraMatrix = true,
-                      .nonIntraMatrix = true})
+    builder
+        .Sequence({.width = 704,
+                   .height = 480,
+                   .aspect = 3,
+                   .rateCode = 4,
+                   .extensionN = 1,
+                   .extensionD = 0,
+                   .intraMatrix = true,
+                   .nonIntraMatrix = true})
         .GOP(true)
         .Picture({})
         .End();
@@ -120,7 +126,11 @@ TEST(MPEGFileParser, ReadsTheSequenceHeaderWithMatricesAndExtension) {
 TEST(MPEGFileParser, MPEG1StreamsHaveTwoFieldsAPicture) {
     MPEGKeyInfo info;
     MPEGStreamBuilder builder;
-    builder.Sequence({.aspect = 8, .mpeg2 = false}).GOP(true).Picture({}).Picture({.type = 2}).End();
+    builder.Sequence({.aspect = 8, .mpeg2 = false})
+        .GOP(true)
+        .Picture({})
+        .Picture({.type = 2})
+        .End();
     memory_file_stream stream(builder.bytes);
     PictureHeaderInfo picture;
     PictureCodingExtensionInfo coding;

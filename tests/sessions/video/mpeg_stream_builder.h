@@ -10,7 +10,7 @@ namespace lumora::test {
 struct SequenceSpec {
     int width = 720;
     int height = 576;
-    int aspect = 2;  ///< aspect_ratio_information
+    int aspect = 2;    ///< aspect_ratio_information
     int rateCode = 3;  ///< 25 frames a second
     bool mpeg2 = true;
     bool progressive = false;

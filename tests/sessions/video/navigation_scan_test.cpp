@@ -1,4 +1,6 @@
 // The navigation scan into header containers, and the containers' ".dat" file.
+#include "sessions/video/navigation_scan.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -9,7 +11,6 @@
 #include "../../streams/memory_file_stream.h"
 #include "mpeg_stream_builder.h"
 #include "runtime/debug_output.h"
-#include "sessions/video/navigation_scan.h"
 #include "sessions/video/video_codes.h"
 #include "sessions/video/video_param_managers.h"
 #include "tree/multi_node.h"
@@ -78,8 +79,8 @@ TEST_F(ScanTest, FieldTimesFollowDisplayOrderAndOffsetsByteOrder) {
         uint16_t reference;
         uint8_t type;
     };
-    const Expected expected[] = {{0, 0, 3}, {2, 1, 3}, {4, 2, 1}, {6, 3, 3}, {8, 4, 3},
-                                 {10, 5, 2}, {12, 0, 1}, {14, 1, 2}};
+    const Expected expected[] = {{0, 0, 3}, {2, 1, 3},  {4, 2, 1},  {6, 3, 3},
+                                 {8, 4, 3}, {10, 5, 2}, {12, 0, 1}, {14, 1, 2}};
     for (size_t index = 0; index < std::size(expected); ++index) {
         SCOPED_TRACE(index);
         const auto& unit = pictures.At(index);
@@ -154,7 +155,8 @@ TEST_F(ScanTest, StructuralErrorsStopTheScan) {
     memory_file_stream stream(noSequence.bytes);
     CMPEGFileParser parser(&stream, nullptr, nullptr);
     CAVTreeNavigationProcessing sink(*manager_, false);
-    EXPECT_EQ(CNavigationCreator(parser, sink).ScanHeaders(0xFFFFFFFFu), video_code::kSequenceFirst);
+    EXPECT_EQ(CNavigationCreator(parser, sink).ScanHeaders(0xFFFFFFFFu),
+              video_code::kSequenceFirst);
 }
 
 TEST_F(ScanTest, ASecondScanIntoCompletedContainersIsRefusedUntilTheyAreReset) {
@@ -167,7 +169,8 @@ TEST_F(ScanTest, ASecondScanIntoCompletedContainersIsRefusedUntilTheyAreReset) {
 TEST_F(ScanTest, TheProgressHookCanStopTheScan) {
     const MPEGStreamBuilder builder = OpenGOPStream();
     memory_file_stream stream(builder.bytes);
-    CMPEGFileParser parser(&stream, [](int32_t, int32_t, void*) { return -19012; }, nullptr);
+    CMPEGFileParser parser(
+        &stream, [](int32_t, int32_t, void*) { return -19012; }, nullptr);
     CAVTreeNavigationProcessing sink(*manager_, false);
     DebugOutputCapture capture;
     EXPECT_EQ(CNavigationCreator(parser, sink).CreateAll(), -19012);
@@ -192,7 +195,8 @@ TEST_F(ScanTest, DatFileHoldsLittleEndianRecordsFieldByField) {
     // Second sequence record: offset, field time 12, no element.
     const uint64_t offset = manager_->GetSeqHeaderContainer(false)->At(1).sort.offset;
     std::string expected(16, '\0');
-    for (int index = 0; index < 8; ++index) expected[index] = static_cast<char>(offset >> (8 * index));
+    for (int index = 0; index < 8; ++index)
+        expected[index] = static_cast<char>(offset >> (8 * index));
     expected[8] = 12;
     EXPECT_EQ(bytes.substr(16, 16), expected);
     // Third picture record (the I picture): offset 0, time 4, header bytes, reference 2,
@@ -281,8 +285,8 @@ TEST_F(ScanTest, StoredLocatorsOutsideTheFileAreRefusedBeforeReading) {
         int32_t offset;
         int32_t entries;
     };
-    for (const Case c : {Case{0, 2'000'000'000}, Case{0, -5}, Case{-16, 2}, Case{400, 2},
-                         Case{300, 2}}) {
+    for (const Case c :
+         {Case{0, 2'000'000'000}, Case{0, -5}, Case{-16, 2}, Case{400, 2}, Case{300, 2}}) {
         AVTree* seq = params_->Get("Seq_Header")->AsTree();
         seq->SetInt("FileOffset", c.offset);
         seq->SetInt("NumEntries", c.entries);

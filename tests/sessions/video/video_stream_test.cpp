@@ -67,8 +67,10 @@ MPEGStreamBuilder TwoEntries(const SequenceSpec& sequence = {}, bool drop = fals
          {std::pair{1, 2}, {3, 0}, {3, 1}, {2, 5}, {3, 3}, {3, 4}}) {
         builder.Picture({.type = type, .temporalReference = reference, .sliceBytes = 100});
     }
-    builder.Sequence(sequence).GOP(true, 5, 12, drop).Picture({.type = 1}).Picture(
-        {.type = 2, .temporalReference = 1});
+    builder.Sequence(sequence)
+        .GOP(true, 5, 12, drop)
+        .Picture({.type = 1})
+        .Picture({.type = 2, .temporalReference = 1});
     builder.End();
     return builder;
 }
@@ -95,8 +97,8 @@ TEST_F(VideoSessionTest, ReparseSetsParametersDurationAndSize) {
                           Case{4, true, 2, 3, kNTSCFieldPeriod}}) {
         SCOPED_TRACE(c.timeCodeFormat);
         const MPEGStreamBuilder builder = TwoEntries({.rateCode = c.rateCode}, c.drop);
-        const std::string media = Write("clip" + std::to_string(c.timeCodeFormat) + ".m2v",
-                                        builder.Text());
+        const std::string media =
+            Write("clip" + std::to_string(c.timeCodeFormat) + ".m2v", builder.Text());
         DVDSession session;
         DVDStream stream;
         ASSERT_EQ(Import(session, media, 2, stream), 0);
@@ -111,7 +113,8 @@ TEST_F(VideoSessionTest, ReparseSetsParametersDurationAndSize) {
         EXPECT_EQ(Param(stream, 6), c.timeCodeFormat);
         EXPECT_EQ(Param(stream, 7), 0);
         EXPECT_DOUBLE_EQ(stream.Get()->GetDuration(), 16 * c.period);
-        EXPECT_EQ(stream.Get()->GetSize(false), static_cast<int64_t>(builder.bytes.size()) - 4 - 10);
+        EXPECT_EQ(stream.Get()->GetSize(false),
+                  static_cast<int64_t>(builder.bytes.size()) - 4 - 10);
         const AVTree* tree = stream.Get()->GetStreamTree();
         EXPECT_EQ(tree->Get("Size")->GetInt64(), static_cast<int64_t>(builder.bytes.size()) - 14);
         EXPECT_EQ(tree->Get("SourceArray")->AsArray()->Count(), 1u);
@@ -350,10 +353,10 @@ TEST_F(VideoSessionTest, StillsThatAreNotOneIPictureAreRefused) {
         std::string bytes;
         const char* message;
     };
-    for (const Case& c : {Case{"two.m2v", two.Text(), "Import of a video as a still is not allowed"},
-                          Case{"p.m2v", predicted.Text(), "Import of a still must be an I-frame"},
-                          Case{"open.m2v", noEnd.Text(),
-                               "no sequence end code in last four bytes of still"}}) {
+    for (const Case& c :
+         {Case{"two.m2v", two.Text(), "Import of a video as a still is not allowed"},
+          Case{"p.m2v", predicted.Text(), "Import of a still must be an I-frame"},
+          Case{"open.m2v", noEnd.Text(), "no sequence end code in last four bytes of still"}}) {
         SCOPED_TRACE(c.name);
         DVDSession session;
         ASSERT_EQ(session.Create(PathOf(std::string(c.name) + ".ses")), 0);
