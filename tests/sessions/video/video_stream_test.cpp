@@ -17,6 +17,7 @@
 #include "sessions/video/video_param_managers.h"
 #include "sessions/video/video_stream_classes.h"
 #include "tree/multi_node.h"
+#include "tree/node_ref.h"
 
 namespace lumora::test {
 namespace {
@@ -303,6 +304,43 @@ TEST_F(VideoSessionTest, ImportRefusesOtherTypesAndBadStreams) {
         ASSERT_EQ(Import(other, Write(name, bytes), 2, video), 0);
         EXPECT_EQ(video.Reparse(nullptr, nullptr), expected);
     }
+}
+
+TEST_F(VideoSessionTest, AProxyCarriesParametersButNoNavigation) {
+    DVDSession session;
+    DVDStream real;
+    ASSERT_EQ(Import(session, Write("clip.m2v", TwoEntries().Text()), 2, real), 0);
+    ASSERT_EQ(real.Reparse(nullptr, nullptr), 0);
+    const int32_t id = real.GetUniqueID();
+    AVTreeNodeRef descriptor(new AVTree("SFStreamDescription"));
+    ASSERT_EQ(real.UpdateProxyDescriptor(descriptor.AsTree()), 0);
+    real = DVDStream();
+    DVDStream proxy;
+    ASSERT_EQ(session.ReplaceWithProxy(id, descriptor.AsTree(), proxy), 0);
+    ASSERT_TRUE(proxy.IsProxy());
+    DVDBaseStream& stream = *proxy.Get();
+    EXPECT_EQ(stream.SeekToTime(0), code::kProxyStream);
+    EXPECT_EQ(stream.SeekToEntryPoint(0), code::kProxyStream);
+    EXPECT_EQ(stream.GetCurrentAU(), nullptr);
+    EXPECT_EQ(stream.OpenMeat(), code::kProxyStream);
+    uint8_t byte = 0;
+    EXPECT_EQ(stream.ReadAt(&byte, 1, 0), code::kProxyStream);
+    EXPECT_EQ(stream.GetOpenCost(), 0);
+    EXPECT_EQ(Param(proxy, 1), 1);
+    EXPECT_DOUBLE_EQ(stream.GetDuration(), 0.32);
+    EXPECT_EQ(stream.GetStreamTree()->Get("MPEGVideoParams")->AsTree()->FindChild("Pic_Header"),
+              nullptr);
+}
+
+TEST_F(VideoSessionTest, OnlyALowerCaseAviExtensionUsesTheAVIReader) {
+    DVDSession session;
+    DVDStream stream;
+    ASSERT_EQ(Import(session, Write("clip.AVI", TwoEntries().Text()), 2, stream), 0);
+    EXPECT_EQ(stream.Reparse(nullptr, nullptr), 0);
+    DVDSession other;
+    DVDStream wrapped;
+    ASSERT_EQ(Import(other, Write("clip.avi", TwoEntries().Text()), 2, wrapped), 0);
+    EXPECT_NE(wrapped.Reparse(nullptr, nullptr), 0);
 }
 
 TEST_F(VideoSessionTest, AStillIsOneAccessUnitOfTheWholeFile) {
