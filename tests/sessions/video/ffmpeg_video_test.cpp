@@ -1,0 +1,268 @@
+// Streams made by ffmpeg and mpeg2enc, scanned through a session and judged by ffprobe: every
+// access unit must be a packet ffprobe finds at the same offset, with the same picture type,
+// field order and repeat flag.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../../udf/process_output.h"
+#include "runtime/debug_output.h"
+#include "sessions/session_handle.h"
+#include "sessions/stream_handle.h"
+#include "sessions/video/video_param_managers.h"
+#include "sessions/video/video_stream_classes.h"
+#include "tree/multi_node.h"
+
+namespace lumora::test {
+namespace {
+
+using udf::testing::RunCommand;
+
+struct Frame {
+    int64_t position = -1;
+    char type = '?';
+    int topFieldFirst = 0;
+    int repeat = 0;
+    bool operator<(const Frame& other) const { return position < other.position; }
+};
+
+class FfmpegVideo : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        char pattern[] = "/tmp/lumora-video-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder_ = pattern;
+    }
+    static void TearDownTestSuite() {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+    void SetUp() override { RegisterVideoStreamClasses(); }
+
+    static std::string Path(const std::string& name) { return folder_ + "/" + name; }
+
+    // An MPEG-2 elementary stream from ffmpeg's test pattern; ffmpeg ends it without a sequence
+    // end code, which the test appends when asked.
+    static std::string Make(const std::string& name, const std::string& arguments,
+                            bool endCode = true) {
+        int status = 0;
+        RunCommand("ffmpeg -v error -y -f lavfi -i 'testsrc=" + arguments + " -f mpeg2video '" +
+                       Path(name) + "' 2>&1",
+                   status);
+        EXPECT_EQ(status, 0) << name;
+        if (endCode)
+            std::ofstream(Path(name), std::ios::binary | std::ios::app)
+                << std::string("\0\0\1\xB7", 4);
+        return Path(name);
+    }
+
+    static std::vector<Frame> Probe(const std::string& path) {
+        int status = 0;
+        const std::string output = RunCommand(
+            "ffprobe -v error -show_frames -show_entries "
+            "frame=pkt_pos,pict_type,top_field_first,repeat_pict -of compact=p=0 '" +
+                path + "'",
+            status);
+        EXPECT_EQ(status, 0);
+        std::vector<Frame> frames;
+        std::istringstream lines(output);
+        std::string line;
+        while (std::getline(lines, line)) {
+            if (line.rfind("pkt_pos=", 0) != 0) continue;
+            Frame frame;
+            std::istringstream fields(line);
+            std::string field;
+            while (std::getline(fields, field, '|')) {
+                const size_t equals = field.find('=');
+                const std::string key = field.substr(0, equals);
+                const std::string value = field.substr(equals + 1);
+                if (key == "pkt_pos") frame.position = std::stoll(value);
+                if (key == "pict_type") frame.type = value.empty() ? '?' : value[0];
+                if (key == "top_field_first") frame.topFieldFirst = std::stoi(value);
+                if (key == "repeat_pict") frame.repeat = std::stoi(value);
+            }
+            frames.push_back(frame);
+        }
+        std::sort(frames.begin(), frames.end());
+        return frames;
+    }
+
+    // The access units of the stream in byte order, as absolute positions in the raw file.
+    static std::vector<Frame> Scan(const std::string& media, DVDSession& session,
+                                   DVDStream& stream) {
+        std::vector<Frame> units;
+        EXPECT_EQ(session.Create(media + ".ses"), 0);
+        std::vector<DVDStream> list;
+        EXPECT_EQ(session.Import(media, 2, list), 0);
+        if (list.empty()) return units;
+        stream = std::move(list.front());
+        EXPECT_EQ(stream.Reparse(nullptr, nullptr), 0);
+        DVDBaseStream& video = *stream.Get();
+        EXPECT_EQ(video.SeekToEntryPoint(0), 0);
+        const AUInfo* entry = video.GetEntryPointInfo();
+        if (entry == nullptr) return units;
+        EXPECT_EQ(video.SeekToTime(0), 0);
+        do {
+            const AUInfo* unit = video.GetCurrentAU();
+            if (unit == nullptr) break;
+            const char types[] = {'D', 'I', 'P', 'B'};
+            units.push_back({static_cast<int64_t>(unit->offset), types[unit->picType & 3],
+                             unit->topFieldFirst, unit->repeatFirstField});
+        } while (video.NextAU() == 0);
+        return units;
+    }
+
+    // Our units (offsets from the first sequence header, which ffmpeg puts at 0) against
+    // ffprobe's frames.
+    static void ExpectSame(const std::vector<Frame>& units, const std::vector<Frame>& frames,
+                           bool compareTopFieldFirst) {
+        ASSERT_EQ(units.size(), frames.size());
+        for (size_t index = 0; index < units.size(); ++index) {
+            SCOPED_TRACE(index);
+            EXPECT_EQ(units[index].position, frames[index].position);
+            EXPECT_EQ(units[index].type, frames[index].type);
+            EXPECT_EQ(units[index].repeat != 0, frames[index].repeat != 0);
+            if (compareTopFieldFirst) {
+                EXPECT_EQ(units[index].topFieldFirst, frames[index].topFieldFirst);
+            }
+        }
+    }
+
+    DebugOutputCapture capture_;
+    static std::string folder_;
+};
+
+std::string FfmpegVideo::folder_;
+
+TEST_F(FfmpegVideo, OpenAndClosedGOPsInPALAndNTSCMatchFfprobe) {
+    struct Case {
+        const char* name;
+        const char* arguments;
+        int videoFormat;
+        int aspect;
+        double period;
+        int frames;
+    };
+    const Case cases[] = {
+        {"pal_open.m2v",
+         "size=720x576:rate=25:duration=2' -c:v mpeg2video -bf 2 -g 12 -aspect 16:9", 1, 2, 0.02,
+         50},
+        {"pal_closed.m2v",
+         "size=720x576:rate=25:duration=2' -c:v mpeg2video -bf 2 -g 12 -flags +cgop "
+         "-sc_threshold 1000000000 -aspect 4:3",
+         1, 1, 0.02, 50},
+        {"ntsc_open.m2v",
+         "size=720x480:rate=30000/1001:duration=2' -c:v mpeg2video -bf 2 -g 15 -aspect 4:3", 2, 1,
+         0.01668333333333333, 60},
+        {"ntsc_interlaced.m2v",
+         "size=720x480:rate=30000/1001:duration=1' -c:v mpeg2video -flags +ildct+ilme "
+         "-top 1 -bf 2 -g 15 -aspect 4:3",
+         2, 1, 0.01668333333333333, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string media = Make(c.name, c.arguments);
+        DVDSession session;
+        DVDStream stream;
+        const std::vector<Frame> units = Scan(media, session, stream);
+        ExpectSame(units, Probe(media), true);
+        EXPECT_EQ(static_cast<int>(units.size()), c.frames);
+        auto* manager = dynamic_cast<MPEGVideoParamManager*>(stream.GetParamManager());
+        ASSERT_NE(manager, nullptr);
+        int32_t value = 0;
+        ASSERT_EQ(manager->GetParam(1, value), 0);
+        EXPECT_EQ(value, c.videoFormat);
+        ASSERT_EQ(manager->GetParam(4, value), 0);
+        EXPECT_EQ(value, c.aspect);
+        EXPECT_NEAR(stream.Get()->GetDuration(), c.frames * 2 * c.period, 1e-9);
+        EXPECT_EQ(stream.Get()->GetSize(false),
+                  static_cast<int64_t>(std::filesystem::file_size(media)) - 4);
+    }
+}
+
+TEST_F(FfmpegVideo, WithoutEndCodeTheLastGOPIsTrimmed) {
+    const std::string media =
+        Make("trimmed.m2v", "size=352x288:rate=25:duration=2' -c:v mpeg2video -g 12 -bf 0", false);
+    DVDSession session;
+    DVDStream stream;
+    const std::vector<Frame> units = Scan(media, session, stream);
+    const std::vector<Frame> frames = Probe(media);
+    // 50 frames in GOPs of 12: the last GOP (2 frames) is dropped.
+    ASSERT_EQ(units.size(), 48u);
+    ExpectSame(units, std::vector<Frame>(frames.begin(), frames.begin() + 48), true);
+}
+
+TEST_F(FfmpegVideo, Mpeg2encPulldownRepeatsFieldsAsFfprobeReports) {
+    int status = 0;
+    const std::string media = Path("pulldown.m2v");
+    RunCommand(
+        "ffmpeg -v error -y -f lavfi -i testsrc=size=720x480:rate=24000/1001:duration=2 "
+        "-f yuv4mpegpipe -pix_fmt yuv420p - 2>/dev/null | mpeg2enc -v 0 -f 8 -p -a 2 -o '" +
+            media + "' 2>&1",
+        status);
+    ASSERT_EQ(status, 0);
+    DVDSession session;
+    DVDStream stream;
+    const std::vector<Frame> units = Scan(media, session, stream);
+    const std::vector<Frame> frames = Probe(media);
+    ExpectSame(units, frames, true);
+    const auto repeated = std::count_if(units.begin(), units.end(),
+                                        [](const Frame& frame) { return frame.repeat != 0; });
+    EXPECT_EQ(repeated * 2, static_cast<long>(units.size()));
+    // 48 frames of 2 or 3 fields at 29.97: 120 fields.
+    EXPECT_NEAR(stream.Get()->GetDuration(), 120 * 0.01668333333333333, 1e-9);
+}
+
+TEST_F(FfmpegVideo, TheSameStreamInsideAnAVIGivesTheSameAccessUnits) {
+    const std::string media =
+        Make("inner.m2v", "size=720x576:rate=25:duration=2' -c:v mpeg2video -bf 2 -g 12");
+    int status = 0;
+    RunCommand(
+        "ffmpeg -v error -y -i '" + media + "' -c copy -f avi '" + Path("inner.avi") + "' 2>&1",
+        status);
+    ASSERT_EQ(status, 0);
+    DVDSession plain;
+    DVDStream plainStream;
+    const std::vector<Frame> expected = Scan(media, plain, plainStream);
+    DVDSession wrapped;
+    DVDStream wrappedStream;
+    const std::vector<Frame> units = Scan(Path("inner.avi"), wrapped, wrappedStream);
+    ASSERT_FALSE(units.empty());
+    ExpectSame(units, expected, true);
+    EXPECT_DOUBLE_EQ(wrappedStream.Get()->GetDuration(), plainStream.Get()->GetDuration());
+    ASSERT_EQ(wrappedStream.Get()->SeekToEntryPoint(0), 0);
+    uint8_t start[4] = {};
+    ASSERT_EQ(wrappedStream.Get()->ReadAt(start, 4, 0), 0);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(start), 4), std::string("\0\0\1\xB3", 4));
+}
+
+TEST_F(FfmpegVideo, OneFrameStillsImportAsStills) {
+    for (const auto& [name, arguments, period] :
+         {std::tuple{"still_pal.m2v", "size=720x576:rate=25' -frames:v 1 -c:v mpeg2video", 0.02},
+          std::tuple{"still_ntsc.m2v", "size=720x480:rate=30000/1001' -frames:v 1 -c:v mpeg2video",
+                     0.01668333333333333}}) {
+        SCOPED_TRACE(name);
+        const std::string media = Make(name, arguments);
+        DVDSession session;
+        ASSERT_EQ(session.Create(media + ".ses"), 0);
+        std::vector<DVDStream> list;
+        ASSERT_EQ(session.Import(media, 9, list), 0);
+        ASSERT_EQ(list.size(), 1u);
+        DVDBaseStream& still = *list.front().Get();
+        EXPECT_EQ(still.GetStreamType(), 7);
+        EXPECT_EQ(still.GetSize(false), static_cast<int64_t>(std::filesystem::file_size(media)));
+        EXPECT_DOUBLE_EQ(still.GetDuration(), 2 * period);
+        const std::vector<Frame> frames = Probe(media);
+        ASSERT_EQ(frames.size(), 1u);
+        EXPECT_EQ(frames[0].type, 'I');
+    }
+}
+
+}  // namespace
+}  // namespace lumora::test
