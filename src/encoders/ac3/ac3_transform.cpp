@@ -1,0 +1,117 @@
+#include "encoders/ac3/ac3_transform.h"
+
+#include <cmath>
+
+namespace lumora::ac3 {
+namespace {
+
+constexpr double kScale = 2.0;
+
+}  // namespace
+
+Ac3Transform::Ac3Transform() {
+    MakePlan(long_, 128);
+    MakePlan(short_, 64);
+}
+
+void Ac3Transform::MakePlan(Plan& plan, int points) {
+    plan.size = points;
+    const int m = 2 * points;  // DCT-IV length
+    int bits = 0;
+    while ((1 << bits) < points) ++bits;
+    for (int n = 0; n < points; ++n) {
+        plan.pre[n] = std::polar(1.0, -M_PI * (4 * n + 1) / (4.0 * m));
+        plan.post[n] = std::polar(1.0, -M_PI * n / m);
+        plan.twiddle[n] = std::polar(1.0, -2.0 * M_PI * n / points);
+        int r = 0;
+        for (int b = 0; b < bits; ++b) r |= ((n >> b) & 1) << (bits - 1 - b);
+        plan.reversed[n] = r;
+    }
+}
+
+void Ac3Transform::DctIv(const Plan& plan, const double* in, double* out) {
+    const int points = plan.size;
+    const int m = 2 * points;
+    for (int n = 0; n < points; ++n) {
+        work_[plan.reversed[n]] = std::complex<double>(in[2 * n], in[m - 1 - 2 * n]) * plan.pre[n];
+    }
+    for (int span = 1; span < points; span <<= 1) {
+        const int step = points / (2 * span);
+        for (int start = 0; start < points; start += 2 * span) {
+            for (int j = 0; j < span; ++j) {
+                const std::complex<double> t = work_[start + j + span] * plan.twiddle[j * step];
+                work_[start + j + span] = work_[start + j] - t;
+                work_[start + j] += t;
+            }
+        }
+    }
+    for (int k = 0; k < points; ++k) {
+        const std::complex<double> y = work_[k] * plan.post[k];
+        out[2 * k] = y.real();
+        out[m - 1 - 2 * k] = -y.imag();
+    }
+}
+
+void Ac3Transform::Mdct(const Plan& plan, const double* x, double* cosine, double* sine,
+                        double scale) {
+    const int m = 2 * plan.size;  // coefficients
+    const int q = m / 2;          // a quarter of the block
+    // Folding for the phase (n + 1/2 + N/4)(k + 1/2): the four quarters a b c d become
+    // (-c_r - d, a - b_r) for the cosine and (c_r - d, a + b_r) for the sine kernel.
+    for (int n = 0; n < q; ++n) {
+        fold_[n] = -x[3 * q - 1 - n] - x[3 * q + n];
+        fold_[q + n] = x[n] - x[2 * q - 1 - n];
+    }
+    DctIv(plan, fold_.data(), cosine);
+    for (int k = 0; k < m; ++k) cosine[k] *= scale;
+    if (sine == nullptr) return;
+    // DST-IV(v)[k] = DCT-IV((-1)^n v[n])[M - 1 - k].
+    for (int n = 0; n < q; ++n) {
+        const double first = x[3 * q - 1 - n] - x[3 * q + n];
+        const double second = x[n] + x[2 * q - 1 - n];
+        alternate_[n] = (n & 1) ? -first : first;
+        alternate_[q + n] = ((q + n) & 1) ? -second : second;
+    }
+    DctIv(plan, alternate_.data(), reverse_out_.data());
+    for (int k = 0; k < m; ++k) sine[k] = scale * reverse_out_[m - 1 - k];
+}
+
+void Ac3Transform::Long(const double* windowed, double* cosine, double* sine) {
+    // A/52: X[k] = -2/N sum x[n] cos(2pi/4N (2n+1)(2k+1) + pi/4 (2k+1)), N = 512, doubled
+    // because the input arrives halved (0.49975) and decoders give back the coefficients' level.
+    Mdct(long_, windowed, cosine, sine, kScale * -2.0 / 512.0);
+}
+
+void Ac3Transform::Short(const double* windowed, double* cosine, double* sine) {
+    // The short transforms have the phase terms 0 and pi/2 (2k+1) instead of pi/4 (2k+1): a
+    // circular shift of N/4 of their 256 samples (with the sign change of the kernel's
+    // anti-period) brings each to the standard phase.
+    constexpr int kN = 256;
+    double* first = rotated_.data();
+    double* second = rotated_.data() + kN;
+    for (int n = 0; n < kN; ++n) {
+        if (n >= kN / 4) {
+            first[n - kN / 4] = windowed[n];
+        } else {
+            first[n + 3 * kN / 4] = -windowed[n];
+        }
+        if (n < 3 * kN / 4) {
+            second[n + kN / 4] = windowed[kN + n];
+        } else {
+            second[n - 3 * kN / 4] = -windowed[kN + n];
+        }
+    }
+    double c1[128], c2[128], s1[128], s2[128];
+    Mdct(short_, first, c1, sine ? s1 : nullptr, kScale * -2.0 / kN);
+    Mdct(short_, second, c2, sine ? s2 : nullptr, kScale * -2.0 / kN);
+    for (int k = 0; k < 128; ++k) {
+        cosine[2 * k] = c1[k];
+        cosine[2 * k + 1] = c2[k];
+        if (sine) {
+            sine[2 * k] = s1[k];
+            sine[2 * k + 1] = s2[k];
+        }
+    }
+}
+
+}  // namespace lumora::ac3
