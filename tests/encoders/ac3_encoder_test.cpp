@@ -17,18 +17,81 @@ bool StrictlyValid(const std::filesystem::path& path, std::string* log) {
     return status == 0 && log->empty();
 }
 
-TEST(Ac3EncoderStream, StereoMusicDecodesStrictly) {
+// One music-like signal per pin of the mode.
+std::vector<Channel> MusicPins(int samples, int rate) {
+    std::vector<Channel> pins(5);
+    for (int p = 0; p < 5; ++p) pins[p] = MusicSignal(samples, rate, 196 + 55 * p, p + 1);
+    return pins;
+}
+
+struct StreamCase {
+    const char* name;
+    int acmod, fscod, bit_rate_index;
+};
+
+class Ac3StreamValidity : public testing::TestWithParam<StreamCase> {};
+
+TEST_P(Ac3StreamValidity, DecodesStrictlyWithTheRightHeader) {
+    const StreamCase& c = GetParam();
+    const int rate = ac3::kSampleRates[c.fscod];
     TempFolder folder;
-    const Channel left = MusicSignal(kRate * 2, kRate, 220, 1);
-    const Channel right = MusicSignal(kRate * 2, kRate, 330, 2);
-    const auto bytes = EncodeAc3({left, {}, right}, Ac3Settings{});
-    ASSERT_GE(bytes.size(), 4u);
+    const auto bytes = EncodeAc3(MusicPins(rate, rate), Ac3Settings{c.acmod, c.fscod, c.bit_rate_index});
+    ASSERT_GE(bytes.size(), 6u);
     EXPECT_EQ(bytes[0], 0x0B);
     EXPECT_EQ(bytes[1], 0x77);
+    EXPECT_EQ(bytes[4] >> 6, c.fscod);
+    EXPECT_EQ((bytes[4] & 0x3f) >> 1, c.bit_rate_index);
     EXPECT_EQ(bytes[5] >> 3, 8);  // bsid
+    EXPECT_EQ(bytes[6] >> 5, c.acmod);
     WriteFile(folder / "out.ac3", bytes);
     std::string log;
     EXPECT_TRUE(StrictlyValid(folder / "out.ac3", &log)) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, Ac3StreamValidity,
+    testing::Values(StreamCase{"stereo_192", 2, 0, 10}, StreamCase{"mono_96", 1, 0, 6},
+                    StreamCase{"dual_mono_192", 0, 0, 10}, StreamCase{"three_one_384", 5, 0, 14},
+                    StreamCase{"two_two_192", 6, 0, 10}, StreamCase{"three_two_448", 7, 0, 15},
+                    StreamCase{"three_two_640", 7, 0, 18}, StreamCase{"stereo_44k_192", 2, 1, 10},
+                    StreamCase{"two_one_32k_256", 4, 2, 12}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Ac3Stream, FrameSizesAt44kAlternateAsFfprobeReads) {
+    TempFolder folder;
+    const int rate = 44100;
+    const auto bytes = EncodeAc3({SineSignal(rate, rate, 440, 0.3), {}, SineSignal(rate, rate, 660, 0.3)},
+                                 Ac3Settings{2, 1, 10});
+    // Walk our own frames by their frmsizecod.
+    std::vector<int> sizes;
+    for (size_t at = 0; at + 5 <= bytes.size();) {
+        ASSERT_EQ(bytes[at], 0x0B);
+        const int code = bytes[at + 4] & 0x3f;
+        const int size = 2 * ac3::FrameWords(1, code);
+        if (sizes.empty()) {
+            EXPECT_EQ(code, 20);
+            EXPECT_EQ(size, 834);
+        }
+        sizes.push_back(size);
+        at += static_cast<size_t>(size);
+    }
+    ASSERT_GT(sizes.size(), 20u);
+    WriteFile(folder / "out.ac3", bytes);
+    int status = 0;
+    const std::string probe = RunCommand("ffprobe -v error -show_frames -show_entries frame=pkt_size -of default=nw=0 '" +
+                                             (folder / "out.ac3").string() + "'",
+                                         status);
+    std::vector<int> probed;
+    const std::string key = "pkt_size=";
+    for (size_t at = probe.find(key); at != std::string::npos; at = probe.find(key, at + 1)) {
+        probed.push_back(std::atoi(probe.c_str() + at + key.size()));
+    }
+    EXPECT_EQ(probed, sizes);
+    // The average keeps the bit rate: 192000 bits a second.
+    double bits = 0;
+    for (int s : sizes) bits += 8.0 * s;
+    EXPECT_NEAR(bits / (sizes.size() * 1536.0 / rate), 192000.0, 192000.0 * 0.002);
+    EXPECT_NE(std::count(sizes.begin(), sizes.end(), 836), 0);
 }
 
 }  // namespace
