@@ -94,5 +94,45 @@ TEST(Ac3Stream, FrameSizesAt44kAlternateAsFfprobeReads) {
     EXPECT_NE(std::count(sizes.begin(), sizes.end(), 836), 0);
 }
 
+TEST(Ac3Stream, CoreWithLfeDecodesStrictly) {
+    // The filter has no LFE pin; the core carries an LFE channel when the mode word asks.
+    TempFolder folder;
+    const int frames = 30;
+    std::vector<Channel> channels(6);
+    for (int c = 0; c < 5; ++c) channels[c] = MusicSignal(frames * 1536, kRate, 180 + 40 * c, c + 3);
+    channels[5] = SineSignal(frames * 1536, kRate, 60, 0.4);
+    std::vector<double> interleaved(static_cast<size_t>(frames) * 1536 * 6);
+    for (size_t n = 0; n < static_cast<size_t>(frames) * 1536; ++n) {
+        for (int c = 0; c < 6; ++c) interleaved[6 * n + c] = channels[c][n] / 32768.0;
+    }
+    ac3::Ac3EncoderCore core;
+    core.Reset();
+    std::vector<uint8_t> bytes;
+    std::array<uint16_t, ac3::kMaxFrameWords> words{};
+    for (int f = 0; f < frames; ++f) {
+        ac3::AC3EncodeParams params;
+        for (int c = 0; c < 6; ++c) {
+            params.channel[c] = interleaved.data() + static_cast<size_t>(f) * 1536 * 6 + c;
+            params.stride[c] = 6;
+        }
+        params.mode = 7 | (1 << 3) | (6 << 9);
+        params.frame_size = 30 << 8;
+        params.bsi[1] = 27;
+        const auto result = core.EncodeFrame(params, words.data());
+        ASSERT_EQ(result.words, 896);
+        for (int w = 0; w < result.words; ++w) {
+            bytes.push_back(static_cast<uint8_t>(words[w] >> 8));
+            bytes.push_back(static_cast<uint8_t>(words[w]));
+        }
+    }
+    WriteFile(folder / "out.ac3", bytes);
+    std::string log;
+    EXPECT_TRUE(StrictlyValid(folder / "out.ac3", &log)) << log;
+    const auto decoded = DecodeAc3(folder / "out.ac3", 6);
+    ASSERT_FALSE(decoded.empty());
+    // ffmpeg's 5.1 order puts the LFE fourth.
+    EXPECT_GT(ChannelSnr(channels[5], decoded, 6, 3, 300), 20.0);
+}
+
 }  // namespace
 }  // namespace lumora::test

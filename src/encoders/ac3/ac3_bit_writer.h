@@ -15,15 +15,20 @@ class Ac3BitWriter {
 
     /// Packs the low bits of value; bits at most 32.
     void Put(int bits, uint32_t value) {
-        if (bytes_ != nullptr) {
-            for (int b = bits - 1; b >= 0; --b) {
-                if (position_ < capacity_bits_ && ((value >> b) & 1u)) {
-                    bytes_[position_ >> 3] |= static_cast<uint8_t>(0x80u >> (position_ & 7));
-                }
-                ++position_;
-            }
-        } else {
-            position_ += bits;
+        position_ += bits;
+        if (bytes_ == nullptr || bits == 0) return;
+        pending_ = (pending_ << bits) | (value & (0xffffffffu >> (32 - bits)));
+        pending_bits_ += bits;
+        while (pending_bits_ >= 8) {
+            pending_bits_ -= 8;
+            if (written_ < capacity_bits_ / 8) bytes_[written_] = static_cast<uint8_t>(pending_ >> pending_bits_);
+            ++written_;
+        }
+    }
+    /// Writes out a last partial byte, padded with zero bits.
+    void Flush() {
+        if (bytes_ != nullptr && pending_bits_ > 0 && written_ < capacity_bits_ / 8) {
+            bytes_[written_] = static_cast<uint8_t>(pending_ << (8 - pending_bits_));
         }
     }
     /// Bits packed so far.
@@ -34,6 +39,9 @@ class Ac3BitWriter {
     uint8_t* bytes_ = nullptr;
     int64_t capacity_bits_ = 0;
     int64_t position_ = 0;
+    uint64_t pending_ = 0;
+    int pending_bits_ = 0;
+    int64_t written_ = 0;
 };
 
 }  // namespace lumora::ac3

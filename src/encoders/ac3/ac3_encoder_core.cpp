@@ -46,7 +46,7 @@ AC3FrameResult Ac3EncoderCore::EncodeFrame(const AC3EncodeParams& params, uint16
     AC3FrameResult result;
     result.pass_through = params.pass_through;
     SetUp(params);
-    *frame_ = Frame{};
+    frame_->blocks = {};  // every channel field in use is rewritten by the stages
     Analyse(params);
     ControlDynamicRange();
     ChooseCoupling();

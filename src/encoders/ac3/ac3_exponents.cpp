@@ -1,6 +1,7 @@
 // Exponent strategies, exponents, their sharing across blocks and their differential coding.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "encoders/ac3/ac3_encoder_core.h"
 #include "runtime/errors.h"
@@ -13,9 +14,11 @@ constexpr double kBelowOne = 0.99999999;
 // Doublings (at most limit) that bring |x| to 0.5 or more.
 int ExponentOf(double x, int limit) {
     x = std::fabs(std::clamp(x, -1.0, kBelowOne));
-    if (x == 0) return limit;
-    int e = 0;
-    std::frexp(x, &e);
+    if (x < 0x1p-60) return limit;
+    // The biased exponent field: x = f·2^(e+1) with f in [0.5, 1) for e = field - 1023.
+    uint64_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    const int e = static_cast<int>((bits >> 52) & 0x7ff) - 1022;
     return std::min(-e, limit);
 }
 

@@ -14,17 +14,29 @@ namespace {
 
 constexpr int kSdcycod = 2, kFdcycod = 1, kSgaincod = 1, kFloorcod = 7, kFgaincod = 4;
 
+// 2^e for the exponents 0..24.
+const std::array<double, 25> kPowerOfTwo = [] {
+    std::array<double, 25> table{};
+    for (int e = 0; e < 25; ++e) table[e] = std::ldexp(1.0, e);
+    return table;
+}();
+
+int Floor(double x) {
+    const int truncated = static_cast<int>(x);
+    return truncated - (x < truncated ? 1 : 0);
+}
+
 // The quantised level of a mantissa (coefficient times 2^exponent) for a pointer above 0.
 int Quantise(double coefficient, int exponent, int pointer) {
-    const double m = std::ldexp(coefficient, exponent);
+    const double m = coefficient * kPowerOfTwo[exponent];
     if (pointer <= 5) {
         const int levels = kSymmetricLevels[pointer];
-        return std::clamp(static_cast<int>(std::floor((m / 2 + 0.5) * levels)), 0, levels - 1);
+        return std::clamp(Floor((m / 2 + 0.5) * levels), 0, levels - 1);
     }
     const int bits = kMantissaBits[pointer];
-    const double q15 = std::clamp(m + std::ldexp(1.0, -bits), -1.0, 32767.0 / 32768.0);
-    const int top = static_cast<int>(std::floor(std::ldexp(q15, bits - 1)));
-    return std::clamp(top, -(1 << (bits - 1)), (1 << (bits - 1)) - 1);
+    const double step = kPowerOfTwo[bits - 1];
+    const double q15 = std::clamp(m + 0.5 / step, -1.0, 32767.0 / 32768.0);
+    return std::clamp(Floor(q15 * step), -(1 << (bits - 1)), (1 << (bits - 1)) - 1);
 }
 
 }  // namespace
@@ -205,34 +217,36 @@ void Ac3EncoderCore::PackMantissas(int block, Ac3BitWriter& out) {
     }
     if (lfeon_) add_channel(channels[kLfe]);
 
-    const auto group_code = [&](size_t first, int pointer, int size, int base, int zero) {
-        int code = 0, found = 0;
-        size_t i = first;
-        for (; i < entries.size() && found < size; ++i) {
+    // Group codes of pointers 1, 2 and 4, each sent at its first member's place.
+    static thread_local std::vector<int> group_code;
+    group_code.assign(entries.size(), -1);
+    for (const int pointer : {1, 2, 4}) {
+        const int size = pointer == 4 ? 2 : 3;
+        const int base = kSymmetricLevels[pointer];
+        int code = 0, members = 0;
+        size_t first = 0;
+        for (size_t i = 0; i < entries.size(); ++i) {
             if (entries[i].pointer != pointer) continue;
+            if (members == 0) first = i;
             code = code * base + entries[i].level;
-            ++found;
+            if (++members == size) {
+                group_code[first] = code;
+                code = members = 0;
+            }
         }
-        for (; found < size; ++found) code = code * base + zero;
-        return std::make_pair(code, i);
-    };
-    std::array<size_t, 16> group_end{};
+        if (members > 0) {
+            for (; members < size; ++members) code = code * base + base / 2;  // the zero level
+            group_code[first] = code;
+        }
+    }
     for (size_t i = 0; i < entries.size(); ++i) {
         const int pointer = entries[i].pointer;
         switch (pointer) {
             case 1:
             case 2:
-            case 4: {
-                if (i < group_end[pointer]) break;  // a later member of a sent group
-                const int size = pointer == 4 ? 2 : 3;
-                const int base = kSymmetricLevels[pointer];
-                const auto [code, end] = group_code(i, pointer, size, base, base / 2);
-                group_end[pointer] = end;
-                out.Put(pointer == 1 ? 5 : 7, static_cast<uint32_t>(code));
+            case 4:
+                if (group_code[i] >= 0) out.Put(pointer == 1 ? 5 : 7, static_cast<uint32_t>(group_code[i]));
                 break;
-            }
-            case 3:
-            case 5: out.Put(kMantissaBits[pointer], static_cast<uint32_t>(entries[i].level)); break;
             default: {
                 const int bits = kMantissaBits[pointer];
                 out.Put(bits, static_cast<uint32_t>(entries[i].level) & ((1u << bits) - 1));
@@ -244,7 +258,7 @@ void Ac3EncoderCore::PackMantissas(int block, Ac3BitWriter& out) {
 
 void Ac3EncoderCore::PackFrame(uint16_t* words) {
     const int bytes = frame_words_ * 2;
-    std::vector<uint8_t> buffer(static_cast<size_t>(bytes), 0);
+    std::array<uint8_t, 2 * kMaxFrameWords> buffer{};
     Ac3BitWriter out(buffer.data(), bytes);
     PackBsi(out);
     for (int block = 0; block < kBlocks; ++block) {
@@ -268,6 +282,7 @@ void Ac3EncoderCore::PackFrame(uint16_t* words) {
     }
     out.Put(1, aux_bits_ > 0);  // auxdatae
     out.Put(1, 0);              // crcrsv
+    out.Flush();
     if (out.Position() != static_cast<int64_t>(bytes) * 8 - 16) {
         ThrowBRErrMsg(2, "auxdat_e: error while packing frame");
     }

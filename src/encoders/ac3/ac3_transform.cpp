@@ -20,9 +20,15 @@ void Ac3Transform::MakePlan(Plan& plan, int points) {
     int bits = 0;
     while ((1 << bits) < points) ++bits;
     for (int n = 0; n < points; ++n) {
-        plan.pre[n] = std::polar(1.0, -M_PI * (4 * n + 1) / (4.0 * m));
-        plan.post[n] = std::polar(1.0, -M_PI * n / m);
-        plan.twiddle[n] = std::polar(1.0, -2.0 * M_PI * n / points);
+        const double pre = -M_PI * (4 * n + 1) / (4.0 * m);
+        const double post = -M_PI * n / m;
+        const double twiddle = -2.0 * M_PI * n / points;
+        plan.pre_re[n] = std::cos(pre);
+        plan.pre_im[n] = std::sin(pre);
+        plan.post_re[n] = std::cos(post);
+        plan.post_im[n] = std::sin(post);
+        plan.twiddle_re[n] = std::cos(twiddle);
+        plan.twiddle_im[n] = std::sin(twiddle);
         int r = 0;
         for (int b = 0; b < bits; ++b) r |= ((n >> b) & 1) << (bits - 1 - b);
         plan.reversed[n] = r;
@@ -32,23 +38,32 @@ void Ac3Transform::MakePlan(Plan& plan, int points) {
 void Ac3Transform::DctIv(const Plan& plan, const double* in, double* out) {
     const int points = plan.size;
     const int m = 2 * points;
+    double* re = work_re_.data();
+    double* im = work_im_.data();
     for (int n = 0; n < points; ++n) {
-        work_[plan.reversed[n]] = std::complex<double>(in[2 * n], in[m - 1 - 2 * n]) * plan.pre[n];
+        const double a = in[2 * n], b = in[m - 1 - 2 * n];
+        const int r = plan.reversed[n];
+        re[r] = a * plan.pre_re[n] - b * plan.pre_im[n];
+        im[r] = a * plan.pre_im[n] + b * plan.pre_re[n];
     }
     for (int span = 1; span < points; span <<= 1) {
         const int step = points / (2 * span);
         for (int start = 0; start < points; start += 2 * span) {
             for (int j = 0; j < span; ++j) {
-                const std::complex<double> t = work_[start + j + span] * plan.twiddle[j * step];
-                work_[start + j + span] = work_[start + j] - t;
-                work_[start + j] += t;
+                const int top = start + j, bottom = top + span;
+                const double wr = plan.twiddle_re[j * step], wi = plan.twiddle_im[j * step];
+                const double tr = re[bottom] * wr - im[bottom] * wi;
+                const double ti = re[bottom] * wi + im[bottom] * wr;
+                re[bottom] = re[top] - tr;
+                im[bottom] = im[top] - ti;
+                re[top] += tr;
+                im[top] += ti;
             }
         }
     }
     for (int k = 0; k < points; ++k) {
-        const std::complex<double> y = work_[k] * plan.post[k];
-        out[2 * k] = y.real();
-        out[m - 1 - 2 * k] = -y.imag();
+        out[2 * k] = re[k] * plan.post_re[k] - im[k] * plan.post_im[k];
+        out[m - 1 - 2 * k] = -(re[k] * plan.post_im[k] + im[k] * plan.post_re[k]);
     }
 }
 

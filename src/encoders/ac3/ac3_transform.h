@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <complex>
 
 namespace lumora::ac3 {
 
@@ -21,7 +20,7 @@ class Ac3Transform {
   private:
     struct Plan {
         int size = 0;  // complex FFT points
-        std::array<std::complex<double>, 128> pre{}, post{}, twiddle{};
+        std::array<double, 128> pre_re{}, pre_im{}, post_re{}, post_im{}, twiddle_re{}, twiddle_im{};
         std::array<int, 128> reversed{};
     };
 
@@ -32,7 +31,7 @@ class Ac3Transform {
 
     Plan long_, short_;
     std::array<double, 256> fold_{}, alternate_{}, reverse_out_{};
-    std::array<std::complex<double>, 128> work_{};
+    std::array<double, 128> work_re_{}, work_im_{};
     std::array<double, 512> rotated_{};
 };
 
