@@ -231,3 +231,36 @@ TEST(Ac3Filter, FrameTooSmallForItsSideInformationFails) {
 
 }  // namespace
 }  // namespace lumora::test
+
+namespace lumora::test {
+namespace {
+
+TEST(Ac3DynamicRange, WithoutProfileModerateSignalSendsNoGainAndUnityCompr) {
+    Stepper stepper({SineSignal(2 * 1536, kRate, 440, 0.2), {}, SineSignal(2 * 1536, kRate, 550, 0.2)},
+                    Ac3Settings{2, 0, 10});
+    for (int f = 0; f < 2; ++f) {
+        const auto& core = stepper.Step();
+        EXPECT_EQ(core.Compr(), 0xff);
+        for (int b = 0; b < kBlocks; ++b) {
+            EXPECT_FALSE(core.Block(b).dynrnge);
+            EXPECT_EQ(core.Block(b).dynrng, 0);
+        }
+    }
+}
+
+TEST(Ac3DynamicRange, FullScaleFiveChannelsLowerTheGainUntilTheyStop) {
+    // Full-scale in-phase channels clip a stereo downmix: dynrng turns negative.
+    std::vector<Channel> pins(5, SineSignal(4 * 1536, kRate, 300, 0.99));
+    for (auto& pin : pins) std::fill(pin.begin() + 2 * 1536, pin.end(), 0);
+    Stepper stepper(pins, Ac3Settings{7, 0, 15});
+    const auto& core = stepper.Step();
+    EXPECT_TRUE(core.Block(0).dynrnge);
+    EXPECT_GE(core.Block(0).dynrng, 0x80);  // negative in two's complement
+    stepper.Step();
+    stepper.Step();
+    // Silence follows; the gain is held, then recovers by small steps only.
+    EXPECT_GE(core.Block(5).dynrng, 0x80);
+}
+
+}  // namespace
+}  // namespace lumora::test

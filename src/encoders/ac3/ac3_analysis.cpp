@@ -66,15 +66,31 @@ void Ac3EncoderCore::SetUp(const AC3EncodeParams& params) {
         previous_rematflg_ = {};
         snr_average_ = 0.234375;
         filler_state_ = 1;
+        rf_x1_ = rf_y1_ = 0;
         initialised_ = true;
     }
 }
 
 void Ac3EncoderCore::Analyse(const AC3EncodeParams& params) {
+    rf_peak_ = 0;
     for (int block = 0; block < kBlocks; ++block) {
+        rf_sum_.fill(0.0);
         for (int ch = 0; ch < nfchans_; ++ch) {
             const int e = encoder_channel_[ch];
             AnalyseChannel(block, ch, params.channel[e] + params.offset[e], params.stride[e]);
+        }
+        if (options_ & kOptionRfMode) {
+            // The first-order weighting of the mono sum an RF-mode decoder listens to.
+            static constexpr double kRf[3][3] = {{0.15799, 0.948171, -0.716573},
+                                                 {0.158115, 0.88362, -0.651996},
+                                                 {0.160312, 0.677232, -0.445169}};
+            const double* c = kRf[fscod_];
+            for (double x : rf_sum_) {
+                const double y = c[1] * x + c[2] * rf_x1_ - c[0] * rf_y1_;
+                rf_x1_ = x;
+                rf_y1_ = y;
+                rf_peak_ = std::max(rf_peak_, std::fabs(y));
+            }
         }
         if (lfeon_) {
             AnalyseChannel(block, kLfe, params.channel[5] + params.offset[5], params.stride[5]);
@@ -99,8 +115,19 @@ void Ac3EncoderCore::AnalyseChannel(int block, int ch, const double* input, int 
             state.dc += 0.0001 * v;
         }
         x[n] = v;
-        peak = std::max(peak, std::fabs(v));
-        power += v * v;
+    }
+    if (ch != kLfe && (options_ & kOptionBandwidthLowPass)) {
+        RunBiquads(BandwidthLowPass(bandwidth_.bandwidth_code), state.low_pass, x, kBlockSamples);
+    }
+    for (int n = 0; n < kBlockSamples; ++n) {
+        peak = std::max(peak, std::fabs(x[n]));
+        power += x[n] * x[n];
+    }
+    if (ch != kLfe && (options_ & kOptionRfMode)) {
+        // Weights of the encoder channels L C R Ls Rs in the mono sum.
+        static constexpr double kWeight[5] = {0.0552427, 0.078125, 0.0552427, 0.0390625, 0.0390625};
+        const double w = kWeight[encoder_channel_[ch]];
+        for (int n = 0; n < kBlockSamples; ++n) rf_sum_[n] += w * x[n];
     }
     peak = std::min(peak, kAlmostOne);
     power /= kBlockSamples;

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "encoders/ac3/ac3_bit_writer.h"
+#include "encoders/ac3/ac3_input_filters.h"
 #include "encoders/ac3/ac3_params.h"
 #include "encoders/ac3/ac3_tables.h"
 #include "encoders/ac3/ac3_transform.h"
@@ -95,6 +96,7 @@ class Ac3EncoderCore {
         double dc = 0;
         std::array<double, 256> overlap{};
         std::array<double, 8> hp{};  // the detector's two biquads: x1 x2 y1 y2 each
+        std::array<BiquadMemory, 3> low_pass{};
         std::array<double, 3> last_segment_peak{};
         double last_power = 0;
         double last_peak2 = 0;
@@ -153,6 +155,8 @@ class Ac3EncoderCore {
     std::array<ChannelState, 6> state_{};
     std::array<DrcState, 2> drc_{};
     bool initialised_ = false;
+    std::array<double, 256> rf_sum_{};
+    double rf_x1_ = 0, rf_y1_ = 0;
     int previous_dbpbcod_ = 0;
     std::array<bool, 4> previous_rematflg_{};
     double snr_average_ = 0.234375;
