@@ -122,22 +122,28 @@ inline double ChannelSnr(const Channel& input, const std::vector<int16_t>& decod
                          int channel, int max_shift = 2048, int* shift_found = nullptr) {
     const int total = static_cast<int>(std::min<size_t>(input.size(), decoded.size() / channels));
     const int skip = 4096;  // the start, where the transform overlap fills
-    double best = -1e9;
-    for (int shift = 0; shift <= max_shift; ++shift) {
+    const auto snr_at = [&](int shift, int step) {
         double signal = 0, error = 0;
-        for (int n = skip; n + shift < total - 2048; ++n) {
+        for (int n = skip; n + shift < total - 2048; n += step) {
             const double x = input[n];
             const double y = decoded[static_cast<size_t>(n + shift) * channels + channel];
             signal += x * x;
             error += (x - y) * (x - y);
         }
-        const double snr = error > 0 ? 10 * std::log10(signal / error) : 200;
+        return error > 0 ? 10 * std::log10(signal / error) : 200.0;
+    };
+    // A sparse pass finds the alignment, a full pass measures it.
+    int best_shift = 0;
+    double best = -1e9;
+    for (int shift = 0; shift <= max_shift; ++shift) {
+        const double snr = snr_at(shift, 17);
         if (snr > best) {
             best = snr;
-            if (shift_found) *shift_found = shift;
+            best_shift = shift;
         }
     }
-    return best;
+    if (shift_found) *shift_found = best_shift;
+    return snr_at(best_shift, 1);
 }
 
 }  // namespace lumora::test
