@@ -29,6 +29,25 @@ int LowComp(int a, int b0, int b1, int bin) {
     return a;
 }
 
+// Per address of the pointer table: the mantissa bits of the ungrouped pointers (0 for the
+// grouped 1, 2 and 4), and flags of the grouped ones, so that a band's bits add up without a
+// histogram.
+struct AddressTables {
+    std::array<uint8_t, 64> bits{}, is1{}, is2{}, is4{};
+};
+
+const AddressTables kAddress = [] {
+    AddressTables t;
+    for (int a = 0; a < 64; ++a) {
+        const int pointer = kBitAllocPointer[a];
+        t.bits[a] = kMantissaBits[pointer];
+        t.is1[a] = pointer == 1;
+        t.is2[a] = pointer == 2;
+        t.is4[a] = pointer == 4;
+    }
+    return t;
+}();
+
 }  // namespace
 
 void Ac3EncoderCore::SetAllocationParameters() {
@@ -39,14 +58,14 @@ void Ac3EncoderCore::SetAllocationParameters() {
         info.baie = before == nullptr || before->dbpbcod != info.dbpbcod;
         info.snroffste = before == nullptr || coupling_starts;
         info.deltbaie = coupling_starts && block > 0;
-        bool all_reused = before != nullptr && !info.baie && !info.snroffste;
-        for (int slot = 0; slot < kSlots && all_reused; ++slot) {
-            if (slot == kCpl ? info.cplinu : (slot < nfchans_ || (slot == kLfe && lfeon_))) {
-                all_reused = frame_->channels[block][slot].strategy == kReuse;
-            }
+        for (int slot = 0; slot < kSlots; ++slot) {
+            const ChannelBlock& c = frame_->channels[block][slot];
+            info.slot_carried[slot] =
+                before != nullptr && !info.baie && !info.snroffste && c.strategy == kReuse &&
+                c.end > c.start && c.start == frame_->channels[block - 1][slot].start &&
+                c.end == frame_->channels[block - 1][slot].end &&
+                (slot != kCpl || (info.cplinu && before->cplinu));
         }
-        // Coupling leaks come from the coupled channels' masks: settled in ComputeMasks.
-        info.masks_carried = all_reused && info.cplinu == before->cplinu;
     }
 }
 
@@ -115,45 +134,53 @@ void Ac3EncoderCore::ComputeMask(int block, int slot) {
 
 int Ac3EncoderCore::AllocateBlock(int block, int snr_offset,
                                   std::array<std::array<uint8_t, 256>, kSlots>* bap) {
-    std::array<int, 16> count{};
     const int floor = kFloor[kFloorcod];
+    const BlockInfo& info = frame_->blocks[block];
+    SlotBits sum;
     for (int slot = 0; slot < kSlots; ++slot) {
         const ChannelBlock& c = frame_->channels[block][slot];
         if (c.end <= c.start) continue;
         uint8_t* out = (*bap)[slot].data();
-        if (snr_offset == -960) {
+        SlotBits& counts = slot_bits_[block][slot];
+        if (info.slot_carried[slot]) {
+            // Same exponents and parameters as the last block: the same pointers.
+            std::copy(bap_candidate_[block - 1][slot].begin() + c.start,
+                      bap_candidate_[block - 1][slot].begin() + c.end, out + c.start);
+            counts = slot_bits_[block - 1][slot];
+        } else if (snr_offset == -960) {
             std::fill(out + c.start, out + c.end, 0);
-            count[0] += c.end - c.start;
-            continue;
-        }
-        for (int band = kBinToBand[c.start], k = c.start; k < c.end; ++band) {
-            int m = c.mask[band] - snr_offset - floor;
-            if (m < 0) m = 0;
-            if (m > 0x1fe0) ThrowBRErrMsg(2, "gba_subs: mask exceeded 0x1fe0");
-            m = (m & 0x1fe0) + floor;
-            const int last = std::min<int>(kBandStart[band + 1], c.end);
-            for (; k < last; ++k) {
-                const int address = std::clamp((c.psd[k] - m) >> 5, 0, 63);
-                const uint8_t pointer = kBitAllocPointer[address];
-                out[k] = pointer;
-                ++count[pointer];
+            counts = SlotBits{};
+        } else {
+            counts = SlotBits{};
+            for (int band = kBinToBand[c.start], k = c.start; k < c.end; ++band) {
+                int m = c.mask[band] - snr_offset - floor;
+                if (m < 0) m = 0;
+                if (m > 0x1fe0) ThrowBRErrMsg(2, "gba_subs: mask exceeded 0x1fe0");
+                m = (m & 0x1fe0) + floor;
+                const int last = std::min<int>(kBandStart[band + 1], c.end);
+                for (; k < last; ++k) {
+                    const int address = std::clamp((c.psd[k] - m) >> 5, 0, 63);
+                    out[k] = kBitAllocPointer[address];
+                    counts.bits += kAddress.bits[address];
+                    counts.grouped1 += kAddress.is1[address];
+                    counts.grouped2 += kAddress.is2[address];
+                    counts.grouped4 += kAddress.is4[address];
+                }
             }
         }
+        sum.bits += counts.bits;
+        sum.grouped1 += counts.grouped1;
+        sum.grouped2 += counts.grouped2;
+        sum.grouped4 += counts.grouped4;
     }
-    int bits = (count[1] + 2) / 3 * 5 + (count[2] + 2) / 3 * 7 + (count[4] + 1) / 2 * 7;
-    for (int p = 3; p < 16; ++p) bits += count[p] * kMantissaBits[p];
-    return bits;
+    // Grouped mantissas share codes across the channels of a block.
+    return sum.bits + (sum.grouped1 + 2) / 3 * 5 + (sum.grouped2 + 2) / 3 * 7 + (sum.grouped4 + 1) / 2 * 7;
 }
 
 bool Ac3EncoderCore::TryAllocation(int v) {
     int used = 0;
     for (int block = 0; block < kBlocks; ++block) {
-        if (block > 0 && frame_->blocks[block].masks_carried) {
-            bap_candidate_[block] = bap_candidate_[block - 1];
-            mantissa_candidate_[block] = mantissa_candidate_[block - 1];
-        } else {
-            mantissa_candidate_[block] = AllocateBlock(block, 4 * v, &bap_candidate_[block]);
-        }
+        mantissa_candidate_[block] = AllocateBlock(block, 4 * v, &bap_candidate_[block]);
         used += mantissa_candidate_[block];
         if (used > allocatable_bits_) return false;
     }

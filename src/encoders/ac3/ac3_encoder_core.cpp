@@ -18,8 +18,21 @@ void Ac3EncoderCore::ComputeMasks() {
     for (int block = 0; block < kBlocks; ++block) {
         BlockInfo& info = frame_->blocks[block];
         const BlockInfo* before = block > 0 ? &frame_->blocks[block - 1] : nullptr;
-        for (int ch = 0; ch < nfchans_; ++ch) ComputeMask(block, ch);
-        if (lfeon_) ComputeMask(block, kLfe);
+        const auto mask = [&](int slot) {
+            if (info.slot_carried[slot]) {
+                // The decoder keeps this channel's curve too; so do the leaks it ended with.
+                const ChannelBlock& last = frame_->channels[block - 1][slot];
+                ChannelBlock& c = frame_->channels[block][slot];
+                c.mask = last.mask;
+                c.psd = last.psd;
+                c.fast_leak = last.fast_leak;
+                c.slow_leak = last.slow_leak;
+            } else {
+                ComputeMask(block, slot);
+            }
+        };
+        for (int ch = 0; ch < nfchans_; ++ch) mask(ch);
+        if (lfeon_) mask(kLfe);
         info.cplleake = false;
         if (info.cplinu) {
             int fast = INT32_MAX, slow = INT32_MAX;
@@ -36,8 +49,8 @@ void Ac3EncoderCore::ComputeMasks() {
                 info.cplfleak = before->cplfleak;
                 info.cplsleak = before->cplsleak;
             }
-            ComputeMask(block, kCpl);
-            if (info.cplleake) info.masks_carried = false;
+            if (info.cplleake) info.slot_carried[kCpl] = false;
+            mask(kCpl);
         }
     }
 }

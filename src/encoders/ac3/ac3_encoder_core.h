@@ -61,7 +61,7 @@ struct BlockInfo {
     int skipl = 0;
     int side_bits = 0;
     int mantissa_bits = 0;
-    bool masks_carried = false;
+    std::array<bool, kSlots> slot_carried{};  ///< the slot's mask and pointers are the last block's
 };
 
 /// The AC-3 encoder core: turns 1536 samples per channel into one A/52 sync frame. State runs
@@ -183,6 +183,10 @@ class Ac3EncoderCore {
     int bsi_bits_ = 0, aux_total_bits_ = 0, allocatable_bits_ = 0, wasted_bits_ = 0;
     std::array<std::array<std::array<uint8_t, 256>, kSlots>, kBlocks> bap_candidate_{}, bap_best_{};
     std::array<int, kBlocks> mantissa_candidate_{}, mantissa_best_{};
+    struct SlotBits {
+        int bits = 0, grouped1 = 0, grouped2 = 0, grouped4 = 0;
+    };
+    std::array<std::array<SlotBits, kSlots>, kBlocks> slot_bits_{};
 };
 
 }  // namespace lumora::ac3

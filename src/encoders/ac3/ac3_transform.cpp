@@ -22,16 +22,19 @@ void Ac3Transform::MakePlan(Plan& plan, int points) {
     for (int n = 0; n < points; ++n) {
         const double pre = -M_PI * (4 * n + 1) / (4.0 * m);
         const double post = -M_PI * n / m;
-        const double twiddle = -2.0 * M_PI * n / points;
         plan.pre_re[n] = std::cos(pre);
         plan.pre_im[n] = std::sin(pre);
         plan.post_re[n] = std::cos(post);
         plan.post_im[n] = std::sin(post);
-        plan.twiddle_re[n] = std::cos(twiddle);
-        plan.twiddle_im[n] = std::sin(twiddle);
         int r = 0;
         for (int b = 0; b < bits; ++b) r |= ((n >> b) & 1) << (bits - 1 - b);
         plan.reversed[n] = r;
+    }
+    for (int span = 1; span < points; span <<= 1) {
+        for (int j = 0; j < span; ++j) {
+            plan.stage_re[span + j] = std::cos(-M_PI * j / span);
+            plan.stage_im[span + j] = std::sin(-M_PI * j / span);
+        }
     }
 }
 
@@ -47,11 +50,12 @@ void Ac3Transform::DctIv(const Plan& plan, const double* in, double* out) {
         im[r] = a * plan.pre_im[n] + b * plan.pre_re[n];
     }
     for (int span = 1; span < points; span <<= 1) {
-        const int step = points / (2 * span);
+        const double* stage_re = plan.stage_re.data() + span;
+        const double* stage_im = plan.stage_im.data() + span;
         for (int start = 0; start < points; start += 2 * span) {
             for (int j = 0; j < span; ++j) {
                 const int top = start + j, bottom = top + span;
-                const double wr = plan.twiddle_re[j * step], wi = plan.twiddle_im[j * step];
+                const double wr = stage_re[j], wi = stage_im[j];
                 const double tr = re[bottom] * wr - im[bottom] * wi;
                 const double ti = re[bottom] * wi + im[bottom] * wr;
                 re[bottom] = re[top] - tr;

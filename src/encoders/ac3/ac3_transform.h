@@ -20,8 +20,10 @@ class Ac3Transform {
   private:
     struct Plan {
         int size = 0;  // complex FFT points
-        std::array<double, 128> pre_re{}, pre_im{}, post_re{}, post_im{}, twiddle_re{}, twiddle_im{};
+        std::array<double, 128> pre_re{}, pre_im{}, post_re{}, post_im{};
         std::array<int, 128> reversed{};
+        // Twiddles of each butterfly stage in the order the stage uses them (span + j).
+        std::array<double, 128> stage_re{}, stage_im{};
     };
 
     static void MakePlan(Plan& plan, int points);
