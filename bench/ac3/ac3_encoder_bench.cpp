@@ -1,7 +1,6 @@
 // AC-3 encoding of ten minutes of 5.1 at 448 kbit/s on one thread, beside ffmpeg's encoder
 // (-threads 1) on the same samples.
 #include <benchmark/benchmark.h>
-
 #include <unistd.h>
 
 #include <array>
@@ -19,7 +18,7 @@ namespace {
 
 constexpr int kRate = 48000;
 constexpr int kLoopSeconds = 10;  // the signal repeats; the encoder cannot tell
-constexpr int kSeconds = 600;  // ten minutes
+constexpr int kSeconds = 600;     // ten minutes
 constexpr int kChannels = 6;
 
 // Ten seconds of six music-like channels (tones with harmonics, onsets and a noise floor).
@@ -73,8 +72,8 @@ void BM_Ac3Encode51At448TenMinutes(benchmark::State& state) {
     for (auto _ : state) {
         core.Reset();
         for (int i = 0; i < frames; ++i) {
-            const int16_t* source = f.signal.data() +
-                                    static_cast<size_t>(i % loop_frames) * ac3::kFrameSamples * kChannels;
+            const int16_t* source = f.signal.data() + static_cast<size_t>(i % loop_frames) *
+                                                          ac3::kFrameSamples * kChannels;
             for (size_t k = 0; k < frame.size(); ++k) frame[k] = source[k] / 32768.0;
             ac3::AC3EncodeParams params;
             for (int c = 0; c < kChannels; ++c) {
@@ -82,7 +81,7 @@ void BM_Ac3Encode51At448TenMinutes(benchmark::State& state) {
                 params.stride[c] = kChannels;
             }
             params.mode = 7 | (1 << 3) | (6 << 9);  // 3/2 with LFE, no compression profile
-            params.frame_size = 30 << 8;             // 448 kbit/s
+            params.frame_size = 30 << 8;            // 448 kbit/s
             params.bsi[1] = 27;
             bytes += 2 * core.EncodeFrame(params, words.data()).words;
         }
@@ -91,14 +90,17 @@ void BM_Ac3Encode51At448TenMinutes(benchmark::State& state) {
     state.counters["x_realtime"] = benchmark::Counter(
         static_cast<double>(state.iterations()) * kSeconds, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_Ac3Encode51At448TenMinutes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_Ac3Encode51At448TenMinutes)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 void BM_FfmpegAc3Encode51At448TenMinutes(benchmark::State& state) {
     Fixture& f = SharedFixture();
-    const std::string command =
-        "ffmpeg -v error -y -stream_loop " + std::to_string(kSeconds / kLoopSeconds - 1) +
-        " -f s16le -ar 48000 -ac 6 -channel_layout 5.1 -i '" + f.folder +
-        "/in.pcm' -threads 1 -c:a ac3 -b:a 448k -f ac3 /dev/null";
+    const std::string command = "ffmpeg -v error -y -stream_loop " +
+                                std::to_string(kSeconds / kLoopSeconds - 1) +
+                                " -f s16le -ar 48000 -ac 6 -channel_layout 5.1 -i '" + f.folder +
+                                "/in.pcm' -threads 1 -c:a ac3 -b:a 448k -f ac3 /dev/null";
     for (auto _ : state) {
         if (std::system(command.c_str()) != 0) {
             state.SkipWithError("ffmpeg failed");
@@ -108,7 +110,10 @@ void BM_FfmpegAc3Encode51At448TenMinutes(benchmark::State& state) {
     state.counters["x_realtime"] = benchmark::Counter(
         static_cast<double>(state.iterations()) * kSeconds, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_FfmpegAc3Encode51At448TenMinutes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_FfmpegAc3Encode51At448TenMinutes)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 }  // namespace
 }  // namespace lumora

@@ -21,7 +21,8 @@ class Stepper {
             std::vector<uint8_t> bytes(pins[pin].size() * 2);
             if (!bytes.empty()) std::memcpy(bytes.data(), pins[pin].data(), bytes.size());
             inputs_.push_back(std::make_unique<MemoryStream>(std::move(bytes)));
-            if (!pins[pin].empty()) encoder_.Input(static_cast<int>(pin)).Attach(inputs_.back().get());
+            if (!pins[pin].empty())
+                encoder_.Input(static_cast<int>(pin)).Attach(inputs_.back().get());
         }
         encoder_.Output().Attach(&output_);
         encoder_.Begin();
@@ -91,7 +92,8 @@ TEST(Ac3Exponents, TransientInBlock3SplitsTheFrameAroundIt) {
     // Blocks 0..2 share one set, the switched block 3 has its own, block 4 starts another (its
     // window still holds the click, so on a pure tone block 5 may start one more).
     const uint8_t expected[5] = {ac3::kD25, ac3::kReuse, ac3::kReuse, ac3::kD45};
-    for (int b = 0; b < 4; ++b) EXPECT_EQ(core.Channel(b, 0).strategy, expected[b]) << "block " << b;
+    for (int b = 0; b < 4; ++b)
+        EXPECT_EQ(core.Channel(b, 0).strategy, expected[b]) << "block " << b;
     EXPECT_NE(core.Channel(4, 0).strategy, ac3::kReuse);
     EXPECT_FALSE(core.Block(3).dithflag[0]);
     EXPECT_FALSE(core.Block(4).dithflag[0]);
@@ -107,7 +109,8 @@ TEST(Ac3Rematrixing, IdenticalStereoChannelsAreRematrixedInEveryBand) {
             const auto& info = core.Block(b);
             if (info.blksw[0] || info.blksw[1]) continue;
             for (int band = 0; band < info.nrematbd; ++band) {
-                EXPECT_TRUE(info.rematflg[band]) << "frame " << f << " block " << b << " band " << band;
+                EXPECT_TRUE(info.rematflg[band])
+                    << "frame " << f << " block " << b << " band " << band;
             }
         }
     }
@@ -141,7 +144,8 @@ TEST(Ac3SkipField, FieldsCarryTheFillerSequenceFromTheReset) {
                 expected.push_back(i == 0 ? 0 : static_cast<uint8_t>(state >> 8));
             }
             if (expected.size() < 4) continue;
-            EXPECT_NE(frame.find(Bits(expected, 0, expected.size())), std::string::npos) << f << " " << b;
+            EXPECT_NE(frame.find(Bits(expected, 0, expected.size())), std::string::npos)
+                << f << " " << b;
             ++checked;
         }
     }
@@ -150,7 +154,8 @@ TEST(Ac3SkipField, FieldsCarryTheFillerSequenceFromTheReset) {
 
 TEST(Ac3Filter, ShortLastStepIsPaddedToAFullFrame) {
     TempFolder folder;
-    const auto bytes = EncodeAc3({{}, SineSignal(1536 + 100, kRate, 440, 0.3)}, Ac3Settings{1, 0, 10});
+    const auto bytes =
+        EncodeAc3({{}, SineSignal(1536 + 100, kRate, 440, 0.3)}, Ac3Settings{1, 0, 10});
     EXPECT_EQ(bytes.size(), 2u * 768u);
     WriteFile(folder / "out.ac3", bytes);
     EXPECT_EQ(DecodeAc3(folder / "out.ac3", 1).size(), 2u * 1536u);
@@ -164,16 +169,17 @@ TEST(Ac3Filter, ShorterInputContributesSilenceNotStaleSamples) {
     const auto decoded = DecodeAc3(folder / "out.ac3", 2);
     ASSERT_EQ(decoded.size(), 2u * 3 * 1536);
     double tail = 0;
-    for (int n = 1536 + 1024; n < 3 * 1536; ++n) tail = std::max(tail, std::fabs(decoded[2 * n + 1] / 32768.0));
+    for (int n = 1536 + 1024; n < 3 * 1536; ++n)
+        tail = std::max(tail, std::fabs(decoded[2 * n + 1] / 32768.0));
     EXPECT_LT(tail, 0.01);
 }
 
 TEST(Ac3Filter, SettersRefuseValuesOutsideTheirRange) {
     CorvoPipes::AC3Encoder encoder;
     const std::vector<std::function<void()>> bad = {
-        [&] { encoder.SetBitRateIndex(19); },         [&] { encoder.SetBitRateIndex(-1); },
-        [&] { encoder.SetSampleRateCode(3); },        [&] { encoder.SetAudioCodingMode(8); },
-        [&] { encoder.SetDialogNormalization(0); },   [&] { encoder.SetDialogNormalization(32); },
+        [&] { encoder.SetBitRateIndex(19); },       [&] { encoder.SetBitRateIndex(-1); },
+        [&] { encoder.SetSampleRateCode(3); },      [&] { encoder.SetAudioCodingMode(8); },
+        [&] { encoder.SetDialogNormalization(0); }, [&] { encoder.SetDialogNormalization(32); },
         [&] { encoder.SetCompressionProfile(6); },
     };
     for (const auto& call : bad) EXPECT_THROW(call(), BR_X);
@@ -225,8 +231,9 @@ TEST(Ac3Filter, CancelStopsAfterTheFrameInHand) {
 }
 
 TEST(Ac3Filter, FrameTooSmallForItsSideInformationFails) {
-    EXPECT_THROW(EncodeAc3(std::vector<Channel>(5, SineSignal(1536, kRate, 440, 0.3)), Ac3Settings{7, 0, 0}),
-                 BR_X);
+    EXPECT_THROW(
+        EncodeAc3(std::vector<Channel>(5, SineSignal(1536, kRate, 440, 0.3)), Ac3Settings{7, 0, 0}),
+        BR_X);
 }
 
 }  // namespace
@@ -236,8 +243,9 @@ namespace lumora::test {
 namespace {
 
 TEST(Ac3DynamicRange, WithoutProfileModerateSignalSendsNoGainAndUnityCompr) {
-    Stepper stepper({SineSignal(2 * 1536, kRate, 440, 0.2), {}, SineSignal(2 * 1536, kRate, 550, 0.2)},
-                    Ac3Settings{2, 0, 10});
+    Stepper stepper(
+        {SineSignal(2 * 1536, kRate, 440, 0.2), {}, SineSignal(2 * 1536, kRate, 550, 0.2)},
+        Ac3Settings{2, 0, 10});
     for (int f = 0; f < 2; ++f) {
         const auto& core = stepper.Step();
         EXPECT_EQ(core.Compr(), 0xff);

@@ -11,8 +11,8 @@ constexpr int kRate = 48000;
 // Runs ffmpeg's strict decode (both CRCs, bit-stream checks, stop at the first error).
 bool StrictlyValid(const std::filesystem::path& path, std::string* log) {
     int status = 0;
-    *log = RunCommand("ffmpeg -v error -err_detect crccheck+bitstream+explode -i '" + path.string() +
-                          "' -f null - 2>&1",
+    *log = RunCommand("ffmpeg -v error -err_detect crccheck+bitstream+explode -i '" +
+                          path.string() + "' -f null - 2>&1",
                       status);
     return status == 0 && log->empty();
 }
@@ -35,7 +35,8 @@ TEST_P(Ac3StreamValidity, DecodesStrictlyWithTheRightHeader) {
     const StreamCase& c = GetParam();
     const int rate = ac3::kSampleRates[c.fscod];
     TempFolder folder;
-    const auto bytes = EncodeAc3(MusicPins(rate, rate), Ac3Settings{c.acmod, c.fscod, c.bit_rate_index});
+    const auto bytes =
+        EncodeAc3(MusicPins(rate, rate), Ac3Settings{c.acmod, c.fscod, c.bit_rate_index});
     ASSERT_GE(bytes.size(), 6u);
     EXPECT_EQ(bytes[0], 0x0B);
     EXPECT_EQ(bytes[1], 0x77);
@@ -60,8 +61,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Ac3Stream, FrameSizesAt44kAlternateAsFfprobeReads) {
     TempFolder folder;
     const int rate = 44100;
-    const auto bytes = EncodeAc3({SineSignal(rate, rate, 440, 0.3), {}, SineSignal(rate, rate, 660, 0.3)},
-                                 Ac3Settings{2, 1, 10});
+    const auto bytes =
+        EncodeAc3({SineSignal(rate, rate, 440, 0.3), {}, SineSignal(rate, rate, 660, 0.3)},
+                  Ac3Settings{2, 1, 10});
     // Walk our own frames by their frmsizecod.
     std::vector<int> sizes;
     for (size_t at = 0; at + 5 <= bytes.size();) {
@@ -78,9 +80,10 @@ TEST(Ac3Stream, FrameSizesAt44kAlternateAsFfprobeReads) {
     ASSERT_GT(sizes.size(), 20u);
     WriteFile(folder / "out.ac3", bytes);
     int status = 0;
-    const std::string probe = RunCommand("ffprobe -v error -show_frames -show_entries frame=pkt_size -of default=nw=0 '" +
-                                             (folder / "out.ac3").string() + "'",
-                                         status);
+    const std::string probe =
+        RunCommand("ffprobe -v error -show_frames -show_entries frame=pkt_size -of default=nw=0 '" +
+                       (folder / "out.ac3").string() + "'",
+                   status);
     std::vector<int> probed;
     const std::string key = "pkt_size=";
     for (size_t at = probe.find(key); at != std::string::npos; at = probe.find(key, at + 1)) {
@@ -99,7 +102,8 @@ TEST(Ac3Stream, CoreWithLfeDecodesStrictly) {
     TempFolder folder;
     const int frames = 30;
     std::vector<Channel> channels(6);
-    for (int c = 0; c < 5; ++c) channels[c] = MusicSignal(frames * 1536, kRate, 180 + 40 * c, c + 3);
+    for (int c = 0; c < 5; ++c)
+        channels[c] = MusicSignal(frames * 1536, kRate, 180 + 40 * c, c + 3);
     channels[5] = SineSignal(frames * 1536, kRate, 60, 0.4);
     std::vector<double> interleaved(static_cast<size_t>(frames) * 1536 * 6);
     for (size_t n = 0; n < static_cast<size_t>(frames) * 1536; ++n) {

@@ -1,9 +1,10 @@
+#include "encoders/ac3/ac3_input_filters.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <complex>
 
-#include "encoders/ac3/ac3_input_filters.h"
 #include "encoders/ac3/ac3_transform.h"
 
 namespace lumora::ac3 {
@@ -36,7 +37,8 @@ void ReferenceLong(const double* x, double* cosine, double* sine) {
     for (int k = 0; k < 256; ++k) {
         double c = 0, s = 0;
         for (int n = 0; n < 512; ++n) {
-            const double phase = 2 * M_PI / 2048 * (2 * n + 1) * (2 * k + 1) + M_PI / 4 * (2 * k + 1);
+            const double phase =
+                2 * M_PI / 2048 * (2 * n + 1) * (2 * k + 1) + M_PI / 4 * (2 * k + 1);
             c += x[n] * std::cos(phase);
             s += x[n] * std::sin(phase);
         }
@@ -51,7 +53,8 @@ void ReferenceShort(const double* x, double* cosine) {
         for (int k = 0; k < 128; ++k) {
             double c = 0;
             for (int n = 0; n < 256; ++n) {
-                const double phase = 2 * M_PI / 1024 * (2 * n + 1) * (2 * k + 1) + M_PI / 4 * (2 * k + 1) * (1 + alpha);
+                const double phase = 2 * M_PI / 1024 * (2 * n + 1) * (2 * k + 1) +
+                                     M_PI / 4 * (2 * k + 1) * (1 + alpha);
                 c += x[256 * half + n] * std::cos(phase);
             }
             cosine[2 * k + half] = -2.0 / 256 * c;
@@ -61,7 +64,8 @@ void ReferenceShort(const double* x, double* cosine) {
 
 TEST(Ac3Transform, MatchesTheDirectSumsUpToItsFixedScale) {
     std::array<double, 512> x{};
-    for (int n = 0; n < 512; ++n) x[n] = std::sin(0.37 * n) * std::cos(0.011 * n * n) + 0.1 * ((n * 7919) % 13 - 6);
+    for (int n = 0; n < 512; ++n)
+        x[n] = std::sin(0.37 * n) * std::cos(0.011 * n * n) + 0.1 * ((n * 7919) % 13 - 6);
     Ac3Transform transform;
     std::array<double, 256> cosine{}, sine{}, ref_cosine{}, ref_sine{};
     transform.Long(x.data(), cosine.data(), sine.data());

@@ -57,7 +57,8 @@ inline Channel MusicSignal(int samples, int rate, double pitch, unsigned seed, d
 inline Channel SineSignal(int samples, int rate, double frequency, double amplitude) {
     Channel out(samples);
     for (int n = 0; n < samples; ++n) {
-        out[n] = static_cast<int16_t>(std::lround(amplitude * 32767 * std::sin(2 * M_PI * frequency * n / rate)));
+        out[n] = static_cast<int16_t>(
+            std::lround(amplitude * 32767 * std::sin(2 * M_PI * frequency * n / rate)));
     }
     return out;
 }
@@ -94,12 +95,14 @@ inline std::vector<uint8_t> EncodeAc3(const std::vector<Channel>& pins, const Ac
 
 inline void WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
 }
 
 inline std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in),
+                                std::istreambuf_iterator<char>());
 }
 
 /// Decodes an AC-3 file with ffmpeg into interleaved 16-bit samples; empty on failure.

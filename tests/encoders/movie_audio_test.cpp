@@ -21,7 +21,8 @@ int RunTool(const std::string& command) {
 
 std::vector<uint8_t> Read(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in),
+                                std::istreambuf_iterator<char>());
 }
 
 // Records the reports and asks to stop once the fraction passes stop_at.
@@ -51,19 +52,24 @@ class MovieAudio : public testing::TestWithParam<MovieCase> {};
 // A picture and a sound of 2.5 s: a chord on the left, a different one on the right.
 const char kInputs[] =
     "-f lavfi -i testsrc=size=64x48:rate=10:duration=2.5 "
-    "-f lavfi -i \"aevalsrc=0.4*sin(2*PI*440*t)+0.1*sin(2*PI*3000*t)|0.3*sin(2*PI*660*t):s=44100:d=2.5\"";
+    "-f lavfi -i "
+    "\"aevalsrc=0.4*sin(2*PI*440*t)+0.1*sin(2*PI*3000*t)|0.3*sin(2*PI*660*t):s=44100:d=2.5\"";
 
 TEST_P(MovieAudio, ConvertsToLpcmEqualToFfmpegsOwnDecode) {
     const MovieCase& c = GetParam();
     TempFolder folder;
     const auto movie = folder / c.file;
-    ASSERT_EQ(RunTool(std::string("ffmpeg -v error -y ") + kInputs + " " + c.make + " '" + movie.string() + "'"), 0);
+    ASSERT_EQ(RunTool(std::string("ffmpeg -v error -y ") + kInputs + " " + c.make + " '" +
+                      movie.string() + "'"),
+              0);
     ASSERT_EQ(RunTool("ffmpeg -v error -y -i '" + movie.string() + "' -vn -ar 48000 -f s16be '" +
-                  (folder / "expected.raw").string() + "'"),
+                      (folder / "expected.raw").string() + "'"),
               0);
     RecordingTickler tickler;
     int channels = 0;
-    ASSERT_EQ(MovieFileAudioToLpcm(movie.string(), (folder / "out.lpcm").string(), ProgressRange(&tickler), &channels), 0);
+    ASSERT_EQ(MovieFileAudioToLpcm(movie.string(), (folder / "out.lpcm").string(),
+                                   ProgressRange(&tickler), &channels),
+              0);
     EXPECT_EQ(channels, c.channels);
     const auto ours = Read(folder / "out.lpcm");
     const auto expected = Read(folder / "expected.raw");
@@ -94,11 +100,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(MovieAudioFaults, FilesWithoutUsableSoundGiveCodesAndNoOutput) {
     TempFolder folder;
-    ASSERT_EQ(RunTool("ffmpeg -v error -y -f lavfi -i testsrc=size=64x48:rate=10:duration=1 -c:v mpeg4 '" +
-                  (folder / "silent.mov").string() + "'"),
-              0);
-    ASSERT_EQ(RunTool("ffmpeg -v error -y -f lavfi -i \"aevalsrc=sin(440*t)|sin(441*t)|sin(442*t)|sin(443*t)|sin(444*t)|sin(445*t):d=1\" -c:a pcm_s16le '" +
-                  (folder / "six.mov").string() + "'"),
+    ASSERT_EQ(
+        RunTool(
+            "ffmpeg -v error -y -f lavfi -i testsrc=size=64x48:rate=10:duration=1 -c:v mpeg4 '" +
+            (folder / "silent.mov").string() + "'"),
+        0);
+    ASSERT_EQ(RunTool("ffmpeg -v error -y -f lavfi -i "
+                      "\"aevalsrc=sin(440*t)|sin(441*t)|sin(442*t)|sin(443*t)|sin(444*t)|sin(445*t)"
+                      ":d=1\" -c:a pcm_s16le '" +
+                      (folder / "six.mov").string() + "'"),
               0);
     std::ofstream(folder / "garbage.mov") << "not a movie at all";
     const struct {
@@ -110,7 +120,9 @@ TEST(MovieAudioFaults, FilesWithoutUsableSoundGiveCodesAndNoOutput) {
                  {"missing.mov", kMovieOpenFailed}};
     for (const auto& c : cases) {
         const auto out = folder / (std::string(c.file) + ".lpcm");
-        EXPECT_EQ(MovieFileAudioToLpcm((folder / c.file).string(), out.string(), ProgressRange()), c.code) << c.file;
+        EXPECT_EQ(MovieFileAudioToLpcm((folder / c.file).string(), out.string(), ProgressRange()),
+                  c.code)
+            << c.file;
         EXPECT_FALSE(std::filesystem::exists(out)) << c.file;
     }
 }
@@ -118,12 +130,16 @@ TEST(MovieAudioFaults, FilesWithoutUsableSoundGiveCodesAndNoOutput) {
 TEST(MovieAudioFaults, StopRequestEndsWithMinusTwoAndRemovesTheOutput) {
     TempFolder folder;
     const auto movie = folder / "long.mov";
-    ASSERT_EQ(RunTool("ffmpeg -v error -y -f lavfi -i \"aevalsrc=0.3*sin(2*PI*440*t)|0.3*sin(2*PI*550*t):s=48000:d=20\" -c:a pcm_s16le '" +
-                  movie.string() + "'"),
-              0);
+    ASSERT_EQ(
+        RunTool(
+            "ffmpeg -v error -y -f lavfi -i "
+            "\"aevalsrc=0.3*sin(2*PI*440*t)|0.3*sin(2*PI*550*t):s=48000:d=20\" -c:a pcm_s16le '" +
+            movie.string() + "'"),
+        0);
     RecordingTickler tickler(0.2);
     const auto out = folder / "out.lpcm";
-    EXPECT_EQ(MovieFileAudioToLpcm(movie.string(), out.string(), ProgressRange(&tickler)), kEncoderCancelled);
+    EXPECT_EQ(MovieFileAudioToLpcm(movie.string(), out.string(), ProgressRange(&tickler)),
+              kEncoderCancelled);
     EXPECT_FALSE(std::filesystem::exists(out));
     EXPECT_LT(tickler.reports[tickler.reports.size() - 2], 0.5);  // it stopped early
     EXPECT_EQ(tickler.reports.back(), 1.0);

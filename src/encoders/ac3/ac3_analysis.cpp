@@ -177,7 +177,8 @@ bool Ac3EncoderCore::DetectTransient(int ch, const double* x, double power, bool
         for (int s = 0; s < 2; ++s) {
             const double* c = kHighPass[s];
             double* m = &state.hp[4 * s];  // x1 x2 y1 y2
-            const double y = c[2] * v + 2 * c[3] * m[0] + c[4] * m[1] - 2 * c[0] * m[2] - c[1] * m[3];
+            const double y =
+                c[2] * v + 2 * c[3] * m[0] + c[4] * m[1] - 2 * c[0] * m[2] - c[1] * m[3];
             m[1] = m[0];
             m[0] = v;
             m[3] = m[2];

@@ -60,11 +60,11 @@ void Ac3EncoderCore::SetAllocationParameters() {
         info.deltbaie = coupling_starts && block > 0;
         for (int slot = 0; slot < kSlots; ++slot) {
             const ChannelBlock& c = frame_->channels[block][slot];
-            info.slot_carried[slot] =
-                before != nullptr && !info.baie && !info.snroffste && c.strategy == kReuse &&
-                c.end > c.start && c.start == frame_->channels[block - 1][slot].start &&
-                c.end == frame_->channels[block - 1][slot].end &&
-                (slot != kCpl || (info.cplinu && before->cplinu));
+            info.slot_carried[slot] = before != nullptr && !info.baie && !info.snroffste &&
+                                      c.strategy == kReuse && c.end > c.start &&
+                                      c.start == frame_->channels[block - 1][slot].start &&
+                                      c.end == frame_->channels[block - 1][slot].end &&
+                                      (slot != kCpl || (info.cplinu && before->cplinu));
         }
     }
 }
@@ -174,7 +174,8 @@ int Ac3EncoderCore::AllocateBlock(int block, int snr_offset,
         sum.grouped4 += counts.grouped4;
     }
     // Grouped mantissas share codes across the channels of a block.
-    return sum.bits + (sum.grouped1 + 2) / 3 * 5 + (sum.grouped2 + 2) / 3 * 7 + (sum.grouped4 + 1) / 2 * 7;
+    return sum.bits + (sum.grouped1 + 2) / 3 * 5 + (sum.grouped2 + 2) / 3 * 7 +
+           (sum.grouped4 + 1) / 2 * 7;
 }
 
 bool Ac3EncoderCore::TryAllocation(int v) {
@@ -233,8 +234,8 @@ void Ac3EncoderCore::SearchSnrOffset() {
     }
     for (int block = 0; block < kBlocks; ++block) {
         const double x = csnroffst_ / 64.0;
-        snr_average_ = x >= snr_average_ ? 0.005 * x + 0.995 * snr_average_
-                                         : 0.29 * x + 0.71 * snr_average_;
+        snr_average_ =
+            x >= snr_average_ ? 0.005 * x + 0.995 * snr_average_ : 0.29 * x + 0.71 * snr_average_;
         frame_->blocks[block].mantissa_bits = mantissa_best_[block];
         for (int slot = 0; slot < kSlots; ++slot) {
             frame_->channels[block][slot].bap = bap_best_[block][slot];

@@ -21,7 +21,8 @@ class Ac3BitWriter {
         pending_bits_ += bits;
         while (pending_bits_ >= 8) {
             pending_bits_ -= 8;
-            if (written_ < capacity_bits_ / 8) bytes_[written_] = static_cast<uint8_t>(pending_ >> pending_bits_);
+            if (written_ < capacity_bits_ / 8)
+                bytes_[written_] = static_cast<uint8_t>(pending_ >> pending_bits_);
             ++written_;
         }
     }

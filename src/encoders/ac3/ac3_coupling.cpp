@@ -10,7 +10,9 @@ namespace {
 constexpr double kBelowOne = 0.99999999;
 constexpr int kRematrixStart[5] = {13, 25, 37, 61, 253};
 
-int FirstBin(int subband) { return 37 + 12 * subband; }
+int FirstBin(int subband) {
+    return 37 + 12 * subband;
+}
 
 double BinPower(const ChannelBlock& c, int k) {
     return std::min(c.mdct[k] * c.mdct[k] + c.mdst[k] * c.mdst[k], kBelowOne);
@@ -61,10 +63,9 @@ void Ac3EncoderCore::ChooseCoupling() {
 
         const BlockInfo* before = block > 0 ? &frame_->blocks[block - 1] : nullptr;
         info.cplstre = before == nullptr || before->cplinu != info.cplinu ||
-                       (info.cplinu && (before->chincpl != info.chincpl ||
-                                        before->cplbegf != info.cplbegf ||
-                                        before->cplendf != info.cplendf ||
-                                        before->cplbndstrc != info.cplbndstrc));
+                       (info.cplinu &&
+                        (before->chincpl != info.chincpl || before->cplbegf != info.cplbegf ||
+                         before->cplendf != info.cplendf || before->cplbndstrc != info.cplbndstrc));
     }
 }
 
@@ -75,8 +76,8 @@ void Ac3EncoderCore::Rematrix() {
         ChannelBlock& left = frame_->channels[block][0];
         ChannelBlock& right = frame_->channels[block][1];
         info.nrematbd = !info.cplinu ? 4 : info.cplbegf == 0 ? 2 : info.cplbegf <= 2 ? 3 : 4;
-        const bool allowed = info.dithflag[0] == info.dithflag[1] && !info.blksw[0] &&
-                             !info.blksw[1];
+        const bool allowed =
+            info.dithflag[0] == info.dithflag[1] && !info.blksw[0] && !info.blksw[1];
         const int limit = std::min(left.end, right.end);
         std::array<bool, 4> flags{};
         for (int band = 0; band < info.nrematbd && allowed; ++band) {
@@ -131,7 +132,9 @@ void Ac3EncoderCore::Couple() {
             }
         }
     }
-    const auto scale = [](double e, double max) { return max > 0 ? 0.125 * std::sqrt(e / max) : 0; };
+    const auto scale = [](double e, double max) {
+        return max > 0 ? 0.125 * std::sqrt(e / max) : 0;
+    };
 
     // First pass: every coupled block is its own group; send coordinates on a large change.
     for (int block = 0; block < kBlocks; ++block) {
@@ -204,7 +207,8 @@ void Ac3EncoderCore::Couple() {
                 break;
             }
         }
-        const bool starts = !info.cplinu || block == 0 || (first_coupled >= 0 && info.cplcoe[first_coupled]);
+        const bool starts =
+            !info.cplinu || block == 0 || (first_coupled >= 0 && info.cplcoe[first_coupled]);
         if (!starts) continue;
         if (info.cplinu) {
             BlockInfo& target = frame_->blocks[block];
@@ -220,13 +224,13 @@ void Ac3EncoderCore::Couple() {
                     target.scale[ch][band] = info.chincpl[ch] ? scale(e[ch], max) : 0;
                 }
             }
-            CodeCouplingCoordinates(block, end - block);
+            CodeCouplingCoordinates(block);
         }
         end = block;
     }
 }
 
-void Ac3EncoderCore::CodeCouplingCoordinates(int first_block, int /*group_blocks*/) {
+void Ac3EncoderCore::CodeCouplingCoordinates(int first_block) {
     BlockInfo& info = frame_->blocks[first_block];
     for (int ch = 0; ch < nfchans_; ++ch) {
         if (!info.chincpl[ch]) continue;
@@ -256,7 +260,8 @@ void Ac3EncoderCore::CodeCouplingCoordinates(int first_block, int /*group_blocks
             if (coded == 15) {
                 mantissa = std::min(15, static_cast<int>(std::floor(16 * v + 0.5)));
             } else {
-                mantissa = std::clamp(static_cast<int>(std::floor(32 * (v + 1.0 / 64))) - 16, 0, 15);
+                mantissa =
+                    std::clamp(static_cast<int>(std::floor(32 * (v + 1.0 / 64))) - 16, 0, 15);
             }
             info.cplcoexp[ch][band] = static_cast<uint8_t>(coded);
             info.cplcomant[ch][band] = static_cast<uint8_t>(mantissa);

@@ -36,7 +36,9 @@ int GainCode(double gain, int exponent_bits) {
 }
 
 // The dialogue offset of a dialnorm value in level units.
-double DialOffset(int dialnorm) { return dialnorm == 0 ? 0.0 : (31 - dialnorm) / 144.0; }
+double DialOffset(int dialnorm) {
+    return dialnorm == 0 ? 0.0 : (31 - dialnorm) / 144.0;
+}
 
 double DialFactor(int dialnorm) {
     return dialnorm == 0 ? 1.0 : std::exp2((dialnorm - 31) / 6.0);
@@ -53,31 +55,49 @@ double Ac3EncoderCore::MixPeak(int block, int channel_set) const {
     double a = 0, b = 0, c = 0;
     std::array<double, 3> extra{};
     switch (acmod_) {
-        case 0: return channel_set == 0 ? L : R;
-        case 1: a = b = kA * C; c = C; break;
-        case 2: a = L; b = R; c = kA * (L + R); break;
+        case 0:
+            return channel_set == 0 ? L : R;
+        case 1:
+            a = b = kA * C;
+            c = C;
+            break;
+        case 2:
+            a = L;
+            b = R;
+            c = kA * (L + R);
+            break;
         case 3:
-            a = L + kA * C; b = kA * C + R; c = C + kA * (L + R);
+            a = L + kA * C;
+            b = kA * C + R;
+            c = C + kA * (L + R);
             extra = {L + C, C + R, 0};
             break;
         case 4:
-            a = L + kA * S; b = R + kA * S; c = kA * (L + R + S);
+            a = L + kA * S;
+            b = R + kA * S;
+            c = kA * (L + R + S);
             extra = {L + S, R + S, 0};
             break;
         case 5:
-            a = L + kA * (C + S); b = R + kA * (C + S); c = C + kA * (L + R + S);
+            a = L + kA * (C + S);
+            b = R + kA * (C + S);
+            c = C + kA * (L + R + S);
             extra = {L + C + S, C + R + S, 0};
             break;
         case 6:
-            a = L + kA * (Ls + Rs); b = R + kA * (Ls + Rs); c = kA * (L + R) + 0.5 * (Ls + Rs);
+            a = L + kA * (Ls + Rs);
+            b = R + kA * (Ls + Rs);
+            c = kA * (L + R) + 0.5 * (Ls + Rs);
             extra = {L + Ls + Rs, R + Ls + Rs, kA * (L + R + Ls + Rs)};
             break;
         case 7:
-            a = L + kA * (C + Ls + Rs); b = R + kA * (C + Ls + Rs);
+            a = L + kA * (C + Ls + Rs);
+            b = R + kA * (C + Ls + Rs);
             c = C + kA * (L + R) + 0.5 * (Ls + Rs);
             extra = {L + C + Ls + Rs, C + R + Ls + Rs, C + kA * (L + R + Ls + Rs)};
             break;
-        default: ThrowBRErrMsg(2, "compr_e: illegal coding mode");
+        default:
+            ThrowBRErrMsg(2, "compr_e: illegal coding mode");
     }
     double m = std::max({a, b, c, L, C, R, Ls, Rs, p[5]});
     const int bsmod = (bsi_[0] >> 8) & 7;
@@ -122,8 +142,8 @@ void Ac3EncoderCore::StepProfile(DrcState& state, double level) {
     state.gain = c * state.gain + (1 - c) * g / 2;
 }
 
-void Ac3EncoderCore::Limit(double peak, double dial_factor, double margin, double growth,
-                           int hold, double& state, int& counter) {
+void Ac3EncoderCore::Limit(double peak, double dial_factor, double margin, double growth, int hold,
+                           double& state, int& counter) {
     const double r = peak * dial_factor * 128;
     double t;
     if (r <= 0) {
@@ -162,7 +182,8 @@ void Ac3EncoderCore::ControlDynamicRange() {
                 power = std::max(block_power_[block][0], block_power_[block][right]);
                 if (lfeon_) power = std::max(power, block_power_[block][kLfe]);
             } else {
-                for (int ch = 0; ch < nfchans_; ++ch) power = std::max(power, block_power_[block][ch]);
+                for (int ch = 0; ch < nfchans_; ++ch)
+                    power = std::max(power, block_power_[block][ch]);
                 if (lfeon_) power = std::max(power, block_power_[block][kLfe]);
             }
             const int dial = acmod_ == 0 ? dialnorm[set] : dialnorm[0];
@@ -177,8 +198,9 @@ void Ac3EncoderCore::ControlDynamicRange() {
             const double gain = std::min(state.gain, 6 * state.limiter);
             lowest_gain[set] = std::min(lowest_gain[set], gain);
             const int code = GainCode(gain, 3);
-            const int previous = block == 0 ? 0 : (set == 0 ? frame_->blocks[block - 1].dynrng
-                                                            : frame_->blocks[block - 1].dynrng2);
+            const int previous = block == 0 ? 0
+                                            : (set == 0 ? frame_->blocks[block - 1].dynrng
+                                                        : frame_->blocks[block - 1].dynrng2);
             const bool send = code != previous;
             if (set == 0) {
                 info.dynrng = code;
@@ -195,8 +217,7 @@ void Ac3EncoderCore::ControlDynamicRange() {
         state.rf_gain = 0.278037 * state.rf_gain + 0.721963 * lowest_gain[set];
         const int dial = acmod_ == 0 ? dialnorm[set] : dialnorm[0];
         const double rf_peak = std::max(rf_peak_, frame_mix_peak) * 3.563594872;
-        Limit(rf_peak, DialFactor(dial), 1.0 / 768, 1.0 / 4000, 5, state.rf_limiter,
-              state.rf_hold);
+        Limit(rf_peak, DialFactor(dial), 1.0 / 768, 1.0 / 4000, 5, state.rf_limiter, state.rf_hold);
         int code = GainCode(std::min(state.rf_gain, 6 * state.rf_limiter), 4);
         if (code == 0) code = 0xff;
         (set == 0 ? compr_ : compr2_) = code;

@@ -156,9 +156,9 @@ int64_t AC3Encoder::EncodeStep(int64_t n) {
     const uint16_t selector = profile_ >= 1 ? 0 : 6;
     params.mode = static_cast<uint16_t>(acmod_ | (selector << 9) | (fscod_ << 12));
     params.frame_size = static_cast<uint16_t>(frmsizecod << 8);
-    params.options = static_cast<uint16_t>((high_pass_ ? ac3::kOptionHighPass : 0) |
-                                           (lfe_low_pass_ ? ac3::kOptionLfeLowPass : 0) |
-                                           (bandwidth_low_pass_ ? ac3::kOptionBandwidthLowPass : 0));
+    params.options = static_cast<uint16_t>(
+        (high_pass_ ? ac3::kOptionHighPass : 0) | (lfe_low_pass_ ? ac3::kOptionLfeLowPass : 0) |
+        (bandwidth_low_pass_ ? ac3::kOptionBandwidthLowPass : 0));
     params.bsi = bsi_;
     params.profile = profile_ >= 1 ? &profile_record_ : nullptr;
 

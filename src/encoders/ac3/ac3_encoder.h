@@ -29,13 +29,13 @@ class AC3Encoder : public FilterSync {
     int64_t EncodeStep(int64_t n);
 
     // Parameters; each refuses a value outside its range with BR_X ('BRer', -50).
-    void SetSampleRateCode(int fscod);           ///< 0 = 48 kHz, 1 = 44.1 kHz, 2 = 32 kHz
-    void SetBitRateIndex(int index);             ///< 0..18 (32..640 kbit/s)
-    void SetAudioCodingMode(int acmod);          ///< 0..7; also enables the mode's pins
-    void SetDialogNormalization(int dialnorm);   ///< 1..31
+    void SetSampleRateCode(int fscod);          ///< 0 = 48 kHz, 1 = 44.1 kHz, 2 = 32 kHz
+    void SetBitRateIndex(int index);            ///< 0..18 (32..640 kbit/s)
+    void SetAudioCodingMode(int acmod);         ///< 0..7; also enables the mode's pins
+    void SetDialogNormalization(int dialnorm);  ///< 1..31
     void SetCopyright(bool on) { copyright_ = on; }
     void SetOrigBs(bool on) { original_ = on; }
-    void SetCompressionProfile(int profile);     ///< 0 none, 1..5 built in
+    void SetCompressionProfile(int profile);  ///< 0 none, 1..5 built in
     void SetHighPassFilter(bool on) { high_pass_ = on; }
     void SetBandwidthLowPassFilter(bool on) { bandwidth_low_pass_ = on; }
     void SetDeemphasis(bool on) { deemphasis_ = on; }
@@ -50,6 +50,8 @@ class AC3Encoder : public FilterSync {
     ODataPin& Output() { return output_; }
     uint16_t CoreVersion() const { return version_; }
     int64_t FrameCount() const { return frames_; }
+    /// Samples per channel encoded since construction.
+    int64_t SamplePosition() const { return sample_position_; }
     const ac3::Ac3EncoderCore& Core() const { return core_; }
 
   private:

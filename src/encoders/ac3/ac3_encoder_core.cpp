@@ -92,13 +92,16 @@ AC3FrameResult Ac3EncoderCore::EncodeFrame(const AC3EncodeParams& params, uint16
 
     result.words = frame_words_;
     const BlockInfo& first = frame_->blocks[0];
-    result.coupling_used = static_cast<uint16_t>(
-        (first.cplinu ? 0x100 : 0) | (bandwidth_.coupling_start << 4) | (bandwidth_.bandwidth_code - 3));
+    result.coupling_used =
+        static_cast<uint16_t>((first.cplinu ? 0x100 : 0) | (bandwidth_.coupling_start << 4) |
+                              (bandwidth_.bandwidth_code - 3));
     result.peaks = frame_peaks_;
     const auto level_q8 = [](double level) {
-        return static_cast<uint16_t>(static_cast<int>(std::clamp(level, 0.0, 0.99999) * 32768) >> 7);
+        return static_cast<uint16_t>(static_cast<int>(std::clamp(level, 0.0, 0.99999) * 32768) >>
+                                     7);
     };
-    result.lowest_levels = static_cast<uint16_t>((level_q8(lowest_level_[1]) << 8) | level_q8(lowest_level_[0]));
+    result.lowest_levels =
+        static_cast<uint16_t>((level_q8(lowest_level_[1]) << 8) | level_q8(lowest_level_[0]));
     result.dynrng_code = static_cast<uint16_t>(first.dynrng + 128);
     result.compr_code = static_cast<uint16_t>(((compr_ + 128) & 0xff) |
                                               (acmod_ == 0 ? ((compr2_ + 128) & 0xff) << 8 : 0));

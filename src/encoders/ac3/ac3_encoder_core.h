@@ -12,8 +12,8 @@
 
 namespace lumora::ac3 {
 
-inline constexpr int kLfe = 5;    ///< slot of the LFE channel
-inline constexpr int kCpl = 6;    ///< slot of the coupling channel
+inline constexpr int kLfe = 5;  ///< slot of the LFE channel
+inline constexpr int kCpl = 6;  ///< slot of the coupling channel
 inline constexpr int kSlots = 7;
 
 /// Strategy codes of exponents.
@@ -128,7 +128,7 @@ class Ac3EncoderCore {
     void ChooseCoupling();
     void Rematrix();
     void Couple();
-    void CodeCouplingCoordinates(int first_block, int group_blocks);
+    void CodeCouplingCoordinates(int first_block);
 
     // Exponents.
     void ChooseExponentStrategies();

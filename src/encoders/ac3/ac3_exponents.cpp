@@ -22,7 +22,9 @@ int ExponentOf(double x, int limit) {
     return std::min(-e, limit);
 }
 
-int Weight(int difference) { return difference < 2 ? 0 : difference == 2 ? 1 : 2 * (difference - 2); }
+int Weight(int difference) {
+    return difference < 2 ? 0 : difference == 2 ? 1 : 2 * (difference - 2);
+}
 
 // The spectral test: marks blocks whose (limited) exponents moved too far from the previous
 // block's. exps(block) gives the block's exponents; segments are updated in place.
@@ -45,7 +47,8 @@ void SpectralTest(const Exps& exps, int first, int end, std::array<bool, kBlocks
 
 // Strategy of each block from its segment starts: the longer a set is reused, the finer it is.
 void AssignStrategies(const std::array<bool, kBlocks>& segment,
-                      const std::array<bool, kBlocks>& present, const std::array<bool, kBlocks>& blksw,
+                      const std::array<bool, kBlocks>& present,
+                      const std::array<bool, kBlocks>& blksw,
                       std::array<uint8_t, kBlocks>& strategy) {
     int following = 0;
     for (int block = kBlocks - 1; block >= 0; --block) {
@@ -120,7 +123,8 @@ void Ac3EncoderCore::ChooseExponentStrategies() {
             }
             if (block > 0 && blocks[block - 1].cplinu) {
                 for (int ch = 0; ch < nfchans_; ++ch) {
-                    if (blocks[block - 1].chincpl[ch]) before_switched = before_switched && blocks[block - 1].blksw[ch];
+                    if (blocks[block - 1].chincpl[ch])
+                        before_switched = before_switched && blocks[block - 1].blksw[ch];
                 }
             }
             const BlockInfo* before = block > 0 ? &blocks[block - 1] : nullptr;
@@ -129,7 +133,6 @@ void Ac3EncoderCore::ChooseExponentStrategies() {
                              ch_blocks[block][kCpl].start != ch_blocks[block - 1][kCpl].start ||
                              ch_blocks[block][kCpl].end != ch_blocks[block - 1][kCpl].end;
         }
-        const int first = ch_blocks[0][kCpl].start;
         int cpl_first = 0, cpl_end = 0;
         for (int block = 0; block < kBlocks; ++block) {
             if (present[block]) {
@@ -138,7 +141,6 @@ void Ac3EncoderCore::ChooseExponentStrategies() {
                 break;
             }
         }
-        (void)first;
         SpectralTest([&](int b) { return ch_blocks[b][kCpl].exps.data(); }, cpl_first, cpl_end,
                      segment, present);
         std::array<uint8_t, kBlocks> strategy{};
@@ -170,7 +172,8 @@ void Ac3EncoderCore::ComputeExponents() {
                 opening = -1;
                 continue;
             }
-            for (int k = c.start; k < c.end; ++k) c.exps[k] = static_cast<uint8_t>(ExponentOf(c.mdct[k], 24));
+            for (int k = c.start; k < c.end; ++k)
+                c.exps[k] = static_cast<uint8_t>(ExponentOf(c.mdct[k], 24));
             if (c.strategy != kReuse) {
                 opening = block;
                 continue;
@@ -178,7 +181,8 @@ void Ac3EncoderCore::ComputeExponents() {
             if (opening < 0) ThrowBRErrMsg(2, "dfpe: trying to reuse exponents in block 0");
             ChannelBlock& open = ch_blocks[opening][slot];
             if (open.end != c.end || open.start != c.start) {
-                ThrowBRErrMsg(2, "dfpe: trying to reuse exponents across blocks with different endmants");
+                ThrowBRErrMsg(
+                    2, "dfpe: trying to reuse exponents across blocks with different endmants");
             }
             for (int k = c.start; k < c.end; ++k) open.exps[k] = std::min(open.exps[k], c.exps[k]);
             open.gainrng = std::min(open.gainrng, c.gainrng);
@@ -191,7 +195,8 @@ void Ac3EncoderCore::ComputeExponents() {
                 opening = block;
             } else {
                 const ChannelBlock& open = ch_blocks[opening][slot];
-                std::copy(open.exps.begin() + c.start, open.exps.begin() + c.end, c.exps.begin() + c.start);
+                std::copy(open.exps.begin() + c.start, open.exps.begin() + c.end,
+                          c.exps.begin() + c.start);
                 c.gainrng = open.gainrng;
             }
         }
@@ -232,12 +237,14 @@ void Ac3EncoderCore::GroupExponents(ChannelBlock& c, int slot) {
         if (d > 2) ThrowBRErrMsg(2, "fmtexps: differential exp too big");
         codes[g] = d + 2;
         previous = value;
-        for (int k = first + g * size; g < count && k < std::min(first + (g + 1) * size, c.end); ++k) {
+        for (int k = first + g * size; g < count && k < std::min(first + (g + 1) * size, c.end);
+             ++k) {
             c.exps[k] = static_cast<uint8_t>(value);
         }
     }
     for (int p = 0; p < packed; ++p) {
-        c.groups[p] = static_cast<uint8_t>(25 * codes[3 * p] + 5 * codes[3 * p + 1] + codes[3 * p + 2]);
+        c.groups[p] =
+            static_cast<uint8_t>(25 * codes[3 * p] + 5 * codes[3 * p + 1] + codes[3 * p + 2]);
     }
 }
 

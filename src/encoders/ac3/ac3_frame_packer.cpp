@@ -97,7 +97,8 @@ void Ac3EncoderCore::PackBlockSide(int block, Ac3BitWriter& out) const {
             if (acmod_ == 2) out.Put(1, 0);  // phsflginu
             out.Put(4, info.cplbegf);
             out.Put(4, info.cplendf - 3);
-            for (int sb = info.cplbegf + 1; sb < info.cplendf; ++sb) out.Put(1, info.cplbndstrc[sb]);
+            for (int sb = info.cplbegf + 1; sb < info.cplendf; ++sb)
+                out.Put(1, info.cplbndstrc[sb]);
         }
     }
     if (info.cplinu) {
@@ -204,7 +205,8 @@ void Ac3EncoderCore::PackMantissas(int block, Ac3BitWriter& out) {
             const int pointer = c.bap[k];
             if (pointer > 15) ThrowBRErrMsg(2, "grpmants: illegal quantization pointer.");
             if (pointer == 0) continue;
-            entries.push_back({static_cast<uint8_t>(pointer), Quantise(c.mdct[k], c.exps[k], pointer)});
+            entries.push_back(
+                {static_cast<uint8_t>(pointer), Quantise(c.mdct[k], c.exps[k], pointer)});
         }
     };
     bool coupling_sent = false;
@@ -245,7 +247,8 @@ void Ac3EncoderCore::PackMantissas(int block, Ac3BitWriter& out) {
             case 1:
             case 2:
             case 4:
-                if (group_code[i] >= 0) out.Put(pointer == 1 ? 5 : 7, static_cast<uint32_t>(group_code[i]));
+                if (group_code[i] >= 0)
+                    out.Put(pointer == 1 ? 5 : 7, static_cast<uint32_t>(group_code[i]));
                 break;
             default: {
                 const int bits = kMantissaBits[pointer];
@@ -275,9 +278,11 @@ void Ac3EncoderCore::PackFrame(uint16_t* words) {
         }
     }
     out.Put(0, 0);
-    for (int left = wasted_bits_; left > 0; left -= std::min(left, 16)) out.Put(std::min(left, 16), 0);
+    for (int left = wasted_bits_; left > 0; left -= std::min(left, 16))
+        out.Put(std::min(left, 16), 0);
     if (aux_bits_ > 0) {
-        for (int left = aux_bits_; left > 0; left -= std::min(left, 16)) out.Put(std::min(left, 16), 0);
+        for (int left = aux_bits_; left > 0; left -= std::min(left, 16))
+            out.Put(std::min(left, 16), 0);
         out.Put(14, aux_bits_);
     }
     out.Put(1, aux_bits_ > 0);  // auxdatae

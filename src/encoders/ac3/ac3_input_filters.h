@@ -25,7 +25,8 @@ void RunBiquads(const std::array<Biquad, N>& sections, std::array<BiquadMemory, 
         for (std::size_t s = 0; s < N; ++s) {
             const Biquad& c = sections[s];
             BiquadMemory& m = memory[s];
-            const double y = c.b0 * v + 2 * c.b1h * m.x1 + c.b2 * m.x2 - 2 * c.a1h * m.y1 - c.a2 * m.y2;
+            const double y =
+                c.b0 * v + 2 * c.b1h * m.x1 + c.b2 * m.x2 - 2 * c.a1h * m.y1 - c.a2 * m.y2;
             m.x2 = m.x1;
             m.x1 = v;
             m.y2 = m.y1;

@@ -16,9 +16,9 @@ struct AC3CompressionProfile {
     double release_limit = 0;  ///< rise below which a rise counts as small
     double release_loud = 0;   ///< release coefficient above loud_level
     double loud_level = 1.0;
-    int32_t hold_blocks = 0;   ///< hold count in blocks after an attack
+    int32_t hold_blocks = 0;  ///< hold count in blocks after an attack
     std::array<std::array<double, 2>, 16> curve{};
-    int points = 0;            ///< points of the curve in use
+    int points = 0;  ///< points of the curve in use
 };
 
 /// The encode-frame parameter block.
@@ -29,7 +29,7 @@ struct AC3EncodeParams {
     std::array<int, 6> offset{};
     uint16_t mode = 0;        ///< acmod 0-2, lfeon 3, reserved 4-5, profile 9-11, fscod 12-13
     uint16_t frame_size = 0;  ///< frmsizecod in bits 8-13; bits 0-7 reserved
-    uint16_t options = 0;     ///< bits 9 DC high-pass, 10 LFE low-pass, 11 bandwidth low-pass, 14 RF
+    uint16_t options = 0;  ///< bits 9 DC high-pass, 10 LFE low-pass, 11 bandwidth low-pass, 14 RF
     std::array<uint16_t, 6> bsi{};  ///< the packed bit-stream information words
     const AC3CompressionProfile* profile = nullptr;
     uint16_t aux_bits = 0;

@@ -5,7 +5,7 @@
 
 namespace lumora::ac3 {
 
-inline constexpr int kBlocks = 6;         ///< audio blocks in a sync frame
+inline constexpr int kBlocks = 6;          ///< audio blocks in a sync frame
 inline constexpr int kBlockSamples = 256;  ///< new samples per block and channel
 inline constexpr int kFrameSamples = kBlocks * kBlockSamples;
 inline constexpr int kMaxFrameWords = 1920;  ///< 640 kbit/s at 32 kHz
@@ -26,17 +26,17 @@ extern const std::array<int, 8> kChannelsOfMode;
 const std::array<double, 256>& Window();
 
 // Parametric bit allocation (A/52 section 7.2.2.x tables).
-extern const std::array<int, 4> kSlowDecay;   ///< Table 7.6
-extern const std::array<int, 4> kFastDecay;   ///< Table 7.7
-extern const std::array<int, 4> kSlowGain;    ///< Table 7.8
-extern const std::array<int, 4> kDbPerBit;    ///< Table 7.9
-extern const std::array<int, 8> kFloor;       ///< Table 7.10
-extern const std::array<int, 8> kFastGain;    ///< Table 7.11
+extern const std::array<int, 4> kSlowDecay;               ///< Table 7.6
+extern const std::array<int, 4> kFastDecay;               ///< Table 7.7
+extern const std::array<int, 4> kSlowGain;                ///< Table 7.8
+extern const std::array<int, 4> kDbPerBit;                ///< Table 7.9
+extern const std::array<int, 8> kFloor;                   ///< Table 7.10
+extern const std::array<int, 8> kFastGain;                ///< Table 7.11
 extern const std::array<uint8_t, kBands + 1> kBandStart;  ///< Table 7.35 (bndtab, plus the end)
 extern const std::array<uint8_t, 256> kBinToBand;         ///< Table 7.36 (masktab)
 extern const std::array<uint8_t, 260> kLogAdd;            ///< Table 7.37 (latab)
 extern const std::array<std::array<int16_t, kBands>, 3> kHearingThreshold;  ///< Table 7.38
-extern const std::array<uint8_t, 64> kBitAllocPointer;    ///< Table 7.16 (baptab)
+extern const std::array<uint8_t, 64> kBitAllocPointer;                      ///< Table 7.16 (baptab)
 
 /// Bits per mantissa for pointers 3 and 5..15 (A/52 Table 7.17); 0 for the grouped ones.
 extern const std::array<uint8_t, 16> kMantissaBits;

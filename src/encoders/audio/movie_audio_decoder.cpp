@@ -34,7 +34,7 @@ struct MovieAudioDecoder::Impl {
     AVPacket* packet = nullptr;
     AVFrame* frame = nullptr;
     int stream = -1;
-    bool input_done = false;   // no more packets
+    bool input_done = false;    // no more packets
     bool decoder_done = false;  // the decoder drained
     bool resampler_done = false;
 
@@ -57,7 +57,8 @@ MovieAudioDecoder::MovieAudioDecoder(const std::string& path)
         ThrowDVDErrMsg(kMovieOpenFailed, "Cannot read the movie" + quoted + ": " + AvErrorText(r));
     }
     impl_->stream = av_find_best_stream(impl_->format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
-    if (impl_->stream < 0) ThrowDVDErrMsg(kMovieNoSound, "The movie" + quoted + " has no sound track.");
+    if (impl_->stream < 0)
+        ThrowDVDErrMsg(kMovieNoSound, "The movie" + quoted + " has no sound track.");
     AVStream* stream = impl_->format->streams[impl_->stream];
     channels_ = stream->codecpar->ch_layout.nb_channels;
     if (channels_ < 1 || channels_ > 2) {
@@ -83,7 +84,8 @@ MovieAudioDecoder::MovieAudioDecoder(const std::string& path)
     }
     impl_->packet = av_packet_alloc();
     impl_->frame = av_frame_alloc();
-    if (impl_->packet == nullptr || impl_->frame == nullptr) ThrowDVDErrMsg(kMovieDecodeFailed, "Out of memory.");
+    if (impl_->packet == nullptr || impl_->frame == nullptr)
+        ThrowDVDErrMsg(kMovieDecodeFailed, "Out of memory.");
 
     const double time_base = av_q2d(stream->time_base);
     if (stream->start_time != AV_NOPTS_VALUE) start_seconds_ = stream->start_time * time_base;
@@ -114,7 +116,9 @@ bool MovieAudioDecoder::DecodeMore() {
                                             const_cast<const uint8_t**>(m.frame->extended_data),
                                             m.frame->nb_samples);
                 av_frame_unref(m.frame);
-                if (got < 0) ThrowDVDErrMsg(kMovieDecodeFailed, "Cannot resample the sound of" + quoted + ".");
+                if (got < 0)
+                    ThrowDVDErrMsg(kMovieDecodeFailed,
+                                   "Cannot resample the sound of" + quoted + ".");
                 pending_.resize(start + static_cast<size_t>(got) * channels_);
                 if (got > 0) return true;
                 continue;
@@ -124,7 +128,8 @@ bool MovieAudioDecoder::DecodeMore() {
                 continue;
             }
             if (r != AVERROR(EAGAIN)) {
-                ThrowDVDErrMsg(kMovieDecodeFailed, "Cannot decode the sound of" + quoted + ": " + AvErrorText(r));
+                ThrowDVDErrMsg(kMovieDecodeFailed,
+                               "Cannot decode the sound of" + quoted + ": " + AvErrorText(r));
             }
             // The decoder wants input.
             if (m.input_done) {
@@ -136,12 +141,15 @@ bool MovieAudioDecoder::DecodeMore() {
                 avcodec_send_packet(m.codec, nullptr);
                 continue;
             }
-            if (read < 0) ThrowDVDErrMsg(kMovieOpenFailed, "Cannot read the movie" + quoted + ": " + AvErrorText(read));
+            if (read < 0)
+                ThrowDVDErrMsg(kMovieOpenFailed,
+                               "Cannot read the movie" + quoted + ": " + AvErrorText(read));
             int sent = 0;
             if (m.packet->stream_index == m.stream) sent = avcodec_send_packet(m.codec, m.packet);
             av_packet_unref(m.packet);
             if (sent < 0 && sent != AVERROR(EAGAIN)) {
-                ThrowDVDErrMsg(kMovieDecodeFailed, "Cannot decode the sound of" + quoted + ": " + AvErrorText(sent));
+                ThrowDVDErrMsg(kMovieDecodeFailed,
+                               "Cannot decode the sound of" + quoted + ": " + AvErrorText(sent));
             }
             continue;
         }
@@ -162,7 +170,8 @@ bool MovieAudioDecoder::DecodeMore() {
 int64_t MovieAudioDecoder::Read(int16_t* samples, int64_t frames) {
     int64_t done = 0;
     while (done < frames) {
-        const int64_t available = static_cast<int64_t>(pending_.size() - pending_first_) / channels_;
+        const int64_t available =
+            static_cast<int64_t>(pending_.size() - pending_first_) / channels_;
         if (available == 0) {
             pending_.clear();
             pending_first_ = 0;

@@ -46,11 +46,14 @@ uint32_t rt_stream_chset_adapter::Pump() {
         if (!((mask >> channel) & 1)) continue;
         int32_t delivered = 0;
         ThrowIfDVDErr(mChannelSet->ReadChannel(channel, static_cast<int64_t>(frames_done_),
-                                               static_cast<int32_t>(n), samples_.data(), &delivered));
+                                               static_cast<int32_t>(n), samples_.data(),
+                                               &delivered));
         // Every channel of the sound ends at the same frame.
         if (moved < 0) moved = delivered;
         if (delivered != moved) ThrowDVDErrMsg(-1, "The sound's channels differ in length.");
-        for (int32_t i = 0; i < delivered; ++i) widened_[i] = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(samples_[i])) << 16);
+        for (int32_t i = 0; i < delivered; ++i)
+            widened_[i] = static_cast<int32_t>(
+                static_cast<uint32_t>(static_cast<uint16_t>(samples_[i])) << 16);
         int32_t written = 0;
         ThrowIfMFErr(mRawStreams[out]->Write(widened_.data(), delivered * 4, &written));
         if (written != delivered * 4) ThrowIfMFErr(-1);

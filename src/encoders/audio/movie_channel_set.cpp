@@ -30,9 +30,12 @@ MovieChannelSet::MovieChannelSet(const std::string& path) : decoder_(path) {}
 
 unsigned MovieChannelSet::ChannelMask() {
     switch (decoder_.Channels()) {
-        case 1: return 2;  // centre
-        case 2: return 5;  // left and right
-        default: return 0;
+        case 1:
+            return 2;  // centre
+        case 2:
+            return 5;  // left and right
+        default:
+            return 0;
     }
 }
 
