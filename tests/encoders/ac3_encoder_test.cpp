@@ -49,6 +49,46 @@ TEST_P(Ac3StreamValidity, DecodesStrictlyWithTheRightHeader) {
     EXPECT_TRUE(StrictlyValid(folder / "out.ac3", &log)) << log;
 }
 
+// Silence, clicks, loud noise and tones in turn, different on each channel: block switching,
+// channels leaving and rejoining coupling, and exponent strategies of every kind.
+std::vector<Channel> HardPins(int samples, int rate) {
+    std::vector<Channel> pins(5, Channel(samples));
+    std::mt19937 random(17);
+    std::uniform_real_distribution<double> noise(-1.0, 1.0);
+    for (int p = 0; p < 5; ++p) {
+        for (int n = 0; n < samples; ++n) {
+            const int section = (n / 2000 + p) % 5;
+            double v = 0;
+            if (section == 1 && n % 700 < 3) v = 0.95;
+            if (section == 2) v = 0.9 * noise(random);
+            if (section == 3) v = 0.5 * std::sin(2 * M_PI * (300 + 500 * p) * n / rate);
+            if (section == 4) v = 0.3 * noise(random) * std::sin(2 * M_PI * 3 * n / rate);
+            pins[p][n] = static_cast<int16_t>(std::lround(v * 32767));
+        }
+    }
+    return pins;
+}
+
+class Ac3HardStreamValidity : public testing::TestWithParam<StreamCase> {};
+
+TEST_P(Ac3HardStreamValidity, DecodesStrictly) {
+    const StreamCase& c = GetParam();
+    const int rate = ac3::kSampleRates[c.fscod];
+    TempFolder folder;
+    WriteFile(folder / "out.ac3",
+              EncodeAc3(HardPins(2 * rate, rate), Ac3Settings{c.acmod, c.fscod, c.bit_rate_index}));
+    std::string log;
+    EXPECT_TRUE(StrictlyValid(folder / "out.ac3", &log)) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(Transients, Ac3HardStreamValidity,
+                         testing::Values(StreamCase{"stereo_96", 2, 0, 6},
+                                         StreamCase{"two_two_192", 6, 0, 10},
+                                         StreamCase{"three_two_192", 7, 0, 10},
+                                         StreamCase{"three_two_448", 7, 0, 15},
+                                         StreamCase{"dual_mono_44k_128", 0, 1, 8}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 INSTANTIATE_TEST_SUITE_P(
     Modes, Ac3StreamValidity,
     testing::Values(StreamCase{"stereo_192", 2, 0, 10}, StreamCase{"mono_96", 1, 0, 6},
