@@ -192,21 +192,42 @@ void Ac3EncoderCore::PackSkip(int block, Ac3BitWriter& out) {
 void Ac3EncoderCore::PackMantissas(int block, Ac3BitWriter& out) {
     const BlockInfo& info = frame_->blocks[block];
     const auto& channels = frame_->channels[block];
-    // Mantissas in packing order, then the groups of pointers 1, 2 and 4 sent at their first
-    // member's place.
-    struct Entry {
-        uint8_t pointer;
-        int level;
+    // Fields in packing order. Levels of pointers 1, 2 and 4 gather in groups whose code is
+    // sent at the place of the group's first member: that field is reserved when the group
+    // opens and completed when it closes.
+    struct Field {
+        uint8_t bits;
+        uint32_t value;
     };
-    static thread_local std::vector<Entry> entries;
-    entries.clear();
+    static thread_local std::vector<Field> fields;
+    fields.clear();
+    struct OpenGroup {
+        size_t field = 0;
+        int code = 0, members = 0;
+    };
+    std::array<OpenGroup, 5> open{};
     const auto add_channel = [&](const ChannelBlock& c) {
         for (int k = c.start; k < c.end; ++k) {
             const int pointer = c.bap[k];
-            if (pointer > 15) ThrowBRErrMsg(2, "grpmants: illegal quantization pointer.");
             if (pointer == 0) continue;
-            entries.push_back(
-                {static_cast<uint8_t>(pointer), Quantise(c.mdct[k], c.exps[k], pointer)});
+            if (pointer > 15) ThrowBRErrMsg(2, "grpmants: illegal quantization pointer.");
+            const int level = Quantise(c.mdct[k], c.exps[k], pointer);
+            if (pointer == 1 || pointer == 2 || pointer == 4) {
+                OpenGroup& g = open[pointer];
+                if (g.members == 0) {
+                    g.field = fields.size();
+                    fields.push_back({static_cast<uint8_t>(pointer == 1 ? 5 : 7), 0});
+                }
+                g.code = g.code * kSymmetricLevels[pointer] + level;
+                if (++g.members == (pointer == 4 ? 2 : 3)) {
+                    fields[g.field].value = static_cast<uint32_t>(g.code);
+                    g = OpenGroup{};
+                }
+                continue;
+            }
+            const int bits = kMantissaBits[pointer];
+            fields.push_back(
+                {static_cast<uint8_t>(bits), static_cast<uint32_t>(level) & ((1u << bits) - 1)});
         }
     };
     bool coupling_sent = false;
@@ -218,45 +239,15 @@ void Ac3EncoderCore::PackMantissas(int block, Ac3BitWriter& out) {
         }
     }
     if (lfeon_) add_channel(channels[kLfe]);
-
-    // Group codes of pointers 1, 2 and 4, each sent at its first member's place.
-    static thread_local std::vector<int> group_code;
-    group_code.assign(entries.size(), -1);
+    // A group left open at the end of the block is completed with the zero level.
     for (const int pointer : {1, 2, 4}) {
-        const int size = pointer == 4 ? 2 : 3;
+        OpenGroup& g = open[pointer];
+        if (g.members == 0) continue;
         const int base = kSymmetricLevels[pointer];
-        int code = 0, members = 0;
-        size_t first = 0;
-        for (size_t i = 0; i < entries.size(); ++i) {
-            if (entries[i].pointer != pointer) continue;
-            if (members == 0) first = i;
-            code = code * base + entries[i].level;
-            if (++members == size) {
-                group_code[first] = code;
-                code = members = 0;
-            }
-        }
-        if (members > 0) {
-            for (; members < size; ++members) code = code * base + base / 2;  // the zero level
-            group_code[first] = code;
-        }
+        for (; g.members < (pointer == 4 ? 2 : 3); ++g.members) g.code = g.code * base + base / 2;
+        fields[g.field].value = static_cast<uint32_t>(g.code);
     }
-    for (size_t i = 0; i < entries.size(); ++i) {
-        const int pointer = entries[i].pointer;
-        switch (pointer) {
-            case 1:
-            case 2:
-            case 4:
-                if (group_code[i] >= 0)
-                    out.Put(pointer == 1 ? 5 : 7, static_cast<uint32_t>(group_code[i]));
-                break;
-            default: {
-                const int bits = kMantissaBits[pointer];
-                out.Put(bits, static_cast<uint32_t>(entries[i].level) & ((1u << bits) - 1));
-                break;
-            }
-        }
-    }
+    for (const Field& field : fields) out.Put(field.bits, field.value);
 }
 
 void Ac3EncoderCore::PackFrame(uint16_t* words) {
