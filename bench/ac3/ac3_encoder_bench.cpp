@@ -1,0 +1,119 @@
+// AC-3 encoding of ten minutes of 5.1 at 448 kbit/s on one thread, beside ffmpeg's encoder
+// (-threads 1) on the same samples.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "encoders/ac3/ac3_encoder_core.h"
+
+namespace lumora {
+namespace {
+
+constexpr int kRate = 48000;
+constexpr int kLoopSeconds = 10;  // the signal repeats; the encoder cannot tell
+constexpr int kSeconds = 600;     // ten minutes
+constexpr int kChannels = 6;
+
+// Ten seconds of six music-like channels (tones with harmonics, onsets and a noise floor).
+std::vector<int16_t> MakeSignal() {
+    std::vector<int16_t> samples(static_cast<size_t>(kRate) * kLoopSeconds * kChannels);
+    std::mt19937 random(3);
+    std::normal_distribution<double> noise(0.0, 1.0);
+    for (int c = 0; c < kChannels; ++c) {
+        const double pitch = c == 5 ? 50.0 : 150.0 + 70.0 * c;
+        double phase = 0;
+        for (int n = 0; n < kRate * kLoopSeconds; ++n) {
+            const double t = static_cast<double>(n) / kRate;
+            phase += 2 * M_PI * pitch * (1 + 0.003 * std::sin(2 * M_PI * 5 * t)) / kRate;
+            const double note = std::fmod(t + 0.07 * c, 0.4);
+            double v = 0;
+            for (int h = 1; h <= 8; ++h) v += std::sin(h * phase) / h;
+            v = 0.25 * std::exp(-4 * note) * v + 0.003 * noise(random);
+            samples[static_cast<size_t>(n) * kChannels + c] =
+                static_cast<int16_t>(std::lround(std::clamp(v, -1.0, 1.0) * 32767));
+        }
+    }
+    return samples;
+}
+
+struct Fixture {
+    std::vector<int16_t> signal = MakeSignal();
+    std::string folder;
+    Fixture() {
+        char name[] = "/tmp/lumora-ac3-bench-XXXXXX";
+        folder = mkdtemp(name);
+        std::ofstream out(folder + "/in.pcm", std::ios::binary);
+        out.write(reinterpret_cast<const char*>(signal.data()),
+                  static_cast<std::streamsize>(signal.size() * 2));
+    }
+    ~Fixture() { std::system(("rm -rf '" + folder + "'").c_str()); }
+};
+
+Fixture& SharedFixture() {
+    static Fixture fixture;
+    return fixture;
+}
+
+void BM_Ac3Encode51At448TenMinutes(benchmark::State& state) {
+    Fixture& f = SharedFixture();
+    ac3::Ac3EncoderCore core;
+    std::array<double, ac3::kFrameSamples * kChannels> frame{};
+    std::array<uint16_t, ac3::kMaxFrameWords> words{};
+    const int loop_frames = kRate * kLoopSeconds / ac3::kFrameSamples;
+    const int frames = kRate * kSeconds / ac3::kFrameSamples;
+    int64_t bytes = 0;
+    for (auto _ : state) {
+        core.Reset();
+        for (int i = 0; i < frames; ++i) {
+            const int16_t* source = f.signal.data() + static_cast<size_t>(i % loop_frames) *
+                                                          ac3::kFrameSamples * kChannels;
+            for (size_t k = 0; k < frame.size(); ++k) frame[k] = source[k] / 32768.0;
+            ac3::AC3EncodeParams params;
+            for (int c = 0; c < kChannels; ++c) {
+                params.channel[c] = frame.data() + c;
+                params.stride[c] = kChannels;
+            }
+            params.mode = 7 | (1 << 3) | (6 << 9);  // 3/2 with LFE, no compression profile
+            params.frame_size = 30 << 8;            // 448 kbit/s
+            params.bsi[1] = 27;
+            bytes += 2 * core.EncodeFrame(params, words.data()).words;
+        }
+    }
+    benchmark::DoNotOptimize(bytes);
+    state.counters["x_realtime"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * kSeconds, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Ac3Encode51At448TenMinutes)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+
+void BM_FfmpegAc3Encode51At448TenMinutes(benchmark::State& state) {
+    Fixture& f = SharedFixture();
+    const std::string command = "ffmpeg -v error -y -stream_loop " +
+                                std::to_string(kSeconds / kLoopSeconds - 1) +
+                                " -f s16le -ar 48000 -ac 6 -channel_layout 5.1 -i '" + f.folder +
+                                "/in.pcm' -threads 1 -c:a ac3 -b:a 448k -f ac3 /dev/null";
+    for (auto _ : state) {
+        if (std::system(command.c_str()) != 0) {
+            state.SkipWithError("ffmpeg failed");
+            break;
+        }
+    }
+    state.counters["x_realtime"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * kSeconds, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_FfmpegAc3Encode51At448TenMinutes)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+
+}  // namespace
+}  // namespace lumora

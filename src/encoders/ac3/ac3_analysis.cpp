@@ -1,0 +1,233 @@
+// Frame set-up, input levels, transient detection and the transforms of each block.
+#include <algorithm>
+#include <cmath>
+
+#include "encoders/ac3/ac3_encoder_core.h"
+#include "encoders/ac3/ac3_level.h"
+#include "runtime/errors.h"
+
+namespace lumora::ac3 {
+namespace {
+
+constexpr std::array<std::array<int, 5>, 8> kModeChannels = {{
+    {0, 2, -1, -1, -1},
+    {1, -1, -1, -1, -1},
+    {0, 2, -1, -1, -1},
+    {0, 1, 2, -1, -1},
+    {0, 2, 3, -1, -1},
+    {0, 1, 2, 3, -1},
+    {0, 2, 3, 4, -1},
+    {0, 1, 2, 3, 4},
+}};
+
+constexpr double kInputScale = 0.49975;
+constexpr double kSilence = 0.0015259;  // about -56 dB: no transient below this peak
+constexpr double kAlmostOne = 0.99999999;
+
+// Two sections of the transient detector's high-pass: a1h, a2, b0, b1h, b2.
+constexpr double kHighPass[2][5] = {
+    {-0.39459505, 0.1865639, 0.3501609, -0.34838775, 0.3501609},
+    {-0.5060425, 0.5611688, 0.4616118, -0.44815245, 0.4616118},
+};
+
+// Transient and block-switch thresholds per level (whole block, halves, quarters).
+constexpr double kTransientRatio[3] = {0.4, 0.25, 0.15};
+constexpr double kSwitchRatio[3] = {0.1, 0.075, 0.05};
+
+}  // namespace
+
+void Ac3EncoderCore::SetUp(const AC3EncodeParams& params) {
+    acmod_ = params.mode & 7;
+    lfeon_ = (params.mode >> 3) & 1;
+    fscod_ = (params.mode >> 12) & 3;
+    profile_selector_ = (params.mode >> 9) & 7;
+    if (fscod_ == 3) ThrowIfCorvoErr(4);
+    if ((params.mode & 0x30) != 0 || (params.frame_size & 0xff) != 0) ThrowIfCorvoErr(7);
+    frmsizecod_ = (params.frame_size >> 8) & 0x3f;
+    if (frmsizecod_ > 37) ThrowIfCorvoErr(7);
+    options_ = params.options;
+    bsi_ = params.bsi;
+    // Selector 0 takes the record given; the core keeps no profiles of its own, so 1..7 mean none.
+    profile_ = profile_selector_ == 0 ? params.profile : nullptr;
+    aux_bits_ = params.aux_bits;
+    nfchans_ = kChannelsOfMode[acmod_];
+    for (int ch = 0; ch < 5; ++ch) encoder_channel_[ch] = kModeChannels[acmod_][ch];
+    encoder_channel_[kLfe] = 5;
+    bandwidth_ = LookUpBandwidth(fscod_, frmsizecod_ >> 1, acmod_ == 0 ? 0 : nfchans_);
+    if (bandwidth_.coupling_start + 1 >= bandwidth_.bandwidth_code) bandwidth_.coupling = false;
+    frame_words_ = FrameWords(fscod_, frmsizecod_);
+    five_eighths_words_ = frame_words_ / 2 + frame_words_ / 8;
+    frame_peaks_.fill(0);
+    lowest_level_[0] = lowest_level_[1] = 0x7fff / 32768.0;
+    if (!initialised_) {
+        state_ = {};
+        drc_ = {};
+        previous_dbpbcod_ = 0;
+        previous_rematflg_ = {};
+        snr_average_ = 0.234375;
+        filler_state_ = 1;
+        rf_x1_ = rf_y1_ = 0;
+        initialised_ = true;
+    }
+}
+
+void Ac3EncoderCore::Analyse(const AC3EncodeParams& params) {
+    rf_peak_ = 0;
+    for (int block = 0; block < kBlocks; ++block) {
+        rf_sum_.fill(0.0);
+        for (int ch = 0; ch < nfchans_; ++ch) {
+            const int e = encoder_channel_[ch];
+            AnalyseChannel(block, ch, params.channel[e] + params.offset[e], params.stride[e]);
+        }
+        if (options_ & kOptionRfMode) {
+            // The first-order weighting of the mono sum an RF-mode decoder listens to.
+            static constexpr double kRf[3][3] = {{0.15799, 0.948171, -0.716573},
+                                                 {0.158115, 0.88362, -0.651996},
+                                                 {0.160312, 0.677232, -0.445169}};
+            const double* c = kRf[fscod_];
+            for (double x : rf_sum_) {
+                const double y = c[1] * x + c[2] * rf_x1_ - c[0] * rf_y1_;
+                rf_x1_ = x;
+                rf_y1_ = y;
+                rf_peak_ = std::max(rf_peak_, std::fabs(y));
+            }
+        }
+        if (lfeon_) {
+            AnalyseChannel(block, kLfe, params.channel[5] + params.offset[5], params.stride[5]);
+        }
+        ChooseDbpbcod(block);
+    }
+}
+
+void Ac3EncoderCore::AnalyseChannel(int block, int ch, const double* input, int stride) {
+    ChannelState& state = state_[ch];
+    BlockInfo& info = frame_->blocks[block];
+    ChannelBlock& out = frame_->channels[block][ch];
+    std::array<double, 512> windowed;
+    double* x = windowed.data() + 256;  // the new samples, before windowing
+    const double* source = input + static_cast<ptrdiff_t>(block) * kBlockSamples * stride;
+    const bool high_pass = (options_ & kOptionHighPass) != 0;
+    double peak = 0, power = 0;
+    for (int n = 0; n < kBlockSamples; ++n) {
+        double v = kInputScale * source[static_cast<ptrdiff_t>(n) * stride];
+        if (high_pass) {
+            v -= state.dc;
+            state.dc += 0.0001 * v;
+        }
+        x[n] = v;
+    }
+    if (ch != kLfe && (options_ & kOptionBandwidthLowPass)) {
+        RunBiquads(BandwidthLowPass(bandwidth_.bandwidth_code), state.low_pass, x, kBlockSamples);
+    }
+    for (int n = 0; n < kBlockSamples; ++n) {
+        peak = std::max(peak, std::fabs(x[n]));
+        power += x[n] * x[n];
+    }
+    if (ch != kLfe && (options_ & kOptionRfMode)) {
+        // Weights of the encoder channels L C R Ls Rs in the mono sum.
+        static constexpr double kWeight[5] = {0.0552427, 0.078125, 0.0552427, 0.0390625, 0.0390625};
+        const double w = kWeight[encoder_channel_[ch]];
+        for (int n = 0; n < kBlockSamples; ++n) rf_sum_[n] += w * x[n];
+    }
+    peak = std::min(peak, kAlmostOne);
+    power /= kBlockSamples;
+    const double window_peak = std::max(2 * peak, state.last_peak2);
+    state.last_peak2 = 2 * peak;
+    window_peak_[block][ch] = window_peak;
+    block_power_[block][ch] = power;
+    const int e = encoder_channel_[ch];
+    frame_peaks_[e] = std::max<int16_t>(
+        frame_peaks_[e], static_cast<int16_t>(std::min(32767.0, window_peak * 32768.0)));
+
+    bool blksw = false;
+    if (ch != kLfe) {
+        int doublings = 0;
+        for (double p = window_peak; p < 0.5 && doublings < 4; p *= 2) ++doublings;
+        out.gainrng = std::max(0, doublings - 1);
+        info.transient[ch] = DetectTransient(ch, x, power, &blksw);
+        info.blksw[ch] = blksw;
+        info.dithflag[ch] = !(blksw || state.last_blksw);
+        state.last_blksw = blksw;
+    }
+
+    // Window: the rising half over the previous samples, the falling half over the new ones.
+    const auto& w = Window();
+    for (int n = 0; n < kBlockSamples; ++n) {
+        const double current = x[n];
+        windowed[n] = state.overlap[n] * w[n];
+        state.overlap[n] = current;
+        windowed[256 + n] = current * w[255 - n];
+    }
+    if (blksw) {
+        transform_.Short(windowed.data(), out.mdct.data(), out.mdst.data());
+    } else {
+        transform_.Long(windowed.data(), out.mdct.data(), out.mdst.data());
+    }
+    if (ch == kLfe) {
+        for (int k = 7; k < 256; ++k) out.mdct[k] = out.mdst[k] = 0;
+    }
+}
+
+bool Ac3EncoderCore::DetectTransient(int ch, const double* x, double power, bool* blksw) {
+    ChannelState& state = state_[ch];
+    // High-pass into segment peaks of the quarters.
+    double quarter[4] = {0, 0, 0, 0};
+    for (int n = 0; n < kBlockSamples; ++n) {
+        double v = x[n];
+        for (int s = 0; s < 2; ++s) {
+            const double* c = kHighPass[s];
+            double* m = &state.hp[4 * s];  // x1 x2 y1 y2
+            const double y =
+                c[2] * v + 2 * c[3] * m[0] + c[4] * m[1] - 2 * c[0] * m[2] - c[1] * m[3];
+            m[1] = m[0];
+            m[0] = v;
+            m[3] = m[2];
+            m[2] = y;
+            v = y;
+        }
+        quarter[n >> 6] = std::max(quarter[n >> 6], std::min(std::fabs(v), kAlmostOne));
+    }
+    const double half[2] = {std::max(quarter[0], quarter[1]), std::max(quarter[2], quarter[3])};
+    const double whole = std::max(half[0], half[1]);
+    const double* levels[3] = {&whole, half, quarter};
+    const int counts[3] = {1, 2, 4};
+    bool transient_peak = false, switch_peak = false;
+    for (int level = 0; level < 3; ++level) {
+        double before = state.last_segment_peak[level];
+        for (int s = 0; s < counts[level]; ++s) {
+            const double p = levels[level][s];
+            if (p * kTransientRatio[level] > before) transient_peak = true;
+            if (p * kSwitchRatio[level] > before) switch_peak = true;
+            before = p;
+        }
+        state.last_segment_peak[level] = before;
+    }
+    const bool loud = whole >= kSilence;
+    const bool transient = transient_peak && loud && power >= state.last_power;
+    *blksw = switch_peak && loud && 0.5 * power >= state.last_power;
+    state.last_power = power;
+    return transient;
+}
+
+void Ac3EncoderCore::ChooseDbpbcod(int block) {
+    double loudest = 0;
+    for (int ch = 0; ch < nfchans_; ++ch) loudest = std::max(loudest, block_power_[block][ch]);
+    block_power_max_[block] = loudest;
+    const double level = PowerLevel(loudest);
+    static constexpr double kCentre[4] = {0.6438, 0.4777, 0.3117, 0.1456};
+    static constexpr double kThreshold[3] = {0.5608, 0.3947, 0.2286};
+    int code = previous_dbpbcod_;
+    if (std::fabs(level - kCentre[code]) > 0.1246) {
+        code = 3;
+        for (int k = 0; k < 3; ++k) {
+            if (level >= kThreshold[k]) {
+                code = k;
+                break;
+            }
+        }
+    }
+    frame_->blocks[block].dbpbcod = code;
+    previous_dbpbcod_ = code;
+}
+
+}  // namespace lumora::ac3

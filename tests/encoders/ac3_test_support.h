@@ -1,0 +1,152 @@
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "encoders/ac3/ac3_encoder.h"
+#include "memory_stream.h"
+
+namespace lumora::test {
+
+/// Runs a shell command; returns its standard output and sets status to its exit status.
+inline std::string RunCommand(const std::string& command, int& status) {
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        status = -1;
+        return output;
+    }
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+    status = pclose(pipe);
+    return output;
+}
+
+/// 16-bit samples of one channel.
+using Channel = std::vector<int16_t>;
+
+/// A music-like test signal: a few harmonics of a slowly gliding tone with a mild vibrato,
+/// a soft noise floor and note onsets every half second.
+inline Channel MusicSignal(int samples, int rate, double pitch, unsigned seed, double level = 0.3) {
+    Channel out(samples);
+    std::mt19937 random(seed);
+    std::normal_distribution<double> noise(0.0, 1.0);
+    double phase = 0;
+    for (int n = 0; n < samples; ++n) {
+        const double t = static_cast<double>(n) / rate;
+        const double f = pitch * (1.0 + 0.003 * std::sin(2 * M_PI * 5 * t)) * (1.0 + 0.1 * t);
+        phase += 2 * M_PI * f / rate;
+        const double note = std::fmod(t, 0.5);
+        const double envelope = std::exp(-3.0 * note) * (note < 0.005 ? note / 0.005 : 1.0);
+        double v = 0;
+        for (int h = 1; h <= 6; ++h) v += std::sin(h * phase + h) / (h * h);
+        v = level * envelope * v + 0.002 * noise(random);
+        out[n] = static_cast<int16_t>(std::lround(std::clamp(v, -1.0, 1.0) * 32767));
+    }
+    return out;
+}
+
+/// A sine of the amplitude (full scale 1).
+inline Channel SineSignal(int samples, int rate, double frequency, double amplitude) {
+    Channel out(samples);
+    for (int n = 0; n < samples; ++n) {
+        out[n] = static_cast<int16_t>(
+            std::lround(amplitude * 32767 * std::sin(2 * M_PI * frequency * n / rate)));
+    }
+    return out;
+}
+
+/// Settings of one encode.
+struct Ac3Settings {
+    int acmod = 2;
+    int fscod = 0;
+    int bit_rate_index = 10;
+};
+
+/// Encodes the channels (pin order L C R Ls Rs; empty channels stay unbound) with the filter.
+inline std::vector<uint8_t> EncodeAc3(const std::vector<Channel>& pins, const Ac3Settings& settings,
+                                      CorvoPipes::AC3Encoder* used = nullptr) {
+    CorvoPipes::AC3Encoder local;
+    CorvoPipes::AC3Encoder& encoder = used ? *used : local;
+    encoder.SetAudioCodingMode(settings.acmod);
+    encoder.SetSampleRateCode(settings.fscod);
+    encoder.SetBitRateIndex(settings.bit_rate_index);
+    std::vector<std::unique_ptr<MemoryStream>> inputs;
+    for (size_t pin = 0; pin < pins.size(); ++pin) {
+        std::vector<uint8_t> bytes(pins[pin].size() * 2);
+        if (!bytes.empty()) std::memcpy(bytes.data(), pins[pin].data(), bytes.size());
+        inputs.push_back(std::make_unique<MemoryStream>(std::move(bytes)));
+        if (!pins[pin].empty()) encoder.Input(static_cast<int>(pin)).Attach(inputs.back().get());
+    }
+    MemoryStream output;
+    encoder.Output().Attach(&output);
+    encoder.Begin();
+    encoder.Process(CorvoPipes::OpenTickler(), INT64_MAX);
+    encoder.End();
+    return output.Bytes();
+}
+
+inline void WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+}
+
+inline std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in),
+                                std::istreambuf_iterator<char>());
+}
+
+/// Decodes an AC-3 file with ffmpeg into interleaved 16-bit samples; empty on failure.
+inline std::vector<int16_t> DecodeAc3(const std::filesystem::path& path, int channels) {
+    const std::filesystem::path pcm = path.string() + ".pcm";
+    int status = 0;
+    RunCommand("ffmpeg -v error -y -i '" + path.string() + "' -f s16le -ac " +
+                   std::to_string(channels) + " '" + pcm.string() + "' 2>&1",
+               status);
+    if (status != 0) return {};
+    const std::vector<uint8_t> bytes = ReadFile(pcm);
+    std::vector<int16_t> samples(bytes.size() / 2);
+    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    return samples;
+}
+
+/// Signal-to-noise ratio in dB of a decoded channel against the input, after finding the
+/// best alignment within max_shift samples (decoders and encoders delay differently).
+inline double ChannelSnr(const Channel& input, const std::vector<int16_t>& decoded, int channels,
+                         int channel, int max_shift = 2048, int* shift_found = nullptr) {
+    const int total = static_cast<int>(std::min<size_t>(input.size(), decoded.size() / channels));
+    const int skip = 4096;  // the start, where the transform overlap fills
+    const auto snr_at = [&](int shift, int step) {
+        double signal = 0, error = 0;
+        for (int n = skip; n + shift < total - 2048; n += step) {
+            const double x = input[n];
+            const double y = decoded[static_cast<size_t>(n + shift) * channels + channel];
+            signal += x * x;
+            error += (x - y) * (x - y);
+        }
+        return error > 0 ? 10 * std::log10(signal / error) : 200.0;
+    };
+    // A sparse pass finds the alignment, a full pass measures it.
+    int best_shift = 0;
+    double best = -1e9;
+    for (int shift = 0; shift <= max_shift; ++shift) {
+        const double snr = snr_at(shift, 17);
+        if (snr > best) {
+            best = snr;
+            best_shift = shift;
+        }
+    }
+    if (shift_found) *shift_found = best_shift;
+    return snr_at(best_shift, 1);
+}
+
+}  // namespace lumora::test
