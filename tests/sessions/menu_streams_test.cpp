@@ -13,6 +13,7 @@
 #include "sessions/menu/menu_param_managers.h"
 #include "sessions/menu/menu_stream_classes.h"
 #include "sessions/menu/spu_stream.h"
+#include "sessions/menu/subtitle_stream.h"
 #include "sessions/param_accessor.h"
 #include "sessions/param_info/stream_param_info.h"
 #include "sessions/session_codes.h"
@@ -437,6 +438,144 @@ TEST_F(HighlightStreamTest, ProxyDescriptorsCarryTheRecordSize) {
     EXPECT_EQ(descriptor.Get("StreamTree/AUInfoSize")->GetInt(), 694);
     EXPECT_EQ(descriptor.Get("StreamTree/StreamType")->GetInt(), eHLIStream);
     EXPECT_EQ(descriptor.Get("StreamTree/CurrentVersion")->GetInt(), 11);
+}
+
+// ---- subtitle subpicture streams
+
+class SubtitleStreamTest : public MenuStreamTest {
+  protected:
+    void SetUp() override {
+        SessionFolderTest::SetUp();
+        RegisterMenuStreamClasses();
+    }
+    /// A session of three encoded units; their identifiers and unit sizes.
+    void MakeTrack() {
+        DVDSession track;
+        ASSERT_EQ(track.Create(pathOf("subs.ses")), 0);
+        std::vector<DVDStream> streams(3);
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_EQ(track.NewStream(kSubTitleSPUSessionType, streams[i], false), 0);
+            EXPECT_EQ(streams[i].GetStreamType(), eSPUStream);
+            ids.push_back(streams[i].GetUniqueID());
+        }
+        pictures.reserve(3);
+        int64_t expectedOffset = 0;
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            SPUParamManager* manager = SPU(streams[i]);
+            ASSERT_NE(manager, nullptr);
+            ASSERT_EQ(manager->SetDefaultValueById(2, 1), 0);
+            AVTree commands = ShowCommands();
+            const double zero = 0.0;
+            ASSERT_EQ(manager->SetParamTreeById(0, &commands, &zero), 0);
+            pictures.push_back(Picture());
+            pictures.back().SetIndex(0, 0, static_cast<uint8_t>(i));
+            ASSERT_EQ(streams[i].SetSPUSourcePixmap(&pictures.back()), 0);
+            if (i == 0) EXPECT_EQ(streams[i].Get()->GetOpenCost(), 1);
+            ASSERT_EQ(streams[i].Encode(nullptr, nullptr), 0);
+            // The shared raw file stays open between encodes.
+            EXPECT_EQ(streams[i].Get()->GetOpenCost(), 0);
+            const AVTree* tree = TreeOf(streams[i]);
+            EXPECT_EQ(tree->Get("AUInfoOffset")->GetInt64(), expectedOffset);
+            sizes.push_back(tree->Get("AUInfoSize")->GetInt64());
+            expectedOffset += sizes.back();
+        }
+        rawPath = streams[0].GetRawFilePath();
+        EXPECT_EQ(streams[1].GetRawFilePath(), rawPath);
+        const std::string sharedFile = streams[0].GetStreamFilePath();
+        EXPECT_EQ(streams[2].GetStreamFilePath(), sharedFile);
+        // A unit's own save writes nothing; the session's save writes the shared file.
+        ASSERT_EQ(streams[2].Save(), 0);
+        EXPECT_FALSE(std::filesystem::exists(sharedFile));
+        for (int i = 0; i < 3; ++i) {
+            const std::vector<uint8_t> unit = ReadUnit(streams[i]);
+            ASSERT_EQ(unit.size(), static_cast<size_t>(sizes[i]));
+            EXPECT_EQ(unit[0] << 8 | unit[1], sizes[i]);
+        }
+        streams.clear();
+        ASSERT_EQ(track.Save(), 0);
+        EXPECT_TRUE(std::filesystem::exists(sharedFile));
+        EXPECT_EQ(std::filesystem::file_size(rawPath), static_cast<uintmax_t>(expectedOffset));
+        size_t others = 0;
+        for (const auto& entry :
+             std::filesystem::directory_iterator(std::filesystem::path(sharedFile).parent_path()))
+            if (entry.path().extension() != ".str" && entry.path().extension() != ".spu") ++others;
+        EXPECT_EQ(others, 0u);
+    }
+    /// Opens the track again with the third entry's suggested index changed.
+    int32_t OpenThirdAs(DVDSession& track, int32_t index, DVDStream& stream) {
+        EXPECT_EQ(track.Open(pathOf("subs.ses")), 0);
+        const StreamInfoIterator entry = track.Get()->FindStreamInfo(ids[2]);
+        EXPECT_NE(entry, track.Get()->StreamInfoEnd());
+        entry.StreamInfoTree()->SetInt("SuggestedIndex", index);
+        EXPECT_EQ(track.OpenStream(ids[2], stream), 0);
+        return stream.Get()->EnsureOpen();
+    }
+
+    std::vector<int32_t> ids;
+    std::vector<int64_t> sizes;
+    std::vector<WinPIPixmap> pictures;
+    std::string rawPath;
+};
+
+TEST_F(SubtitleStreamTest, UnitsShareOneStreamFileAndOneRawFile) {
+    ASSERT_NO_FATAL_FAILURE(MakeTrack());
+    DVDSession track;
+    ASSERT_EQ(track.Open(pathOf("subs.ses")), 0);
+    const AVTree* first = track.Get()->StreamInfoBegin().StreamInfoTree();
+    EXPECT_EQ(first->Get("NumStreams")->GetInt(), 3);
+    EXPECT_NE(first->FindChild("StreamFile"), nullptr);
+    std::vector<DVDStream> streams(3);
+    int64_t offset = 0;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(track.OpenStream(ids[i], streams[i]), 0);
+        const AUInfo* au = streams[i].GetCurrentAU();
+        ASSERT_NE(au, nullptr);
+        EXPECT_EQ(au->offset, static_cast<uint64_t>(offset));
+        EXPECT_EQ(au->size, static_cast<uint32_t>(sizes[i]));
+        offset += sizes[i];
+        WinPIPixmap decoded(kWidth, kHeight, 8);
+        ASSERT_EQ(SPUOf(streams[i])->SetDestinationPixmap(&decoded), 0);
+        ASSERT_EQ(streams[i].Get()->Decode(), 0);
+        EXPECT_EQ(decoded.GetIndex(0, 0), i);
+        EXPECT_EQ(decoded.GetIndex(5, 7), pictures[i].GetIndex(5, 7));
+    }
+    // Encoding a unit again appends to the shared file; the others stay readable.
+    WinPIPixmap again = Picture();
+    ASSERT_EQ(streams[0].SetSPUSourcePixmap(&again), 0);
+    ASSERT_EQ(streams[0].Encode(nullptr, nullptr), 0);
+    EXPECT_EQ(TreeOf(streams[0])->Get("AUInfoOffset")->GetInt64(), offset);
+    ASSERT_EQ(streams[0].Get()->CloseMeat(), 0);
+    EXPECT_EQ(std::filesystem::file_size(rawPath), static_cast<uintmax_t>(offset + sizes[0]));
+    const std::vector<uint8_t> third = ReadUnit(streams[2]);
+    EXPECT_EQ(third.size(), static_cast<size_t>(sizes[2]));
+}
+
+TEST_F(SubtitleStreamTest, SuggestedIndicesNameUnitsOfTheSharedArray) {
+    ASSERT_NO_FATAL_FAILURE(MakeTrack());
+    for (const int32_t index : {5, 0, -1}) {
+        SCOPED_TRACE(index);
+        DVDSession track;
+        DVDStream stream;
+        EXPECT_EQ(OpenThirdAs(track, index, stream), -101);
+    }
+    {
+        SCOPED_TRACE("index 2 uses the second element");
+        DVDSession track;
+        DVDStream stream;
+        EXPECT_EQ(OpenThirdAs(track, 2, stream), 0);
+        EXPECT_EQ(TreeOf(stream)->Get("AUInfoOffset")->GetInt64(), sizes[0]);
+    }
+    // Last: closing the session saves the appended unit with the shared file.
+    {
+        SCOPED_TRACE("index 4 appends a fourth unit");
+        DVDSession track;
+        DVDStream stream;
+        EXPECT_EQ(OpenThirdAs(track, 4, stream), 0);
+        EXPECT_EQ(TreeOf(stream)->FindChild("AUInfoSize"), nullptr);
+        auto* shared = dynamic_cast<SubTitleSPUStream*>(stream.Get())->Shared();
+        EXPECT_EQ(shared->streamArray->Count(), 4u);
+    }
 }
 
 // ---- highlight accessor

@@ -2,6 +2,7 @@
 
 #include "sessions/menu/hli_stream.h"
 #include "sessions/menu/spu_stream.h"
+#include "sessions/menu/subtitle_stream.h"
 #include "sessions/stream_classes.h"
 #include "sessions/stream_types.h"
 
@@ -25,6 +26,13 @@ StreamClass MenuClass() {
 void RegisterMenuStreamClasses() {
     RegisterStreamClass(eSPUStream, MenuClass<SPUStream>());
     RegisterStreamClass(eHLIStream, MenuClass<HLIStream>());
+    // Subtitle proxies are served by the subpicture class; a unit has no proxy form of its own.
+    RegisterStreamClass(kSubTitleSPUSessionType,
+                        StreamClass{[](AVTree* info, const std::string& folder,
+                                       DVDBaseSession* session) -> DVDBaseStream* {
+                                        return new SubTitleSPUStream(info, folder, session);
+                                    },
+                                    {}});
 }
 
 }  // namespace lumora

@@ -3,7 +3,8 @@
 
 namespace lumora {
 
-/// Registers the subpicture (5) and highlight (6) classes for their session stream types.
+/// Registers the subpicture (5), highlight (6) and subtitle subpicture (8) classes for their
+/// session stream types.
 void RegisterMenuStreamClasses();
 
 }  // namespace lumora

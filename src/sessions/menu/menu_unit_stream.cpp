@@ -95,24 +95,29 @@ std::string MenuUnitStream::RawFileTarget() {
     return path;
 }
 
+void MenuUnitStream::OpenWithoutTruncating(std::fstream& file, const std::string& path,
+                                           const char* failureText) {
+    file.clear();
+    // Opening for reading and writing never truncates; a missing file is created empty first
+    // (appending creates without touching what another writer may have put there meanwhile).
+    file.open(path, std::ios::in | std::ios::out | std::ios::binary);
+    if (!file.is_open()) {
+        file.clear();
+        { std::ofstream create(path, std::ios::out | std::ios::app | std::ios::binary); }
+        file.open(path, std::ios::in | std::ios::out | std::ios::binary);
+    }
+    if (!file.is_open() || file.fail()) {
+        file.close();
+        file.clear();
+        ThrowDVDErrMsg(code::kCannotOpen, failureText);
+    }
+}
+
 std::fstream& MenuUnitStream::OpenRawFileForWriting(const char* failureText) {
     if (raw_.is_open()) return raw_;
     const std::string path = RawFileTarget();
     CheckWritablePath(path);
-    raw_.clear();
-    // Opening for reading and writing never truncates; a missing file is created empty first
-    // (appending creates without touching what another writer may have put there meanwhile).
-    raw_.open(path, std::ios::in | std::ios::out | std::ios::binary);
-    if (!raw_.is_open()) {
-        raw_.clear();
-        { std::ofstream create(path, std::ios::out | std::ios::app | std::ios::binary); }
-        raw_.open(path, std::ios::in | std::ios::out | std::ios::binary);
-    }
-    if (!raw_.is_open() || raw_.fail()) {
-        raw_.close();
-        raw_.clear();
-        ThrowDVDErrMsg(code::kCannotOpen, failureText);
-    }
+    OpenWithoutTruncating(raw_, path, failureText);
     return raw_;
 }
 

@@ -49,6 +49,10 @@ class MenuUnitStream : public DVDBaseStream {
     /// A missing file is created; an existing one is never truncated. -19013 with the text when
     /// the file cannot be opened or lies outside the stream's folder.
     std::fstream& OpenRawFileForWriting(const char* failureText);
+    /// Opens the file for reading and writing, creating it when missing and never truncating it;
+    /// -19013 with the text when it cannot be opened.
+    static void OpenWithoutTruncating(std::fstream& file, const std::string& path,
+                                      const char* failureText);
     /// Opens the raw file for reading only; -19013 with the text when it cannot be.
     std::fstream& OpenRawFileForReading(const char* failureText);
     /// The path the raw file has or will have.

@@ -125,7 +125,7 @@ uint64_t SPUStream::AppendUnit(const std::vector<uint8_t>& unit) {
     file.write(reinterpret_cast<const char*>(unit.data()), static_cast<std::streamsize>(unit.size()));
     file.flush();
     if (!file.good()) {
-        CloseRawFile(false);
+        CloseRawFile(true);
         // Only what this call appended is cut away; the units before stay as they were.
         std::error_code ignored;
         std::filesystem::resize_file(RawFileTarget(), static_cast<uintmax_t>(end), ignored);
