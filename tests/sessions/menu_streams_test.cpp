@@ -471,7 +471,9 @@ class SubtitleStreamTest : public MenuStreamTest {
             pictures.push_back(Picture());
             pictures.back().SetIndex(0, 0, static_cast<uint8_t>(i));
             ASSERT_EQ(streams[i].SetSPUSourcePixmap(&pictures.back()), 0);
-            if (i == 0) EXPECT_EQ(streams[i].Get()->GetOpenCost(), 1);
+            if (i == 0) {
+                EXPECT_EQ(streams[i].Get()->GetOpenCost(), 1);
+            }
             ASSERT_EQ(streams[i].Encode(nullptr, nullptr), 0);
             // The shared raw file stays open between encodes.
             EXPECT_EQ(streams[i].Get()->GetOpenCost(), 0);

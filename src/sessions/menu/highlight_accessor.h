@@ -14,14 +14,14 @@ inline constexpr uint32_t kMaxHighlightButtons = 36;
 /// false and an empty "components" tree (every command field at its default).
 class ButtonCommandAccessor {
   public:
-    ButtonCommandAccessor(AVTree* element, AVTree* owner) : mTree(element), mOwner(owner) {}
+    /// The owner tree of the array cursor is not needed by a command element.
+    ButtonCommandAccessor(AVTree* element, AVTree* /*owner*/) : mTree(element) {}
     /// Gives a new command element its defaults.
     void InitElement();
     AVTree* Tree() const { return mTree; }
 
   private:
     AVTree* mTree;
-    AVTree* mOwner;
 };
 
 using ButtonCommandArray = ArrayAccessor<ButtonCommandAccessor>;
