@@ -97,8 +97,10 @@ int32_t WriteTreeFile(const std::string& path, const AVTreeNode& node, int32_t f
     WriteAVTree(text, node);
     text << '\n';
     if (!text) return Fail(failCode, "format", path, EINVAL);
-    const std::string bytes = ToCrLf(text.view());
+    return WriteFileReplacing(path, ToCrLf(text.view()), failCode);
+}
 
+int32_t WriteFileReplacing(const std::string& path, std::string_view bytes, int32_t failCode) {
     std::string temporary;
     const int fd = OpenTemporaryBeside(path, temporary);
     if (fd < 0) return Fail(failCode, "create a file beside", path, errno);

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "tree/node_ref.h"
 
@@ -18,6 +19,11 @@ AVTreeNodeRef ReadTreeFile(const std::string& path);
 /// so the old file survives any failure. Answers 0 or failCode (the reason goes to the debug
 /// output).
 int32_t WriteTreeFile(const std::string& path, const AVTreeNode& node, int32_t failCode);
+
+/// Replaces the file at the path with the bytes in the same way: a new file beside it, written,
+/// flushed, closed and renamed over the old one; nothing is left behind on failure. Answers 0 or
+/// failCode (the reason goes to the debug output).
+int32_t WriteFileReplacing(const std::string& path, std::string_view bytes, int32_t failCode);
 
 /// Gives the file its Mac type and creator where the volume keeps them; a failure only goes to the
 /// debug output, since the file itself is complete.

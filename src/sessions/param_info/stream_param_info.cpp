@@ -2,6 +2,8 @@
 
 #include "runtime/errors.h"
 #include "sessions/audio/audio_param_managers.h"
+#include "sessions/menu/menu_param_managers.h"
+#include "sessions/param_accessor.h"
 #include "sessions/session_codes.h"
 #include "sessions/stream_handle.h"
 #include "sessions/stream_types.h"
@@ -116,6 +118,74 @@ void CStreamParamPCM::GetParams(DVDStream* stream, int64_t) {
     Report(kMessage, manager->GetChannels(value), path);
     channels = static_cast<int16_t>(value);
     period = 45000;
+}
+
+namespace {
+
+constexpr double kTicksPerSecond = 27000000.0;
+
+// A picture parameter in effect at the time: the last timed value at or before it, else the
+// default (a stream whose parameters were all given as defaults has no track at all).
+int32_t PictureParamAt(SPUParamManager& manager, int32_t number, double seconds, int32_t& value) {
+    double time = seconds;
+    const int32_t result = manager.GetParamValueById(number, value, time, kParamPrevious);
+    if (result != session_code::kParamMissing) return result;
+    return manager.GetDefaultValueById(number, value);
+}
+
+}  // namespace
+
+CStreamParamHLI::CStreamParamHLI(DVDStream* stream, int64_t time) {
+    if (stream != nullptr) CStreamParamHLI::GetParams(stream, time);
+}
+
+CStreamParamHLI::CStreamParamHLI(const CStreamParamHLI& other) : CStreamParamInfoBase(other) {}
+
+CStreamParamInfoBase* CStreamParamHLI::Clone() const { return new CStreamParamHLI(*this); }
+
+void CStreamParamHLI::GetParams(DVDStream* stream, int64_t time) {
+    if (stream == nullptr) ThrowError("No stream specified in CStreamParamHLI::GetParams");
+    const std::string path = stream->GetStreamFilePath();
+    streamType = stream->GetStreamType();
+    if (IsIgnoredType(streamType)) return;
+    constexpr const char* kMessage = "Highlight ParamManager error";
+    if (streamType != eHLIStream) Report(kMessage, kNotServed, path);
+    auto* manager = ManagerAs<HLIParamManager>(stream, kMessage, path);
+    double seconds = static_cast<double>(time) / kTicksPerSecond;
+    AVTree* info = nullptr;
+    Report(kMessage, manager->GetParamTreeById(0, info, seconds, kParamPrevious), path);
+    highlight = CHighlightAccessor(info);
+    period = 1;
+}
+
+CStreamParamSPU::CStreamParamSPU(DVDStream* stream, int64_t time) {
+    if (stream != nullptr) CStreamParamSPU::GetParams(stream, time);
+}
+
+CStreamParamInfoBase* CStreamParamSPU::Clone() const { return new CStreamParamSPU(*this); }
+
+void CStreamParamSPU::GetParams(DVDStream* stream, int64_t time) {
+    if (stream == nullptr) ThrowError("No stream specified in CStreamParamSPU::GetParams");
+    const std::string path = stream->GetStreamFilePath();
+    streamType = stream->GetStreamType();
+    if (IsIgnoredType(streamType)) return;
+    constexpr const char* kMessage = "SPU ParamManager error";
+    if (streamType != eSPUStream) Report(kMessage, kNotServed, path);
+    auto* manager = ManagerAs<SPUParamManager>(stream, kMessage, path);
+    const double seconds = static_cast<double>(time) / kTicksPerSecond;
+    const int32_t format = PictureParamAt(*manager, 2, seconds, Video_Format);
+    if (format == session_code::kNotAvailable) {
+        Video_Format = 2;
+    } else {
+        Report(kMessage, format, path);
+        Report(kMessage, PictureParamAt(*manager, 1, seconds, MPEG_Type), path);
+        Report(kMessage, PictureParamAt(*manager, 5, seconds, Aspect), path);
+        Report(kMessage, PictureParamAt(*manager, 3, seconds, H_Size), path);
+        Report(kMessage, PictureParamAt(*manager, 4, seconds, V_Size), path);
+        double at = seconds;
+        Report(kMessage, manager->GetParamTreeById(0, displayControl, at, kParamPrevious), path);
+    }
+    period = Video_Format == 2 ? 450450 : 540000;
 }
 
 }  // namespace lumora

@@ -5,8 +5,11 @@
 #include <cstdint>
 #include <string>
 
+#include "sessions/menu/highlight_accessor.h"
+
 namespace lumora {
 
+class AVTree;
 class DVDStream;
 
 /// The parameters every stream has: its type and its access-unit period.
@@ -65,6 +68,38 @@ class CStreamParamPCM : public CStreamParamAudio {
     uint8_t mute = 0;
     int16_t bitsPerSample = 0;
     int16_t dynamicRangeControl = 0;
+};
+
+/// The highlight information of a highlight stream valid at a time, viewed through the
+/// highlight accessor. The tree belongs to the stream's parameters.
+class CStreamParamHLI : public CStreamParamInfoBase {
+  public:
+    CStreamParamHLI(DVDStream* stream, int64_t time);
+    /// Copies the fields; the copy views no tree.
+    CStreamParamHLI(const CStreamParamHLI& other);
+
+    CStreamParamInfoBase* Clone() const override;
+    void GetParams(DVDStream* stream, int64_t time) override;
+
+    CHighlightAccessor highlight;
+};
+
+/// The picture parameters and display-control commands of a subpicture stream valid at a time.
+class CStreamParamSPU : public CStreamParamInfoBase {
+  public:
+    CStreamParamSPU(DVDStream* stream, int64_t time);
+    CStreamParamSPU(const CStreamParamSPU& other) = default;
+
+    CStreamParamInfoBase* Clone() const override;
+    void GetParams(DVDStream* stream, int64_t time) override;
+
+    int32_t Video_Format = 0;
+    int32_t MPEG_Type = 0;
+    int32_t Aspect = 0;
+    int32_t H_Size = 0;
+    int32_t V_Size = 0;
+    /// The "SP_DCMetaCmds" value valid at the time; it belongs to the stream's parameters.
+    AVTree* displayControl = nullptr;
 };
 
 }  // namespace lumora

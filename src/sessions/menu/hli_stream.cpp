@@ -1,0 +1,135 @@
+#include "sessions/menu/hli_stream.h"
+
+#include <memory>
+
+#include "runtime/errors.h"
+#include "sessions/session_codes.h"
+#include "sessions/stream_types.h"
+#include "tree/multi_node.h"
+
+namespace lumora {
+
+namespace code = session_code;
+
+namespace {
+
+constexpr const char* kOpenFailure = "failed to open hli file";
+
+}  // namespace
+
+HLIStream::HLIStream(AVTree* streamInfo, const std::string& sessionFolder,
+                     DVDBaseSession* session)
+    : MenuUnitStream(streamInfo, sessionFolder, session) {
+    info_.streamType = eHLIStream;
+}
+
+HLIStream::HLIStream(AVTree* proxyDescriptor, DVDBaseSession* session)
+    : MenuUnitStream(proxyDescriptor, session) {
+    info_.streamType = eHLIStream;
+}
+
+HLIStream::HLIStream(const HLIStream& other) : MenuUnitStream(other) {
+    info_.streamType = eHLIStream;
+}
+
+HLIStream::~HLIStream() { CloseRawFile(); }
+
+int32_t HLIStream::GetStreamType() const { return eHLIStream; }
+
+int32_t HLIStream::EnsureOpen() {
+    return EnsureOpenWith(true, [this] { GetHLIParamManager(); });
+}
+
+HLIParamManager* HLIStream::GetHLIParamManager() {
+    AVTree* tree = ThrowIfNilMsg(GetStreamTree(), "Stream tree must be initialized to get param manager");
+    DVDBaseStreamData* data = SharedData();
+    if (auto* manager = dynamic_cast<HLIParamManager*>(data->ParamManager())) return manager;
+    data->SetParamManager(std::make_unique<HLIParamManager>(tree->GetOrAddTree("HLIParams")));
+    return static_cast<HLIParamManager*>(data->ParamManager());
+}
+
+int32_t HLIStream::OpenNavigation() {
+    if (IsProxy()) return code::kProxyStream;
+    if (navigationOpen_) return 0;
+    navigationOpen_ = true;
+    try {
+        ThrowIfDVDErr(EnsureOpen());
+        if (!HasRawFile())
+            ThrowDVDErrMsg(code::kNotAvailable, "Navigation services are not available");
+        info_ = AUInfo{};
+        info_.streamType = eHLIStream;
+        info_.size = kHighlightRecordBytes;
+        return 0;
+    } catch (const BR_X& error) {
+        CloseNavigation();
+        return CodeOf(error);
+    } catch (...) {
+        CloseNavigation();
+        return code::kUnexpected;
+    }
+}
+
+std::fstream& HLIStream::OpenRawFile() { return OpenRawFileForWriting(kOpenFailure); }
+
+void HLIStream::CloseRawFile() { CloseRawFileStream(); }
+
+int32_t HLIStream::ReadAt(void* buffer, uint32_t count, int64_t offset) {
+    int32_t result = 0;
+    try {
+        ThrowIfDVDErr(OpenMeat());
+        // Reading needs no write access and must not create a file.
+        std::fstream& file = OpenRawFileForReading(kOpenFailure);
+        file.seekg(0, std::ios::end);
+        if (file.tellg() != std::streamoff(kHighlightRecordBytes))
+            ThrowDVDErrMsg(code::kNotAvailable, ".hli file not 694 bytes long.");
+        if (offset < 0 || static_cast<uint64_t>(offset) + count > kHighlightRecordBytes)
+            ThrowDVDErrMsg(code::kEndOfStream, "read outside the highlight record");
+        file.clear();
+        file.seekg(static_cast<std::streamoff>(offset));
+        file.read(static_cast<char*>(buffer), count);
+        if (static_cast<uint32_t>(file.gcount()) != count)
+            ThrowDVDErrMsg(code::kCannotOpen, "hli file could not be read");
+    } catch (const BR_X& error) {
+        result = CodeOf(error);
+    } catch (...) {
+        result = code::kUnexpected;
+    }
+    CloseRawFile();
+    return result;
+}
+
+int32_t HLIStream::SetAUInfoSize(int32_t size) {
+    try {
+        if (const int32_t opened = EnsureOpen(); opened != 0) return opened;
+        info_.size = static_cast<uint32_t>(size);
+        ThrowIfNil(GetStreamTree())->SetInt("AUInfoSize", size);
+        return 0;
+    } catch (const BR_X& error) {
+        return CodeOf(error);
+    } catch (...) {
+        return code::kUnexpected;
+    }
+}
+
+void HLIStream::WriteInfo(AVTree* descriptor) {
+    AVTree* tree = descriptor->GetOrAddTree("StreamTree");
+    tree->SetInt("AUInfoSize", kHighlightRecordBytes);
+    tree->SetInt("StreamType", eHLIStream);
+    tree->SetDouble("Version", kStreamFileVersionField);
+    tree->SetInt("CurrentVersion", kStreamFileVersion);
+}
+
+void HLIStream::UpgradeFromVersion2() { ResolveFileRefKey(GetRawFileKey()); }
+
+void HLIStream::UpgradeFromVersion5() {
+    AVTree* tree = GetStreamTree();
+    if (tree != nullptr && tree->FindChild(GetRawFileKey()) != nullptr)
+        tree->SetInt("AUInfoSize", kHighlightRecordBytes);
+}
+
+int32_t HLIStream::CloneRawFileFrom(DVDBaseStream& other) {
+    (void)dynamic_cast<HLIStream&>(other);
+    return CopyRawFileFrom(other);
+}
+
+}  // namespace lumora
