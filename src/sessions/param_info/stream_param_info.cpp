@@ -7,6 +7,7 @@
 #include "sessions/session_codes.h"
 #include "sessions/stream_handle.h"
 #include "sessions/stream_types.h"
+#include "sessions/video/video_param_managers.h"
 
 namespace lumora {
 
@@ -50,6 +51,52 @@ void CStreamParamInfoBase::GetParams(DVDStream* stream, int64_t) {
     } else {
         Report("Basic ParamManager error", kNotServed, path);
     }
+}
+
+CStreamParamVideo::CStreamParamVideo(DVDStream* stream, int64_t time) {
+    if (stream != nullptr) CStreamParamVideo::GetParams(stream, time);
+}
+
+CStreamParamInfoBase* CStreamParamVideo::Clone() const { return new CStreamParamVideo(*this); }
+
+void CStreamParamVideo::GetParams(DVDStream* stream, int64_t) {
+    if (stream == nullptr) ThrowError("No stream specified in CStreamParamVideo::GetParams");
+    const std::string path = stream->GetStreamFilePath();
+    streamType = stream->GetStreamType();
+    if (IsIgnoredType(streamType)) return;
+    constexpr const char* kMessage = "Video ParamManager error";
+    if (streamType != eMPEGVideoStream && streamType != eMPEGStillStream)
+        Report(kMessage, kNotServed, path);
+    auto* manager = ManagerAs<MPEGVideoParamManager>(stream, kMessage, path);
+    auto read = [&](int32_t number, int32_t& field) {
+        int32_t value = 0;
+        const int32_t result = manager->GetParam(number, value);
+        Report(kMessage, result, path);
+        field = value;
+    };
+    int32_t format = 0;
+    const int32_t formatResult = manager->GetParam(video_param::kVideoFormat, format);
+    if (formatResult == session_code::kNotAvailable) {
+        // A stream without encoded data has no format of its own yet: it is planned as NTSC.
+        Video_Format = 2;
+    } else {
+        Report(kMessage, formatResult, path);
+        Video_Format = format;
+        read(video_param::kMPEGType, MPEG_Type);
+        read(video_param::kAspect, Aspect);
+        read(video_param::kHSize, H_Size);
+        read(video_param::kVSize, V_Size);
+        read(video_param::kQuality, Quality);
+        int32_t progressive = 0;
+        read(video_param::kProgressiveSequence, progressive);
+        ProgressiveSequence = progressive != 0;
+        if (streamType == eMPEGVideoStream) {
+            read(video_param::kTimeCodeFormat, TimeCodeFormat);
+        } else {
+            TimeCodeFormat = 0;
+        }
+    }
+    period = Video_Format == 2 ? 450450 : 540000;
 }
 
 CStreamParamAudio::CStreamParamAudio(DVDStream* stream, int64_t time) {

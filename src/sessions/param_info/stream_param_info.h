@@ -38,6 +38,26 @@ class CStreamParamInfoBase {
     static void Report(const char* message, int32_t code, const std::string& path);
 };
 
+/// The picture parameters of MPEG video and still streams.
+class CStreamParamVideo : public CStreamParamInfoBase {
+  public:
+    CStreamParamVideo(DVDStream* stream, int64_t time);
+    CStreamParamVideo(const CStreamParamVideo& other) = default;
+
+    CStreamParamInfoBase* Clone() const override;
+    void GetParams(DVDStream* stream, int64_t time) override;
+
+    /// 1 PAL, 2 NTSC.
+    int32_t Video_Format = 0;
+    int32_t MPEG_Type = 1;
+    int32_t Aspect = 0;
+    int32_t H_Size = 0;
+    int32_t V_Size = 0;
+    int32_t Quality = 0;
+    int32_t TimeCodeFormat = 0;
+    bool ProgressiveSequence = false;
+};
+
 /// The parameters of AC-3, MPEG audio and DTS streams.
 class CStreamParamAudio : public CStreamParamInfoBase {
   public:

@@ -2,6 +2,8 @@
 // access unit must be a packet ffprobe finds at the same offset, with the same picture type,
 // field order and repeat flag.
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -13,6 +15,7 @@
 
 #include "../../udf/process_output.h"
 #include "runtime/debug_output.h"
+#include "sessions/param_info/stream_param_info.h"
 #include "sessions/session_handle.h"
 #include "sessions/stream_handle.h"
 #include "sessions/video/video_param_managers.h"
@@ -262,6 +265,48 @@ TEST_F(FfmpegVideo, OneFrameStillsImportAsStills) {
         ASSERT_EQ(frames.size(), 1u);
         EXPECT_EQ(frames[0].type, 'I');
     }
+}
+
+TEST_F(FfmpegVideo, ParamInfoGivesPictureParametersAndFieldPeriods) {
+    struct Case {
+        const char* name;
+        const char* arguments;
+        int32_t importType, format, width, height;
+        int64_t period;
+    };
+    const Case cases[] = {
+        {"info_ntsc.m2v", "size=720x480:rate=30000/1001:duration=1' -aspect 4:3 -c:v mpeg2video",
+         2, 2, 720, 480, 450450},
+        {"info_pal.m2v", "size=720x576:rate=25:duration=1' -aspect 16:9 -c:v mpeg2video", 2, 1,
+         720, 576, 540000},
+        {"info_still.m2v", "size=720x576:rate=25' -frames:v 1 -c:v mpeg2video", 9, 1, 720, 576,
+         540000},
+    };
+    std::vector<int32_t> aspects;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string media = Make(c.name, c.arguments);
+        DVDSession session;
+        ASSERT_EQ(session.Create(media + ".ses"), 0);
+        std::vector<DVDStream> list;
+        ASSERT_EQ(session.Import(media, c.importType, list), 0);
+        ASSERT_EQ(list.size(), 1u);
+        if (c.importType == 2) {
+            ASSERT_EQ(list.front().Reparse(nullptr, nullptr), 0);
+        }
+        CStreamParamVideo info(&list.front(), 0);
+        EXPECT_EQ(info.Video_Format, c.format);
+        EXPECT_EQ(info.H_Size, c.width);
+        EXPECT_EQ(info.V_Size, c.height);
+        EXPECT_EQ(info.MPEG_Type, 1);  // MPEG-2
+        EXPECT_EQ(info.period, c.period);
+        if (c.importType == 9) {
+            EXPECT_EQ(info.TimeCodeFormat, 0);
+        }
+        aspects.push_back(info.Aspect);
+        EXPECT_THROW(CStreamParamAudio(&list.front(), 0), std::runtime_error);
+    }
+    EXPECT_NE(aspects[0], aspects[1]);
 }
 
 }  // namespace
