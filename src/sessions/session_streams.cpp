@@ -7,6 +7,7 @@
 #include "runtime/errors.h"
 #include "sessions/base_session.h"
 #include "sessions/session_codes.h"
+#include "sessions/session_errors.h"
 #include "sessions/stream_classes.h"
 #include "sessions/stream_handle.h"
 #include "sessions/stream_types.h"
@@ -18,9 +19,6 @@ namespace code = session_code;
 
 namespace {
 
-int32_t CodeOf(const BR_X& error) {
-    return error.GetCode() != 0 ? error.GetCode() : code::kUnexpected;
-}
 
 AVTree* ProxyInfoTree(AVTree* descriptor) {
     return descriptor != nullptr ? AsTree(descriptor->FindChild("StreamInfoTree")) : nullptr;

@@ -4,6 +4,7 @@
 #include "runtime/errors.h"
 #include "sessions/base_stream.h"
 #include "sessions/session_codes.h"
+#include "sessions/session_errors.h"
 #include "tree/multi_node.h"
 
 namespace lumora {
@@ -15,9 +16,6 @@ namespace {
 constexpr size_t kClonePrefixLength = 24;
 constexpr int32_t kLastCloneSuffix = 99;
 
-int32_t CodeOf(const BR_X& error) {
-    return error.GetCode() != 0 ? error.GetCode() : code::kUnexpected;
-}
 
 }  // namespace
 

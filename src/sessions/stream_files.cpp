@@ -13,6 +13,7 @@
 #include "sessions/file_versions.h"
 #include "sessions/path_guard.h"
 #include "sessions/session_codes.h"
+#include "sessions/session_errors.h"
 #include "sessions/tree_file.h"
 #include "tree/multi_node.h"
 
@@ -35,9 +36,6 @@ std::string CutUtf8(std::string text, size_t limit) {
     return text;
 }
 
-int32_t CodeOf(const BR_X& error) {
-    return error.GetCode() != 0 ? error.GetCode() : code::kUnexpected;
-}
 
 // A name read from a file must not reach outside the session folder: besides the full stops
 // that name the folder, separators become underscores too.

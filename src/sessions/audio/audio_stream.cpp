@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "sessions/session_codes.h"
+#include "sessions/session_errors.h"
 #include "streams/buffered_rt_stream.h"
 #include "streams/universal_file_rt_stream.h"
 #include "tree/multi_node.h"
@@ -21,9 +22,6 @@ constexpr const char* kInvalidRateText = "invalid audio sampling rate, must be 4
 
 }  // namespace
 
-int32_t AudioErrorCode(const BR_X& error) {
-    return error.GetCode() != 0 ? error.GetCode() : code::kUnexpected;
-}
 
 AudioStream::AudioStream(AVTree* streamInfo, const std::string& sessionFolder,
                          DVDBaseSession* session)
@@ -103,7 +101,7 @@ int32_t AudioStream::OpenNavigation() {
         return 0;
     } catch (const BR_X& error) {
         CloseNavigation();
-        return AudioErrorCode(error);
+        return CodeOf(error);
     } catch (...) {
         CloseNavigation();
         return code::kUnexpected;
@@ -335,7 +333,7 @@ int32_t AudioStream::CollectFiles(std::vector<std::string>& files) {
         }
         return 0;
     } catch (const BR_X& error) {
-        return AudioErrorCode(error);
+        return CodeOf(error);
     } catch (...) {
         return code::kUnexpected;
     }
@@ -351,7 +349,7 @@ int32_t AudioStream::SetupAudio(int32_t samplingRate, int32_t bits, int32_t chan
         return 0;
     } catch (const BR_X& error) {
         CloseNavigation();
-        return AudioErrorCode(error);
+        return CodeOf(error);
     } catch (...) {
         CloseNavigation();
         return code::kUnexpected;
@@ -367,7 +365,7 @@ int32_t AudioStream::Import(const std::string& path, int32_t) {
         return 0;
     } catch (const BR_X& error) {
         CloseNavigation();
-        return AudioErrorCode(error);
+        return CodeOf(error);
     } catch (...) {
         CloseNavigation();
         return code::kUnexpected;

@@ -110,7 +110,4 @@ class AudioStream : public DVDBaseStream {
     double sourceStart_ = 0.0;
 };
 
-/// The answer code of a caught coded error: its code, or -19016 when it carries none.
-int32_t AudioErrorCode(const BR_X& error);
-
 }  // namespace lumora

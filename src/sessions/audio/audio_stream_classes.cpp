@@ -6,6 +6,7 @@
 #include "sessions/audio_parsers/mpeg_audio_stream.h"
 #include "sessions/audio_parsers/pcm_stream.h"
 #include "sessions/session_codes.h"
+#include "sessions/session_errors.h"
 #include "sessions/stream_classes.h"
 #include "sessions/stream_types.h"
 #include "streams/universal_file_rt_stream.h"
@@ -98,7 +99,7 @@ int32_t PCMAudioStream::Import(const std::string& path, int32_t importType) {
         }
         return 0;
     } catch (const BR_X& error) {
-        return AudioErrorCode(error);
+        return CodeOf(error);
     } catch (...) {
         return code::kUnexpected;
     }
@@ -114,7 +115,7 @@ int32_t PCMAudioStream::Reparse(StreamProgressProc, void*) {
         return saved;
     } catch (const BR_X& error) {
         CloseNavigation();
-        return AudioErrorCode(error);
+        return CodeOf(error);
     } catch (...) {
         CloseNavigation();
         return code::kUnexpected;

@@ -6,6 +6,7 @@
 #include "files/paths/file_utilities.h"
 #include "runtime/errors.h"
 #include "sessions/session_codes.h"
+#include "sessions/session_errors.h"
 #include "sessions/tree_file.h"
 #include "tree/multi_node.h"
 
@@ -25,9 +26,6 @@ MenuUnitStream::MenuUnitStream(const MenuUnitStream& other) : DVDBaseStream(othe
 
 MenuUnitStream::~MenuUnitStream() { CloseRawFileStream(); }
 
-int32_t MenuUnitStream::CodeOf(const BR_X& error) {
-    return error.GetCode() != 0 ? error.GetCode() : code::kUnexpected;
-}
 
 int32_t MenuUnitStream::SeekToTime(double seconds) {
     if (const int32_t result = OpenNavigation(); result != 0) return result;

@@ -9,6 +9,7 @@
 
 #include "runtime/errors.h"
 #include "sessions/base_stream.h"
+#include "sessions/session_errors.h"
 
 namespace lumora {
 
@@ -61,8 +62,6 @@ class MenuUnitStream : public DVDBaseStream {
     int32_t CopyRawFileFrom(DVDBaseStream& other);
     /// Stores the path as RawFile, relative to the session folder, and stamps the file.
     void ReferenceRawFile(const std::string& path);
-    /// The code of a caught error: its own, or -19016 when it carries none.
-    static int32_t CodeOf(const BR_X& error);
 
     AUInfo info_;
     std::fstream raw_;

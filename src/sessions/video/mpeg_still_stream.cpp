@@ -5,6 +5,7 @@
 
 #include "runtime/errors.h"
 #include "sessions/session_codes.h"
+#include "sessions/session_errors.h"
 #include "sessions/video/video_codes.h"
 #include "sessions/video/video_param_managers.h"
 #include "streams/buffered_file_stream.h"
@@ -20,9 +21,6 @@ namespace {
 constexpr double kPromiseDuration = 0.033366700033366704;
 constexpr double kNearZero = 0.008338;
 
-int32_t CodeOf(const BR_X& error) {
-    return error.GetCode() != 0 ? error.GetCode() : code::kUnexpected;
-}
 
 int32_t IntKey(const AVTree& tree, const char* key) {
     return tree.Get(key)->GetInt();

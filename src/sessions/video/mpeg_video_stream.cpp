@@ -8,6 +8,7 @@
 #include "runtime/errors.h"
 #include "sessions/base_session.h"
 #include "sessions/session_codes.h"
+#include "sessions/session_errors.h"
 #include "sessions/video/navigation_scan.h"
 #include "sessions/video/video_param_managers.h"
 #include "streams/buffered_rt_stream.h"
@@ -23,9 +24,6 @@ namespace {
 
 constexpr int32_t kRawBufferSize = 131072;
 
-int32_t CodeOf(const BR_X& error) {
-    return error.GetCode() != 0 ? error.GetCode() : code::kUnexpected;
-}
 
 // Runs an operation that raises and answers its code.
 template <class Operation>

@@ -4,6 +4,7 @@
 
 #include "runtime/errors.h"
 #include "sessions/session_codes.h"
+#include "sessions/session_errors.h"
 #include "sessions/video/video_diagnostics.h"
 #include "sessions/video/video_param_managers.h"
 
@@ -13,9 +14,6 @@ namespace {
 
 constexpr uint32_t kNoCode = 0xFFFFFFFFu;
 
-int32_t CodeOf(const BR_X& error) {
-    return error.GetCode() != 0 ? error.GetCode() : session_code::kUnexpected;
-}
 
 }  // namespace
 
