@@ -2,6 +2,9 @@
 
 #include "ac3_test_support.h"
 #include "encoder_test_support.h"
+#include "../streams/memory_file_stream.h"
+#include "runtime/errors.h"
+#include "sessions/audio_parsers/ac3_stream.h"
 
 namespace lumora::test {
 namespace {
@@ -29,7 +32,7 @@ struct StreamCase {
     int acmod, fscod, bit_rate_index;
 };
 
-class Ac3StreamValidity : public testing::TestWithParam<StreamCase> {};
+class Ac3StreamValidity : public ::testing::TestWithParam<StreamCase> {};
 
 TEST_P(Ac3StreamValidity, DecodesStrictlyWithTheRightHeader) {
     const StreamCase& c = GetParam();
@@ -69,7 +72,7 @@ std::vector<Channel> HardPins(int samples, int rate) {
     return pins;
 }
 
-class Ac3HardStreamValidity : public testing::TestWithParam<StreamCase> {};
+class Ac3HardStreamValidity : public ::testing::TestWithParam<StreamCase> {};
 
 TEST_P(Ac3HardStreamValidity, DecodesStrictly) {
     const StreamCase& c = GetParam();
@@ -82,7 +85,7 @@ TEST_P(Ac3HardStreamValidity, DecodesStrictly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Transients, Ac3HardStreamValidity,
-                         testing::Values(StreamCase{"stereo_96", 2, 0, 6},
+                         ::testing::Values(StreamCase{"stereo_96", 2, 0, 6},
                                          StreamCase{"two_two_192", 6, 0, 10},
                                          StreamCase{"three_two_192", 7, 0, 10},
                                          StreamCase{"three_two_448", 7, 0, 15},
@@ -91,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(Transients, Ac3HardStreamValidity,
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, Ac3StreamValidity,
-    testing::Values(StreamCase{"stereo_192", 2, 0, 10}, StreamCase{"mono_96", 1, 0, 6},
+    ::testing::Values(StreamCase{"stereo_192", 2, 0, 10}, StreamCase{"mono_96", 1, 0, 6},
                     StreamCase{"dual_mono_192", 0, 0, 10}, StreamCase{"three_one_384", 5, 0, 14},
                     StreamCase{"two_two_192", 6, 0, 10}, StreamCase{"three_two_448", 7, 0, 15},
                     StreamCase{"three_two_640", 7, 0, 18}, StreamCase{"stereo_44k_192", 2, 1, 10},
@@ -179,4 +182,43 @@ TEST(Ac3Stream, CoreWithLfeDecodesStrictly) {
 }
 
 }  // namespace
+}  // namespace lumora::test
+
+namespace lumora::test {
+
+// Time-code records written in front of every frame make the stream the time-coded form the
+// session's AC-3 parser reads: 16-byte prefixes, and the first record's time as the origin.
+TEST(Ac3Stream, TimeCodesInFrontOfFramesReadBackThroughTheParser) {
+    const Channel tone = SineSignal(48000, 48000, 440, 0.3);
+    MemoryStream left(std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(tone.data()),
+                                           reinterpret_cast<const uint8_t*>(tone.data()) +
+                                               tone.size() * 2));
+    MemoryStream right(left.Bytes());
+    MemoryStream output;
+    CorvoPipes::AC3Encoder encoder;
+    encoder.SetAudioCodingMode(2);
+    encoder.SetBitRateIndex(15);  // 448 kbit/s
+    encoder.SetTimeCodeMode(3);   // 25 frames a second
+    encoder.SetTimeCodeStartOffset(3600.0);
+    EXPECT_THROW(encoder.SetTimeCodeSampleRate(0.0), BR_X);
+    encoder.Input(CorvoPipes::AC3Encoder::kLeft).Attach(&left);
+    encoder.Input(CorvoPipes::AC3Encoder::kRight).Attach(&right);
+    encoder.Output().Attach(&output);
+    encoder.Begin();
+    for (int frame = 0; frame < 20; ++frame) {
+        encoder.WriteTimeCode(encoder.SamplePosition());
+        encoder.EncodeStep(1536);
+    }
+    const std::vector<uint8_t> bytes = output.Bytes();
+    ASSERT_EQ(bytes.size(), 20u * (16 + 1792));
+
+    lumora::testing::memory_file_stream raw(bytes);
+    ac3_stream parser(&raw);
+    ASSERT_EQ(parser.ParseHeader(), 0);
+    EXPECT_EQ(parser.GetFramePrefixSize(), 16);
+    EXPECT_EQ(parser.GetBytesPerFrameUnit(), 1808);
+    EXPECT_EQ(parser.GetTimeCodeFormat(), 6);
+    EXPECT_NEAR(parser.GetOriginTime(), 3600.0, 1.0 / 48000);
+}
+
 }  // namespace lumora::test

@@ -6,6 +6,7 @@
 
 #include "encoders/ac3/ac3_profiles.h"
 #include "runtime/errors.h"
+#include "sessions/audio_parsers/audio_time_code.h"
 
 namespace lumora::CorvoPipes {
 namespace {
@@ -184,6 +185,36 @@ int64_t AC3Encoder::EncodeStep(int64_t n) {
     sample_position_ += n;
     ++frames_;
     return n;
+}
+
+void AC3Encoder::SetTimeCodeSampleRate(double rate) {
+    if (!(rate > 0.0))
+        ThrowBRErrMsg(kBadParameter, "SetTimeCodeSampleRate: the rate must be positive");
+    time_code_sample_rate_ = rate;
+}
+
+void AC3Encoder::WriteTimeCode(int64_t samplePosition) {
+    int32_t rateIndex = 0;
+    bool drop = false;
+    switch (time_code_mode_) {
+        case 1: rateIndex = 4; break;
+        case 2: rateIndex = 4; drop = true; break;
+        case 3: rateIndex = 3; break;
+        default: return;
+    }
+    const double seconds =
+        static_cast<double>(samplePosition) / time_code_sample_rate_ + time_code_start_;
+    TimeCodeRecord record;
+    SecondsToTimeCode(&record, seconds, drop, rateIndex, time_code_sample_rate_);
+    uint8_t bytes[16];
+    for (int word = 0; word < 8; ++word) {
+        bytes[2 * word] = static_cast<uint8_t>(record.words[word] >> 8);
+        bytes[2 * word + 1] = static_cast<uint8_t>(record.words[word]);
+    }
+    int32_t written = 0;
+    ThrowIfCorvoErr(output_.stream->Write(bytes, sizeof bytes, &written));
+    if (written != static_cast<int32_t>(sizeof bytes))
+        ThrowIfCorvoErrMsg(-1, "AC-3 encoder: short write of a time code");
 }
 
 }  // namespace lumora::CorvoPipes

@@ -40,6 +40,16 @@ class AC3Encoder : public FilterSync {
     void SetBandwidthLowPassFilter(bool on) { bandwidth_low_pass_ = on; }
     void SetDeemphasis(bool on) { deemphasis_ = on; }
 
+    /// Time codes for WriteTimeCode: mode 1 is 29.97 frames a second, 2 the same drop-frame,
+    /// 3 is 25 frames a second; any other mode writes nothing. The sample rate counts sample
+    /// positions into seconds (must be positive), the start offset is added in seconds.
+    void SetTimeCodeMode(int mode) { time_code_mode_ = mode; }
+    void SetTimeCodeSampleRate(double rate);
+    void SetTimeCodeStartOffset(double seconds) { time_code_start_ = seconds; }
+    /// Writes the 16-byte time-code record of a sample position to the output, each 16-bit word
+    /// high byte first.
+    void WriteTimeCode(int64_t samplePosition);
+
     /// The index of the first bit rate not below kbps (18 when none).
     static int BitRateToIndex(int kbps);
     /// The bit rate in kbit/s of an index 0..18.
@@ -67,6 +77,10 @@ class AC3Encoder : public FilterSync {
     int fscod_ = 0, bit_rate_index_ = 10, acmod_ = 7, dialnorm_ = 27, profile_ = 0;
     bool copyright_ = true, original_ = true;
     bool high_pass_ = false, bandwidth_low_pass_ = false, lfe_low_pass_ = true, deemphasis_ = false;
+
+    int time_code_mode_ = 0;
+    double time_code_sample_rate_ = 48000.0;
+    double time_code_start_ = 0.0;
 
     int64_t frames_ = 0;
     int64_t sample_position_ = 0;
