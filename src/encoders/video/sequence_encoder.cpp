@@ -39,15 +39,19 @@ void EncoderBuffers::Prepare(const EncoderContext& c) {
     }
 }
 
-std::vector<uint8_t> EncodeSequence(const EncoderContext& c, PictureSource& pictures,
-                                    EncoderBuffers* buffers) {
+std::vector<uint8_t> EncodeSequence(const EncoderContext& c, PictureSource& pictures) {
+    EncoderBuffers buffers;
+    EncodeSequence(c, pictures, buffers);
+    return std::move(buffers.stream);
+}
+
+const std::vector<uint8_t>& EncodeSequence(const EncoderContext& c, PictureSource& pictures,
+                                           EncoderBuffers& stores) {
     CheckEncoderParameters(c);
-    BitWriter out;
+    BitWriter out(std::move(stores.stream));
     VbvModel vbv(c);
-    EncoderBuffers own_buffers;
-    EncoderBuffers& stores = buffers != nullptr ? *buffers : own_buffers;
     stores.Prepare(c);
-    std::vector<MacroblockInfo> macroblocks;
+    std::vector<MacroblockInfo>& macroblocks = stores.macroblocks;
 
     PutSequenceHeader(out, c);
     if (!c.mode.mpeg1) {
@@ -102,7 +106,8 @@ std::vector<uint8_t> EncodeSequence(const EncoderContext& c, PictureSource& pict
                                 out.BitCount() - start);
     }
     PutSequenceEnd(out);
-    return out.Bytes();
+    stores.stream = std::move(out).Release();
+    return stores.stream;
 }
 
 }  // namespace lumora
