@@ -11,6 +11,7 @@
 #include "encoders/video/prediction.h"
 #include "encoders/video/sequence_headers.h"
 #include "encoders/video/vbv_model.h"
+#include "runtime/debug_output.h"
 
 namespace lumora {
 namespace {
@@ -58,6 +59,9 @@ const std::vector<uint8_t>& EncodeSequence(const EncoderContext& c, PictureSourc
         PutSequenceExtension(out, c);
         PutSequenceDisplayExtension(out, c);
     }
+    // Statistics need every reconstruction; without them a picture is rebuilt only when a later
+    // one predicts from it (an I or P picture before the last).
+    const bool statistics = DebugOutputWanted();
     const int M = c.M;
     for (int i = 0; i < c.frame_count; ++i) {
         const int f0 = std::max(c.N * ((i + M - 1) / c.N) - (M - 1), 0);
@@ -93,6 +97,7 @@ const std::vector<uint8_t>& EncodeSequence(const EncoderContext& c, PictureSourc
                              windows.backward_hor_f_code, windows.backward_vert_f_code};
         }
         setup.temporal_reference = display - f0;
+        setup.rebuild = statistics || (setup.type != kPictureB && i + 1 < c.frame_count);
 
         ReadFrame(c, pictures.Picture(display + c.first_frame), *source, stores.reader);
         const ReferencePictures references{&stores.old_source, &stores.new_source,
@@ -102,8 +107,10 @@ const std::vector<uint8_t>& EncodeSequence(const EncoderContext& c, PictureSourc
         DecideDctType(c, setup.type, stores.prediction, *source, macroblocks);
         const int64_t start = out.BitCount();
         CodePicture(c, setup, vbv, *source, stores.prediction, macroblocks, *reconstruction, out);
-        ReportPictureStatistics(c, i, display, setup.type, *source, *reconstruction, macroblocks,
-                                out.BitCount() - start);
+        if (statistics) {
+            ReportPictureStatistics(c, i, display, setup.type, *source, *reconstruction,
+                                    macroblocks, out.BitCount() - start);
+        }
     }
     PutSequenceEnd(out);
     stores.stream = std::move(out).Release();
