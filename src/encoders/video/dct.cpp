@@ -111,12 +111,19 @@ LUMORA_LANE_FUNCTION void ForwardDct(int16_t block[64]) {
     // Each coefficient adds its four products in the order of j.
     QuadLanes even_rows[8], odd_rows[8];
     for (int i = 0; i < 8; ++i) {
-        const int16_t* x = block + 8 * i;
-        QuadLanes even = t.even[0] * static_cast<double>(x[0] + x[7]);
-        QuadLanes odd = t.odd[0] * static_cast<double>(x[0] - x[7]);
+        ShortLanes row;
+        std::memcpy(&row, block + 8 * i, sizeof row);
+        const IntLanes x = __builtin_convertvector(row, IntLanes);
+        const IntQuad first = __builtin_shufflevector(x, x, 0, 1, 2, 3);
+        const IntQuad mirrored = __builtin_shufflevector(x, x, 7, 6, 5, 4);
+        // Lane j: the sum and the difference of samples j and 7 - j.
+        const QuadLanes sums = __builtin_convertvector(first + mirrored, QuadLanes);
+        const QuadLanes differences = __builtin_convertvector(first - mirrored, QuadLanes);
+        QuadLanes even = t.even[0] * sums[0];
+        QuadLanes odd = t.odd[0] * differences[0];
         for (int j = 1; j < 4; ++j) {
-            even = even + t.even[j] * static_cast<double>(x[j] + x[7 - j]);
-            odd = odd + t.odd[j] * static_cast<double>(x[j] - x[7 - j]);
+            even = even + t.even[j] * sums[j];
+            odd = odd + t.odd[j] * differences[j];
         }
         even_rows[i] = even;
         odd_rows[i] = odd;
