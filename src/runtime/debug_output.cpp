@@ -34,6 +34,14 @@ bool DebugOutputToStderr() {
     return value != nullptr && *value != '\0' && std::strcmp(value, "0") != 0;
 }
 
+bool DebugOutputWanted() {
+    {
+        std::lock_guard lock(HookMutex());
+        if (Hook()) return true;
+    }
+    return DebugOutputToStderr();
+}
+
 void DebugOutput(std::string_view text) {
     {
         std::lock_guard lock(HookMutex());

@@ -17,6 +17,10 @@ DebugOutputHook SetDebugOutputHook(DebugOutputHook hook);
 /// "0").
 bool DebugOutputToStderr();
 
+/// True when a debug line would reach anyone (a hook is installed or standard error is enabled),
+/// so that diagnostics costly to gather can be skipped otherwise.
+bool DebugOutputWanted();
+
 /// Sends one line of diagnostics to the hook and, when enabled, to standard error.
 void DebugOutput(std::string_view text);
 

@@ -103,8 +103,8 @@ int M2VFrameEncoder::Encode(const StillBitmap& bitmap) {
             throw std::invalid_argument("Bitmap size does not match the mode.");
         }
         BitmapPicture picture(bitmap, rgb_);
-        const std::vector<uint8_t> stream =
-            EncodeSequence(SetEncoderDefaults(mode_, quality_), picture, &buffers_);
+        const std::vector<uint8_t>& stream =
+            EncodeSequence(SetEncoderDefaults(mode_, quality_), picture, buffers_);
         OutputFile file(destination_, kStillWriteError);
         file.Write(stream.data(), stream.size(), kStillWriteError);
         file.Commit(kStillWriteError);

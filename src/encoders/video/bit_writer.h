@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace lumora {
@@ -10,6 +11,13 @@ namespace lumora {
 /// Collects a video elementary stream in memory, most significant bit first.
 class BitWriter {
   public:
+    BitWriter() = default;
+    /// Writes into storage left by an earlier writer (see Release): its room is reused, so a
+    /// stream of the same size neither allocates nor grows.
+    explicit BitWriter(std::vector<uint8_t> storage) : buffer_(std::move(storage)) {
+        buffer_.resize(buffer_.capacity());
+    }
+
     /// Appends the count (0 to 32) lowest bits of value.
     void PutBits(uint32_t value, int count) {
         if (count <= 0) return;
@@ -43,6 +51,13 @@ class BitWriter {
     std::vector<uint8_t> Bytes() const {
         return std::vector<uint8_t>(buffer_.begin(),
                                     buffer_.begin() + static_cast<ptrdiff_t>(used_));
+    }
+
+    /// Ends the writing: the bytes completed so far, in the writer's own storage.
+    std::vector<uint8_t> Release() && {
+        buffer_.resize(used_);
+        used_ = 0;
+        return std::move(buffer_);
     }
 
   private:

@@ -15,8 +15,8 @@ namespace {
 // (even k) or the four differences (odd k) of mirrored samples j and 7 - j.
 struct CosineTable {
     double c[8][8];
-    // For j < 4, lane k: c[k][j] where k is even (else 0), and c[k][j] where k is odd (else 0).
-    DoubleLanes even[4], odd[4];
+    // For j < 4, lane m: c[2m][j] (the even rows) and c[2m + 1][j] (the odd rows).
+    QuadLanes even[4], odd[4];
     CosineTable() {
         for (int i = 0; i < 8; ++i) {
             const double scale = i == 0 ? std::sqrt(0.125) : 0.5;
@@ -24,9 +24,9 @@ struct CosineTable {
                 c[i][j] = scale * std::cos(i * (j + 0.5) * std::numbers::pi / 8.0);
         }
         for (int j = 0; j < 4; ++j) {
-            for (int k = 0; k < 8; ++k) {
-                even[j][k] = k % 2 == 0 ? c[k][j] : 0.0;
-                odd[j][k] = k % 2 == 1 ? c[k][j] : 0.0;
+            for (int m = 0; m < 4; ++m) {
+                even[j][m] = c[2 * m][j];
+                odd[j][m] = c[2 * m + 1][j];
             }
         }
     }
@@ -92,41 +92,57 @@ template <bool kColumn>
     }
 }
 
+// The four outputs of one half of the column pass (coefficients 0, 2, 4, 6 of a row or 1, 3, 5,
+// 7), as floor(s + 0.499999) through truncation: exact for the transform's range.
+[[gnu::always_inline]] inline IntQuad ColumnOutput(const double c[8], const QuadLanes v[4]) {
+    const QuadLanes sum = c[0] * v[0] + c[1] * v[1] + c[2] * v[2] + c[3] * v[3];
+    const QuadLanes shifted = sum + 0.499999;
+    const QuadLanes truncated =
+        __builtin_convertvector(__builtin_convertvector(shifted, IntQuad), QuadLanes);
+    const QuadLanes one = {1, 1, 1, 1}, zero = {};
+    return __builtin_convertvector(truncated - (truncated > shifted ? one : zero), IntQuad);
+}
+
 }  // namespace
 
 LUMORA_LANE_FUNCTION void ForwardDct(int16_t block[64]) {
     const CosineTable& t = Cosines();
-    // Rows: lane k of rows[i] is coefficient k of row i. Each coefficient adds its four products
-    // in the order of j; the products with the zero entries add nothing.
-    DoubleLanes rows[8];
+    // Rows: lane m of even_rows[i] is coefficient 2m of row i, of odd_rows[i] coefficient 2m + 1.
+    // Each coefficient adds its four products in the order of j.
+    QuadLanes even_rows[8], odd_rows[8];
     for (int i = 0; i < 8; ++i) {
-        const int16_t* x = block + 8 * i;
-        DoubleLanes sum = t.even[0] * static_cast<double>(x[0] + x[7]) +
-                          t.odd[0] * static_cast<double>(x[0] - x[7]);
+        ShortLanes row;
+        std::memcpy(&row, block + 8 * i, sizeof row);
+        const IntLanes x = __builtin_convertvector(row, IntLanes);
+        const IntQuad first = __builtin_shufflevector(x, x, 0, 1, 2, 3);
+        const IntQuad mirrored = __builtin_shufflevector(x, x, 7, 6, 5, 4);
+        // Lane j: the sum and the difference of samples j and 7 - j.
+        const QuadLanes sums = __builtin_convertvector(first + mirrored, QuadLanes);
+        const QuadLanes differences = __builtin_convertvector(first - mirrored, QuadLanes);
+        QuadLanes even = t.even[0] * sums[0];
+        QuadLanes odd = t.odd[0] * differences[0];
         for (int j = 1; j < 4; ++j) {
-            sum = sum + t.even[j] * static_cast<double>(x[j] + x[7 - j]);
-            sum = sum + t.odd[j] * static_cast<double>(x[j] - x[7 - j]);
+            even = even + t.even[j] * sums[j];
+            odd = odd + t.odd[j] * differences[j];
         }
-        rows[i] = sum;
+        even_rows[i] = even;
+        odd_rows[i] = odd;
     }
-    // Columns: lane k of every row at once.
-    DoubleLanes mirrored[2][4];  // [0]: sums, [1]: differences, of rows i and 7 - i
+    // Columns: every lane at once, each half on its own; [0]: sums, [1]: differences, of rows i
+    // and 7 - i.
+    QuadLanes even_mirrored[2][4], odd_mirrored[2][4];
     for (int i = 0; i < 4; ++i) {
-        mirrored[0][i] = rows[i] + rows[7 - i];
-        mirrored[1][i] = rows[i] - rows[7 - i];
+        even_mirrored[0][i] = even_rows[i] + even_rows[7 - i];
+        even_mirrored[1][i] = even_rows[i] - even_rows[7 - i];
+        odd_mirrored[0][i] = odd_rows[i] + odd_rows[7 - i];
+        odd_mirrored[1][i] = odd_rows[i] - odd_rows[7 - i];
     }
     for (int l = 0; l < 8; ++l) {
-        const DoubleLanes* v = mirrored[l % 2];
-        const DoubleLanes sum =
-            t.c[l][0] * v[0] + t.c[l][1] * v[1] + t.c[l][2] * v[2] + t.c[l][3] * v[3];
-        // floor(s + 0.499999), through truncation: exact for the transform's range.
-        const DoubleLanes shifted = sum + 0.499999;
-        const DoubleLanes truncated =
-            __builtin_convertvector(__builtin_convertvector(shifted, IntLanes), DoubleLanes);
-        const DoubleLanes one = {1, 1, 1, 1, 1, 1, 1, 1}, zero = {};
-        const DoubleLanes floored = truncated - (truncated > shifted ? one : zero);
-        const ShortLanes row = __builtin_convertvector(floored, ShortLanes);
-        std::memcpy(block + 8 * l, &row, sizeof row);
+        const IntQuad even = ColumnOutput(t.c[l], even_mirrored[l % 2]);
+        const IntQuad odd = ColumnOutput(t.c[l], odd_mirrored[l % 2]);
+        const IntLanes row = __builtin_shufflevector(even, odd, 0, 4, 1, 5, 2, 6, 3, 7);
+        const ShortLanes narrow = __builtin_convertvector(row, ShortLanes);
+        std::memcpy(block + 8 * l, &narrow, sizeof narrow);
     }
 }
 

@@ -123,6 +123,7 @@ class Coder {
 
     void Reconstruct(const MacroblockInfo& mb, int mb_x, int mb_y, int b, int16_t* block,
                      bool coded) {
+        if (!setup_.rebuild) return;
         const BlockPlace place = PlaceOf(c_, mb_x, mb_y, b, mb.dct_type);
         const uint8_t* p = prediction_.Plane(place.component) + place.offset;
         uint8_t* r = reconstruction_.Plane(place.component) + place.offset;

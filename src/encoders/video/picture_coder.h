@@ -15,9 +15,13 @@ struct PictureSetup {
     int type = kPictureI;
     int temporal_reference = 0;
     PictureFCodes f_codes;
+    /// False when nothing reads the picture's reconstruction (no later picture predicts from it
+    /// and no statistics are wanted): the reconstruction is then left unwritten.
+    bool rebuild = true;
 };
 
-/// Codes one frame picture against its prediction and rebuilds it as the decoder will.
+/// Codes one frame picture against its prediction and, unless setup.rebuild is false, rebuilds
+/// it as the decoder will.
 void CodePicture(const EncoderContext& context, const PictureSetup& setup, VbvModel& vbv,
                  const FrameStore& source, const FrameStore& prediction,
                  std::vector<MacroblockInfo>& macroblocks, FrameStore& reconstruction,

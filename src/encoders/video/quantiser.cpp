@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "encoders/video/lanes.h"
 
@@ -22,6 +23,16 @@ int Oddify(int value) {
     return value;
 }
 
+// floor(n / d) for lanes of 0 <= n < 2^22 and a divisor d of 1 to 255, from inverse = 1 / d
+// rounded: n x inverse is within 2^-30 of n / d, whose fraction is 0 or lies between 1 / d and
+// 1 - 1 / d (1 / d >= 2^-8), so adding 2^-20 and truncating gives the exact quotient.
+// (Lanes pass by reference: wide vectors by value would depend on the processor's calling rules.)
+[[gnu::always_inline]] inline void Quotient(const IntLanes& n, const DoubleLanes& inverse,
+                                            IntLanes& quotient) {
+    quotient = __builtin_convertvector(__builtin_convertvector(n, DoubleLanes) * inverse + 0x1p-20,
+                                       IntLanes);
+}
+
 void MismatchControl(int16_t block[64]) {
     int sum = 0;
     for (int i = 0; i < 64; ++i) sum += block[i];
@@ -32,26 +43,41 @@ void MismatchControl(int16_t block[64]) {
 
 QuantiserSettings::QuantiserSettings(const std::array<uint8_t, 64>& m, int precision, bool is_mpeg1)
     : matrix(&m), dc_precision(precision), mpeg1(is_mpeg1) {
-    for (int i = 0; i < 64; ++i) matrix_reciprocals[i] = Reciprocal(m[i]);
+    for (int i = 0; i < 64; ++i) {
+        matrix_reciprocals[i] = Reciprocal(m[i]);
+        matrix_inverses[i] = 1.0 / m[i];
+        matrix_entries[i] = m[i];
+        half_matrix[i] = m[i] / 2;
+    }
 }
 
 LUMORA_LANE_FUNCTION void QuantiseIntra(const QuantiserSettings& s, int16_t block[64], int m) {
     const int d = 8 >> s.dc_precision;
     const int dc = block[0];
-    block[0] = static_cast<int16_t>(dc >= 0 ? (dc + d / 2) / d : -((-dc + d / 2) / d));
+    const int16_t quantised_dc =
+        static_cast<int16_t>(dc >= 0 ? (dc + d / 2) / d : -((-dc + d / 2) / d));
     const int limit = LevelLimit(s);
     // Both divisions of every coefficient become multiplications (the values stay below 2^21:
-    // 32 x 32767 + 127).
-    const Reciprocal by_2m(2 * m);
+    // 32 x 32767 + 127), eight coefficients at a time.
+    const double by_2m = 1.0 / (2 * m);
     const int rounding = (3 * m + 2) / 4;
-    for (int i = 1; i < 64; ++i) {
-        const int x = block[i];
-        const int w = (*s.matrix)[i];
-        const uint32_t scaled =
-            s.matrix_reciprocals[i].Divide(static_cast<uint32_t>(32 * std::abs(x) + w / 2));
-        const int y = std::min(static_cast<int>(by_2m.Divide(scaled + rounding)), limit);
-        block[i] = static_cast<int16_t>(x < 0 ? -y : y);
+    for (int i = 0; i < 64; i += 8) {
+        ShortLanes x;
+        IntLanes half;
+        DoubleLanes inverse;
+        std::memcpy(&x, block + i, sizeof x);
+        std::memcpy(&half, s.half_matrix.data() + i, sizeof half);
+        std::memcpy(&inverse, s.matrix_inverses.data() + i, sizeof inverse);
+        const IntLanes value = __builtin_convertvector(x, IntLanes);
+        const IntLanes magnitude = value < 0 ? -value : value;
+        IntLanes scaled, y;
+        Quotient(32 * magnitude + half, inverse, scaled);
+        Quotient(scaled + rounding, DoubleLanes{} + by_2m, y);
+        y = y < limit ? y : limit;
+        const ShortLanes out = __builtin_convertvector(value < 0 ? -y : y, ShortLanes);
+        std::memcpy(block + i, &out, sizeof out);
     }
+    block[0] = quantised_dc;
 }
 
 LUMORA_LANE_FUNCTION bool QuantiseNonIntra(const QuantiserSettings& s, int16_t block[64], int m) {
@@ -71,12 +97,25 @@ LUMORA_LANE_FUNCTION bool QuantiseNonIntra(const QuantiserSettings& s, int16_t b
 }
 
 LUMORA_LANE_FUNCTION void DequantiseIntra(const QuantiserSettings& s, int16_t block[64], int m) {
-    block[0] = static_cast<int16_t>(block[0] * (1 << (3 - s.dc_precision)));
-    for (int i = 1; i < 64; ++i) {
-        int value = block[i] * (*s.matrix)[i] * m / 16;
-        if (s.mpeg1) value = Oddify(value);
-        block[i] = static_cast<int16_t>(std::clamp(value, -2048, 2047));
+    const int16_t dc = static_cast<int16_t>(block[0] * (1 << (3 - s.dc_precision)));
+    // Eight coefficients at a time, each as value x w x m / 16, rounded towards zero.
+    for (int i = 0; i < 64; i += 8) {
+        ShortLanes x;
+        IntLanes w;
+        std::memcpy(&x, block + i, sizeof x);
+        std::memcpy(&w, s.matrix_entries.data() + i, sizeof w);
+        IntLanes value = __builtin_convertvector(x, IntLanes) * w * m / 16;
+        if (s.mpeg1) {
+            // Oddify, lane by lane.
+            const IntLanes even_nonzero = value != 0 && (value & 1) == 0;
+            value = even_nonzero ? value - (value > 0 ? 1 : -1) : value;
+        }
+        value = value < -2048 ? -2048 : value;
+        value = value > 2047 ? 2047 : value;
+        const ShortLanes out = __builtin_convertvector(value, ShortLanes);
+        std::memcpy(block + i, &out, sizeof out);
     }
+    block[0] = dc;
     if (!s.mpeg1) MismatchControl(block);
 }
 

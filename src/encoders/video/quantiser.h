@@ -27,7 +27,10 @@ struct QuantiserSettings {
     const std::array<uint8_t, 64>* matrix;
     int dc_precision;  ///< intra_dc_precision, 0 to 3
     bool mpeg1;
-    std::array<Reciprocal, 64> matrix_reciprocals;  ///< division by each matrix entry
+    std::array<Reciprocal, 64> matrix_reciprocals;       ///< division by each matrix entry
+    alignas(32) std::array<double, 64> matrix_inverses;  ///< 1 / each matrix entry
+    alignas(32) std::array<int, 64> matrix_entries;      ///< each matrix entry
+    alignas(32) std::array<int, 64> half_matrix;         ///< each matrix entry / 2
 };
 
 /// Quantises an intra block in place with quantiser scale m.

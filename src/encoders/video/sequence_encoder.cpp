@@ -11,6 +11,7 @@
 #include "encoders/video/prediction.h"
 #include "encoders/video/sequence_headers.h"
 #include "encoders/video/vbv_model.h"
+#include "runtime/debug_output.h"
 
 namespace lumora {
 namespace {
@@ -39,21 +40,28 @@ void EncoderBuffers::Prepare(const EncoderContext& c) {
     }
 }
 
-std::vector<uint8_t> EncodeSequence(const EncoderContext& c, PictureSource& pictures,
-                                    EncoderBuffers* buffers) {
+std::vector<uint8_t> EncodeSequence(const EncoderContext& c, PictureSource& pictures) {
+    EncoderBuffers buffers;
+    EncodeSequence(c, pictures, buffers);
+    return std::move(buffers.stream);
+}
+
+const std::vector<uint8_t>& EncodeSequence(const EncoderContext& c, PictureSource& pictures,
+                                           EncoderBuffers& stores) {
     CheckEncoderParameters(c);
-    BitWriter out;
+    BitWriter out(std::move(stores.stream));
     VbvModel vbv(c);
-    EncoderBuffers own_buffers;
-    EncoderBuffers& stores = buffers != nullptr ? *buffers : own_buffers;
     stores.Prepare(c);
-    std::vector<MacroblockInfo> macroblocks;
+    std::vector<MacroblockInfo>& macroblocks = stores.macroblocks;
 
     PutSequenceHeader(out, c);
     if (!c.mode.mpeg1) {
         PutSequenceExtension(out, c);
         PutSequenceDisplayExtension(out, c);
     }
+    // Statistics need every reconstruction; without them a picture is rebuilt only when a later
+    // one predicts from it (an I or P picture before the last).
+    const bool statistics = DebugOutputWanted();
     const int M = c.M;
     for (int i = 0; i < c.frame_count; ++i) {
         const int f0 = std::max(c.N * ((i + M - 1) / c.N) - (M - 1), 0);
@@ -89,6 +97,7 @@ std::vector<uint8_t> EncodeSequence(const EncoderContext& c, PictureSource& pict
                              windows.backward_hor_f_code, windows.backward_vert_f_code};
         }
         setup.temporal_reference = display - f0;
+        setup.rebuild = statistics || (setup.type != kPictureB && i + 1 < c.frame_count);
 
         ReadFrame(c, pictures.Picture(display + c.first_frame), *source, stores.reader);
         const ReferencePictures references{&stores.old_source, &stores.new_source,
@@ -98,11 +107,14 @@ std::vector<uint8_t> EncodeSequence(const EncoderContext& c, PictureSource& pict
         DecideDctType(c, setup.type, stores.prediction, *source, macroblocks);
         const int64_t start = out.BitCount();
         CodePicture(c, setup, vbv, *source, stores.prediction, macroblocks, *reconstruction, out);
-        ReportPictureStatistics(c, i, display, setup.type, *source, *reconstruction, macroblocks,
-                                out.BitCount() - start);
+        if (statistics) {
+            ReportPictureStatistics(c, i, display, setup.type, *source, *reconstruction,
+                                    macroblocks, out.BitCount() - start);
+        }
     }
     PutSequenceEnd(out);
-    return out.Bytes();
+    stores.stream = std::move(out).Release();
+    return stores.stream;
 }
 
 }  // namespace lumora

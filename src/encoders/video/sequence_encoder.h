@@ -5,6 +5,7 @@
 
 #include "encoders/video/encoder_context.h"
 #include "encoders/video/frame_store.h"
+#include "encoders/video/macroblock.h"
 #include "encoders/video/picture_reader.h"
 
 namespace lumora {
@@ -17,7 +18,8 @@ class PictureSource {
     virtual RgbPicture Picture(int frame_number) = 0;
 };
 
-/// The working storage of a sequence: the seven frame stores and the picture reader's planes.
+/// The working storage of a sequence: the seven frame stores, the picture reader's planes, the
+/// macroblock decisions and the stream.
 /// An encoder that keeps one from sequence to sequence (a still encoder, still after still)
 /// spares the system's fresh pages, which a picture's few milliseconds of work would otherwise
 /// spend largely in page faults.
@@ -26,15 +28,19 @@ struct EncoderBuffers {
     FrameStore new_source, old_source, aux_source;
     FrameStore prediction;
     ReaderPlanes reader;
+    std::vector<MacroblockInfo> macroblocks;
+    std::vector<uint8_t> stream;  ///< the last sequence's stream
 
     /// Sizes the stores for the context; a sequence of one picture has no use for
     /// the stores of predicted pictures and leaves them empty.
     void Prepare(const EncoderContext& context);
 };
 
-/// Encodes context.frame_count pictures into one elementary stream (checks the parameters first),
-/// in the given working storage or, without one, in storage of its own.
-std::vector<uint8_t> EncodeSequence(const EncoderContext& context, PictureSource& pictures,
-                                    EncoderBuffers* buffers = nullptr);
+/// Encodes context.frame_count pictures into one elementary stream (checks the parameters first).
+std::vector<uint8_t> EncodeSequence(const EncoderContext& context, PictureSource& pictures);
+/// The same in the given working storage; the stream is buffers.stream, valid until the
+/// storage's next sequence.
+const std::vector<uint8_t>& EncodeSequence(const EncoderContext& context, PictureSource& pictures,
+                                           EncoderBuffers& buffers);
 
 }  // namespace lumora
