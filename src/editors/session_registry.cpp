@@ -92,7 +92,10 @@ std::string LMEditor::AddSessionFile(const FileSpec& file, bool relative) {
 
 void LMEditor::RemoveSessionFileAt(uint32_t index) {
     SFSet files;
-    GetSessionFiles(files).RemoveAt(index);
+    GetSessionFiles(files);
+    // The tree would take an index past the end as the last entry.
+    files.GetElementAt(index);
+    files.RemoveAt(index);
 }
 
 void LMEditor::RemoveSessionFile(std::string_view key) {

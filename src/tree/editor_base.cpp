@@ -154,7 +154,8 @@ void EditorBase::CopyChildrenFrom(const AVTreeMultiNode* source) {
 
 void EditorBase::RemoveAt(size_t index) {
     CheckValid();
-    AVUndo::RemoveElement(AsArray(), index, Recorder());
+    // Arrays and keyed sets both hold their elements in order.
+    AVUndo::RemoveElement(GetNode(), index, Recorder());
 }
 
 void EditorBase::MoveElement(size_t from, size_t to) {
