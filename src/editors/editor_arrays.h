@@ -26,6 +26,10 @@ class NamedEditorArray : public EditorArray<T> {
     }
 };
 
+/// The iterator over the elements of an array edited by T.
+template <class T>
+using EditorIterator = typename EditorArray<T>::Iterator;
+
 /// The editor array of a generated child array handle, without a class of its own.
 template <class T>
 EditorArray<T> MakeArray(const EditorArrayHandle& handle) {

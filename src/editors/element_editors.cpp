@@ -158,6 +158,10 @@ LUEditor& VMGEditor::GetLanguageUnit(uint32_t index, LUEditor& editor) {
     return editor = GetLUArray(units).At(index);
 }
 
+bool VMGEditor::GetInitialHasPTL() {
+    return VMGOverviewEditor(GetOverview()).GetInitialHasPTL();
+}
+
 LUEditor& AMGEditor::FindLanguageUnit(uint16_t code, LUEditor& editor) {
     LUEditorArray units;
     return FindByLanguageCode(GetLUArray(units), code, editor);
@@ -227,6 +231,11 @@ LUEditor& VTSEditor::GetMenuLanguageUnit(uint32_t index, LUEditor& editor) {
 
 TitleSRPEditorArray& VTSEditor::GetTitleSRPArray(TitleSRPEditorArray& array) {
     return Fill(array, GetVTS_PGCI_SRP());
+}
+
+uint32_t VTSEditor::GetTitleSRPCount() {
+    TitleSRPEditorArray pointers;
+    return static_cast<uint32_t>(GetTitleSRPArray(pointers).GetCount());
 }
 
 FileRef& SFEditor::GetFileRef(FileRef& ref) {

@@ -171,6 +171,8 @@ class VMGEditor : public ElementEditor<VMGEditor, AuthorCore::VMGEditorBase> {
     LUEditor& FindMenuLanguageUnit(uint16_t code, LUEditor& editor);
     LUEditorArray& GetLUArray(LUEditorArray& array);
     LUEditor& GetLanguageUnit(uint32_t index, LUEditor& editor);
+    /// "initialHasPTL" of the "overview" child (created when absent).
+    bool GetInitialHasPTL();
 };
 
 class AMGEditor : public ElementEditor<AMGEditor, AuthorCore::AMGEditorBase> {
@@ -210,6 +212,7 @@ class VTSEditor : public ElementEditor<VTSEditor, AuthorCore::VTSEditorBase> {
     VTSMEditor& GetVTSM(VTSMEditor& editor);
     LUEditor& GetMenuLanguageUnit(uint32_t index, LUEditor& editor);
     TitleSRPEditorArray& GetTitleSRPArray(TitleSRPEditorArray& array);
+    uint32_t GetTitleSRPCount();
 };
 
 /// A session-file entry of the registry.

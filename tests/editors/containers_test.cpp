@@ -196,5 +196,20 @@ TEST(ChildGetters, ProgramEntriesAreCountedByType) {
     EXPECT_EQ(chain.GetEntryPointByKey("bp2", entry).GetBPointType(), "JUMPPT");
 }
 
+TEST(ChildGetters, ManagerAndTitleSetCounts) {
+    Script script(
+        "DVDTitle = { VMG = { overview = { initialHasPTL = 1; }; }; "
+        "VTS = [ vts1 = { VTS_PGCI_SRP = [ srp1 = { }, srp2 = { } ]; } ]; }");
+    LMEditor root = script.Editor();
+    VMGEditor vmg;
+    EXPECT_TRUE(root.GetVMG(vmg).GetInitialHasPTL());
+    VTSEditor set;
+    EXPECT_EQ(root.GetVTS(0, set).GetTitleSRPCount(), 2u);
+    EditorIterator<VTSEditor> walk;
+    VTSEditorArray sets;
+    walk = root.GetVTSArray(sets).Begin();
+    EXPECT_EQ((*walk).GetName(), "vts1");
+}
+
 }  // namespace
 }  // namespace lumora
