@@ -70,6 +70,18 @@ class TitleSRPEditorArray : public SRPEditorArray {
     EditorBase* Clone() const override { return new SRPEditorArray(*this); }
 };
 
+/// The parental levels of one country of "PTL_MAI"; new elements are level entries.
+class PTLLevelArray : public EditorArray<PTLLevelEditor> {
+  public:
+    PTLLevelArray() = default;
+    explicit PTLLevelArray(const EditorRecord& record)
+        : EditorArray<PTLLevelEditor>(record,
+                                      &AuthorCore::ParentalManagementTableEditorBase::ClassKey()) {}
+};
+
+/// The countries of the parental management table "PTL_MAI", found by country name.
+using PTLCountryArray = EditorArray<PTLLevelArray>;
+
 /// The session files of a script, kept in the name order of their keys; clones to itself.
 class SFSet : public EditorSet<SFEditor> {
   public:

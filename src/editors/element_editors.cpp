@@ -158,6 +158,10 @@ LUEditor& VMGEditor::GetLanguageUnit(uint32_t index, LUEditor& editor) {
     return editor = GetLUArray(units).At(index);
 }
 
+EditorArray<PTLLevelArray>& VMGEditor::GetParentalTable(EditorArray<PTLLevelArray>& table) {
+    return Fill(table, GetPTL_MAI());
+}
+
 bool VMGEditor::GetInitialHasPTL() {
     return VMGOverviewEditor(GetOverview()).GetInitialHasPTL();
 }

@@ -30,6 +30,7 @@ class ColorPaletteEditor;
 class AudioStreamControlEditor;
 class SPStreamControlEditor;
 class SFStreamEditor;
+class PTLLevelArray;
 class FileRef;
 template <class T>
 class EditorArray;
@@ -171,6 +172,8 @@ class VMGEditor : public ElementEditor<VMGEditor, AuthorCore::VMGEditorBase> {
     LUEditor& FindMenuLanguageUnit(uint16_t code, LUEditor& editor);
     LUEditorArray& GetLUArray(LUEditorArray& array);
     LUEditor& GetLanguageUnit(uint32_t index, LUEditor& editor);
+    /// The parental management table: one level array per country.
+    EditorArray<PTLLevelArray>& GetParentalTable(EditorArray<PTLLevelArray>& table);
     /// "initialHasPTL" of the "overview" child (created when absent).
     bool GetInitialHasPTL();
 };

@@ -196,6 +196,22 @@ TEST(ChildGetters, ProgramEntriesAreCountedByType) {
     EXPECT_EQ(chain.GetEntryPointByKey("bp2", entry).GetBPointType(), "JUMPPT");
 }
 
+TEST(ChildGetters, ParentalLevelsAreFoundByCountry) {
+    Script script(
+        "DVDTitle = { VMG = { PTL_MAI = [ SU = [ { PTL_ID_FLD_VMG = 3; } ], "
+        "FR = [ { PTL_ID_FLD_VMG = 5; }, { PTL_ID_FLD_VMG = 6; } ] ]; }; }");
+    LMEditor root = script.Editor();
+    VMGEditor vmg;
+    PTLCountryArray table;
+    root.GetVMG(vmg).GetParentalTable(table);
+    EXPECT_EQ(table.GetCount(), 2u);
+    PTLLevelArray france = table.Find("fr");
+    EXPECT_EQ(france.At(1).GetPTL_ID_FLD_VMG(), 6u);
+    EXPECT_EQ(table.At(0).At(0).GetPTL_ID_FLD_VMG(), 3u);
+    EXPECT_EQ(france.GetClassKey()->GetTag(), "ParentalManagementTable");
+    EXPECT_EQ(ThrownText([&] { table.Find("DE"); }), "Named item (DE) not found in container");
+}
+
 TEST(ChildGetters, ManagerAndTitleSetCounts) {
     Script script(
         "DVDTitle = { VMG = { overview = { initialHasPTL = 1; }; }; "
