@@ -154,7 +154,8 @@ void EditorBase::CopyChildrenFrom(const AVTreeMultiNode* source) {
 
 void EditorBase::RemoveAt(size_t index) {
     CheckValid();
-    AVUndo::RemoveElement(AsArray(), index, Recorder());
+    // Arrays and keyed sets both hold their elements in order.
+    AVUndo::RemoveElement(GetNode(), index, Recorder());
 }
 
 void EditorBase::MoveElement(size_t from, size_t to) {
@@ -177,8 +178,14 @@ std::string EditorContainerBase::MakeUniqueName() const {
     AVTree* counts = root->GetOrAddTree("uniqueCounts");
     const AVTreeNode* last = counts->FindChild(tag);
     uint32_t number = (last != nullptr ? last->GetUInt32() : 0) + 1;
+    // A script written without its counters may already hold the next name: skip it, so that
+    // a new element never shares its name with another of the container.
+    std::string name = tag + std::to_string(number);
+    while (GetNode() != nullptr && GetNode()->FindPath(name) != nullptr) {
+        name = tag + std::to_string(++number);
+    }
     counts->SetInt(tag, static_cast<int32_t>(number));
-    return tag + std::to_string(number);
+    return name;
 }
 
 size_t EditorContainerBase::GetCount() const {

@@ -96,7 +96,7 @@ class EditorBase {
     void ClearElements();
     /// Replaces the children with copies of the children of source (null: just clears).
     void CopyChildrenFrom(const AVTreeMultiNode* source);
-    /// Removes the element at the index of the edited array.
+    /// Removes the element at the index of the edited array or set.
     void RemoveAt(size_t index);
     /// Moves the element at from before the element at to in the edited array.
     void MoveElement(size_t from, size_t to);

@@ -13,6 +13,7 @@ namespace lumora {
 template <class Container, class T>
 class ContainerIterator {
   public:
+    ContainerIterator() = default;
     ContainerIterator(const Container& container, size_t index)
         : container_(container), index_(index) {}
 
@@ -21,12 +22,17 @@ class ContainerIterator {
         ++index_;
         return *this;
     }
+    /// Iterators compare by index only, whatever container they walk.
     bool operator==(const ContainerIterator& other) const { return index_ == other.index_; }
+    bool operator<(const ContainerIterator& other) const { return index_ < other.index_; }
+    ptrdiff_t operator-(const ContainerIterator& other) const {
+        return static_cast<ptrdiff_t>(index_) - static_cast<ptrdiff_t>(other.index_);
+    }
     size_t Index() const { return index_; }
 
   private:
     Container container_;
-    size_t index_;
+    size_t index_ = 0;
 };
 
 /// An editor of an ordered array of elements edited by T.
@@ -40,10 +46,23 @@ class EditorArray : public EditorArrayBase {
 
     /// The editor of the element at the index.
     T At(size_t index) const { return T(GetElementAt(index)); }
+    /// The editor of the element of that name; the tree's not-found error when absent.
+    T Find(std::string_view name) const { return T(GetChildByName(name)); }
+    /// Inserts an empty element under a new unique name at the index.
+    T Insert(size_t index) { return T(EditChild(EmptyTreePrototype(), index)); }
     Iterator Begin() const { return Iterator(*this, 0); }
     Iterator End() const { return Iterator(*this, GetCount()); }
     Iterator begin() const { return Begin(); }
     Iterator end() const { return End(); }
+    /// The number of elements for which the predicate holds; the end is taken before the walk.
+    template <class Predicate>
+    size_t CountIf(Predicate predicate) const {
+        size_t count = 0;
+        for (Iterator i = Begin(), e = End(); i != e; ++i) {
+            if (predicate(*i)) ++count;
+        }
+        return count;
+    }
 };
 
 /// An editor of a set of elements edited by T, found by their names.
@@ -65,6 +84,7 @@ class EditorSet : public EditorSetBase {
         if (HasChild(name)) return Find(name);
         return T(AddCopyNamed(EmptyTreePrototype(), name));
     }
+    T AddWithKey(std::string_view name) { return Add(name); }
     Iterator Begin() const { return Iterator(*this, 0); }
     Iterator End() const { return Iterator(*this, GetCount()); }
     Iterator begin() const { return Begin(); }

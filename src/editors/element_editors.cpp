@@ -1,0 +1,277 @@
+#include "editors/element_editors.h"
+
+#include "editors/editor_arrays.h"
+#include "files/file_ref.h"
+#include "runtime/errors.h"
+
+namespace lumora {
+namespace {
+
+constexpr uint32_t kRegisterCount = 16;
+constexpr int32_t kIllegalRegisterIndex = -54000;
+
+// The first unit of the array whose language code is the code; no node when none.
+LUEditor& FindByLanguageCode(const LUEditorArray& units, uint16_t code, LUEditor& editor) {
+    for (auto i = units.Begin(), e = units.End(); i != e; ++i) {
+        LUEditor unit = *i;
+        if (unit.GetLCD() == code) return editor = unit;
+    }
+    return editor = LUEditor();
+}
+
+template <class Array>
+Array& Fill(Array& array, const EditorArrayHandle& handle) {
+    array = Array(handle, handle.GetClassKey());
+    return array;
+}
+
+}  // namespace
+
+void CMDEditor::SetGPRMName(uint32_t index, const std::string& name) {
+    if (index >= kRegisterCount) {
+        throw BR_X(kDomainED, kIllegalRegisterIndex, "SetGPRMName() - illegal index value");
+    }
+    if (GetGPRMCount() < kRegisterCount) SetGPRMCount(kRegisterCount);
+    SetGPRM(index, name);
+}
+
+LayerBreakEditor& VolumeInformationEditor::GetLayerBreak(LayerBreakEditor& editor) {
+    return editor = LayerBreakEditor(GetLayerBreak());
+}
+
+LocationEditor& OverviewEditor::GetLocation(LocationEditor& editor) {
+    return editor = LocationEditor(GetLocation());
+}
+
+ComponentsEditor& CommandEditor::GetComponents(ComponentsEditor& editor) {
+    return editor = ComponentsEditor(GetComponents());
+}
+
+CommandArray& ButtonActionEditor::GetCommandArray(CommandArray& array) {
+    return Fill(array, GetCommand());
+}
+
+ButtonActionEditorArray& StreamEditor::GetButtonArray(ButtonActionEditorArray& array) {
+    return Fill(array, GetButtons());
+}
+
+VideoAttributeEditor& StreamAttributesEditor::GetVideoAttributes(VideoAttributeEditor& editor) {
+    return editor = VideoAttributeEditor(GetVideo());
+}
+
+StreamEditorArray& TrackEditor::GetStreamArray(StreamEditorArray& array) {
+    return Fill(array, GetStream());
+}
+
+StreamEditor& TrackEditor::GetStream(uint32_t index, StreamEditor& editor) {
+    StreamEditorArray streams;
+    return editor = GetStreamArray(streams).At(index);
+}
+
+uint32_t PGCEditor::GetEntryPointCount() {
+    EntryPointEditorArray entries;
+    return static_cast<uint32_t>(GetEntryPointArray(entries).GetCount());
+}
+
+uint32_t PGCEditor::GetProgramEntryCount() {
+    EntryPointEditorArray entries;
+    return static_cast<uint32_t>(GetEntryPointArray(entries).CountIf(
+        [](const EntryPointEditor& entry) { return entry.GetBPointType() == "PGENTRY"; }));
+}
+
+EntryPointEditor& PGCEditor::GetEntryPointByKey(std::string_view key, EntryPointEditor& editor) {
+    EntryPointEditorArray entries;
+    return editor = GetEntryPointArray(entries).Find(key);
+}
+
+TrackEditorArray& PGCEditor::GetTrackArray(TrackEditorArray& array) {
+    return Fill(array, GetTrack());
+}
+
+TrackEditor& PGCEditor::GetTrack(uint32_t index, TrackEditor& editor) {
+    TrackEditorArray tracks;
+    return editor = GetTrackArray(tracks).At(index);
+}
+
+EntryPointEditorArray& PGCEditor::GetEntryPointArray(EntryPointEditorArray& array) {
+    return Fill(array, GetEntryPoint());
+}
+
+EditorArray<AudioStreamControlEditor>& PGCEditor::GetAudioStreamControlArray(
+    EditorArray<AudioStreamControlEditor>& array) {
+    return Fill(array, GetPGC_AST_CTLT());
+}
+
+EditorArray<SPStreamControlEditor>& PGCEditor::GetSubpictureStreamControlArray(
+    EditorArray<SPStreamControlEditor>& array) {
+    return Fill(array, GetPGC_SPST_CTLT());
+}
+
+EditorArray<ColorPaletteEditor>& PGCEditor::GetColorPaletteArray(
+    EditorArray<ColorPaletteEditor>& array) {
+    return Fill(array, GetPGC_PLT());
+}
+
+ColorPaletteEditor& PGCEditor::GetColorPaletteEntry(uint32_t index, ColorPaletteEditor& editor) {
+    EditorArray<ColorPaletteEditor> palette;
+    return editor = GetColorPaletteArray(palette).At(index);
+}
+
+NavigationControlEditor& PGCEditor::GetNavigationControl(NavigationControlEditor& editor) {
+    return editor = NavigationControlEditor(GetPGC_NV_CTL());
+}
+
+OverviewEditor& PGCEditor::GetOverview(OverviewEditor& editor) {
+    return editor = OverviewEditor(GetOverview());
+}
+
+uint32_t LUEditor::GetSRPCount() {
+    MenuSRPEditorArray pointers;
+    return static_cast<uint32_t>(GetSRPArray(pointers).GetCount());
+}
+
+SRPEditor& LUEditor::FindSRP(std::string_view key, SRPEditor& editor) {
+    MenuSRPEditorArray pointers;
+    return editor = GetSRPArray(pointers).Find(key);
+}
+
+MenuSRPEditorArray& LUEditor::GetSRPArray(MenuSRPEditorArray& array) {
+    return Fill(array, GetLU_PGCI_SRP());
+}
+
+SRPEditor& LUEditor::GetSRP(uint32_t index, SRPEditor& editor) {
+    MenuSRPEditorArray pointers;
+    return editor = GetSRPArray(pointers).At(index);
+}
+
+LUEditor& VMGEditor::FindMenuLanguageUnit(uint16_t code, LUEditor& editor) {
+    LUEditorArray units;
+    return FindByLanguageCode(GetLUArray(units), code, editor);
+}
+
+LUEditorArray& VMGEditor::GetLUArray(LUEditorArray& array) {
+    return Fill(array, GetVMGM_LU());
+}
+
+LUEditor& VMGEditor::GetLanguageUnit(uint32_t index, LUEditor& editor) {
+    LUEditorArray units;
+    return editor = GetLUArray(units).At(index);
+}
+
+EditorArray<PTLLevelArray>& VMGEditor::GetParentalTable(EditorArray<PTLLevelArray>& table) {
+    return Fill(table, GetPTL_MAI());
+}
+
+bool VMGEditor::GetInitialHasPTL() {
+    return VMGOverviewEditor(GetOverview()).GetInitialHasPTL();
+}
+
+LUEditor& AMGEditor::FindLanguageUnit(uint16_t code, LUEditor& editor) {
+    LUEditorArray units;
+    return FindByLanguageCode(GetLUArray(units), code, editor);
+}
+
+LUEditorArray& AMGEditor::GetLUArray(LUEditorArray& array) {
+    return Fill(array, GetAMGM_LU());
+}
+
+LUEditor& AMGEditor::GetLanguageUnit(uint32_t index, LUEditor& editor) {
+    LUEditorArray units;
+    return editor = GetLUArray(units).At(index);
+}
+
+EditorArray<PTTEditor>& TTEditor::GetPTTArray(EditorArray<PTTEditor>& array) {
+    return Fill(array, GetVTS_PTT());
+}
+
+uint32_t TTEditor::GetPTTCount() {
+    EditorArray<PTTEditor> parts;
+    return static_cast<uint32_t>(GetPTTArray(parts).GetCount());
+}
+
+PTTEditor& TTEditor::FindPTT(std::string_view key, PTTEditor& editor) {
+    EditorArray<PTTEditor> parts;
+    return editor = GetPTTArray(parts).Find(key);
+}
+
+LUEditorArray& VTSMEditor::GetLUArray(LUEditorArray& array) {
+    return Fill(array, GetVTSM_LU());
+}
+
+TTEditorArray& VTSEditor::GetTitleArray(TTEditorArray& array) {
+    return Fill(array, GetVTSTT());
+}
+
+uint32_t VTSEditor::GetTitleCount() {
+    TTEditorArray titles;
+    return static_cast<uint32_t>(GetTitleArray(titles).GetCount());
+}
+
+TTEditor& VTSEditor::FindTitle(std::string_view key, TTEditor& editor) {
+    TTEditorArray titles;
+    return editor = GetTitleArray(titles).Find(key);
+}
+
+LUEditor& VTSEditor::FindMenuLanguageUnit(uint16_t code, LUEditor& editor) {
+    VTSMEditor menus;
+    LUEditorArray units;
+    return FindByLanguageCode(GetVTSM(menus).GetLUArray(units), code, editor);
+}
+
+SRPEditor& VTSEditor::FindTitleSRP(std::string_view key, SRPEditor& editor) {
+    TitleSRPEditorArray pointers;
+    return editor = GetTitleSRPArray(pointers).Find(key);
+}
+
+VTSMEditor& VTSEditor::GetVTSM(VTSMEditor& editor) {
+    return editor = VTSMEditor(GetVTSM());
+}
+
+LUEditor& VTSEditor::GetMenuLanguageUnit(uint32_t index, LUEditor& editor) {
+    VTSMEditor menus;
+    LUEditorArray units;
+    return editor = GetVTSM(menus).GetLUArray(units).At(index);
+}
+
+TitleSRPEditorArray& VTSEditor::GetTitleSRPArray(TitleSRPEditorArray& array) {
+    return Fill(array, GetVTS_PGCI_SRP());
+}
+
+uint32_t VTSEditor::GetTitleSRPCount() {
+    TitleSRPEditorArray pointers;
+    return static_cast<uint32_t>(GetTitleSRPArray(pointers).GetCount());
+}
+
+FileRef& SFEditor::GetFileRef(FileRef& ref) {
+    return ref = FileRef(GetSessionFileRef());
+}
+
+EditorSet<SFStreamEditor>& SFEditor::GetStreamSet(EditorSet<SFStreamEditor>& set) {
+    return Fill(set, GetStreamDescriptions());
+}
+
+uint32_t SFEditor::GetStreamCount() {
+    EditorSet<SFStreamEditor> streams;
+    return static_cast<uint32_t>(GetStreamSet(streams).GetCount());
+}
+
+SFStreamEditor& SFEditor::FindStream(std::string_view key, SFStreamEditor& editor) {
+    EditorSet<SFStreamEditor> streams;
+    return editor = GetStreamSet(streams).Find(key);
+}
+
+SFStreamEditor& SFEditor::GetStreamAt(uint32_t index, SFStreamEditor& editor) {
+    EditorSet<SFStreamEditor> streams;
+    return editor = GetStreamSet(streams).At(index);
+}
+
+SFStreamEditor& SFEditor::AddStream(std::string_view key, SFStreamEditor& editor) {
+    EditorSet<SFStreamEditor> streams;
+    return editor = GetStreamSet(streams).AddWithKey(key);
+}
+
+SFStreamDescriptionEditor& SFStreamEditor::GetDescription(SFStreamDescriptionEditor& editor) {
+    return editor = SFStreamDescriptionEditor(GetDescription());
+}
+
+}  // namespace lumora

@@ -1,0 +1,126 @@
+// The root editor of an authoring script: typed access to the script's managers, title sets,
+// program chains, register names, volume information, output folder, script location and the
+// session-file registry.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "editors/editor_arrays.h"
+#include "editors/element_editors.h"
+#include "files/FileSpec.h"
+#include "tree/node_cache.h"
+
+namespace lumora {
+
+class LMEditor : public ElementEditor<LMEditor, AuthorCore::LumoraEditorBase> {
+  public:
+    /// Where the script file lives, shared by every root editor over the same tree.
+    class LMEditorCache : public AVUndo::ClientCache {
+      public:
+        LMEditorCache() = default;
+        LMEditorCache(const LMEditorCache& other) = default;
+        AVUndo::ClientCache* Clone() const override { return new LMEditorCache(*this); }
+
+        FileSpec GetScriptFileSpec() const { return script_; }
+        void SetScriptFileSpec(const FileSpec& spec) { script_ = spec; }
+
+      private:
+        FileSpec script_;
+    };
+
+    LMEditor() = default;
+    explicit LMEditor(const EditorRecord& record) : ElementEditor(record) {}
+    /// Opens the script whose root is the tree, recording changes through undo.
+    LMEditor(AVTree* root, AVUndo::AVUndoAccessor undo);
+
+    using LumoraEditorBase::GetAMG;
+    using LumoraEditorBase::GetAutoDVD;
+    using LumoraEditorBase::GetPGC;
+    using LumoraEditorBase::GetVMG;
+    using LumoraEditorBase::GetSessionFiles;
+    using LumoraEditorBase::GetVTS;
+
+    AutoDVDEditor& GetAutoDVD(AutoDVDEditor& editor);
+    VMGEditor& GetVMG(VMGEditor& editor);
+    AMGEditor& GetAMG(AMGEditor& editor);
+    CMDEditor& GetCMD(CMDEditor& editor);
+    /// Whether the script has an audio manager; creates nothing.
+    bool HasAMG() const;
+
+    VTSEditorArray& GetVTSArray(VTSEditorArray& array);
+    uint32_t GetVTSCount();
+    VTSEditor& GetVTS(uint32_t index, VTSEditor& editor);
+    VTSEditor& FindVTS(std::string_view key, VTSEditor& editor);
+    VTSEditor& InsertVTS(uint32_t index, VTSEditor& editor);
+    VTSEditor& AppendVTS(VTSEditor& editor);
+
+    PGCArray& GetPGCArray(PGCArray& array);
+    PGCArray& GetPGCs(PGCArray& array) { return GetPGCArray(array); }
+    uint32_t GetPGCCount();
+    PGCEditor& GetPGC(uint32_t index, PGCEditor& editor);
+    PGCEditor& FindPGC(std::string_view key, PGCEditor& editor);
+    PGCEditor& InsertPGC(uint32_t index, PGCEditor& editor);
+    PGCEditor& AppendPGC(PGCEditor& editor);
+
+    /// Names general register 0..15; 'EDer' -54000 above 15.
+    void SetGPRMName(uint32_t index, const std::string& name);
+
+    VolumeInformationEditor& GetVolumeInformation(VolumeInformationEditor& editor);
+    /// Layer 1 is the first layer; any other value the second.
+    std::string GetDiscMasterID(uint32_t layer);
+    void SetDiscMasterID(uint32_t layer, const std::string& text);
+    std::string GetTapeUserInfo(uint32_t layer);
+    void SetTapeUserInfo(uint32_t layer, const std::string& text);
+    void GetLayerBreak(std::string& fileName, uint32_t& lbn);
+    void SetLayerBreak(const std::string& fileName, uint32_t lbn);
+
+    /// The reference of the script's output folder ("DirectoryReference", created when absent).
+    FileRef GetDirectoryRef();
+    void SetDirectoryRef(const FileRef& ref);
+    /// The output folder recorded in the script, canonical; "" when none is recorded.
+    std::string GetDirectoryPath();
+    FileSpec& GetDirectoryFileSpec(FileSpec& spec);
+    void SetDirectoryPath(const std::string& path);
+    void SetDirectoryFileSpec(const FileSpec& spec);
+
+    /// The cache on the script root, made on first use.
+    LMEditorCache* GetCache() const;
+    FileSpec& GetScriptFileSpec(FileSpec& spec) const;
+    void SetScriptFileSpec(const FileSpec& spec);
+
+    // Session-file registry.
+    SFSet& GetSessionFiles(SFSet& set);
+    uint32_t GetSessionFileCount();
+    SFEditor& GetSessionFile(uint32_t index, SFEditor& editor);
+    SFEditor& FindSessionFile(std::string_view key, SFEditor& editor);
+    bool HasSessionFile(std::string_view key);
+    SFEditor& NewSessionFile(SFEditor& editor);
+    SFEditor& NewSessionFileWithKey(std::string_view key, SFEditor& editor);
+    /// Replaces the entry of the key by one holding a reference to the file.
+    void SetSessionFile(const FileSpec& file, std::string_view key, bool relative);
+    /// Adds an entry under a new key holding a reference to the file and returns the key.
+    std::string AddSessionFile(const FileSpec& file, bool relative);
+    void RemoveSessionFileAt(uint32_t index);
+    void RemoveSessionFile(std::string_view key);
+    bool SessionFileExists(std::string_view key);
+    /// The first entry, in set order, whose stored path is the file's full path exactly.
+    SFEditor& FindSessionFileByPath(const FileSpec& file, SFEditor& editor);
+    AVUndo::ClientCache* GetSessionFilesCache();
+    void SetSessionFilesCache(AVUndo::ClientCache* cache);
+
+    void SetStreamDescription(std::string_view session, int32_t id, AVTree* description);
+    uint32_t GetStreamCount(std::string_view session);
+    AVTree* GetStreamDescriptionTree(std::string_view session, int32_t id);
+    AVTree* GetStreamId(std::string_view session, uint32_t index, int32_t& id);
+    /// Caches the byte size of a stream's time range; a range with fractional ends or a size
+    /// the entry cannot hold leaves no size, so the caller measures again.
+    void AddStreamInfo(std::string_view session, int32_t id, double start, double end,
+                       bool line21, uint64_t size, int32_t modDate);
+    bool GetStreamInfo(std::string_view session, int32_t id, double& start, double& end,
+                       bool& line21, uint64_t& size, int32_t& modDate);
+    static std::string MakeStreamKey(int32_t id);
+};
+
+}  // namespace lumora
