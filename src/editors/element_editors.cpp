@@ -1,7 +1,7 @@
 #include "editors/element_editors.h"
 
 #include "editors/editor_arrays.h"
-#include "files/file_ref.h"
+#include "files/references/file_ref.h"
 #include "runtime/errors.h"
 
 namespace lumora {

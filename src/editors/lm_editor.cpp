@@ -1,7 +1,7 @@
 #include "editors/lm_editor.h"
 
 #include "editors/script_paths.h"
-#include "files/file_ref.h"
+#include "files/references/file_ref.h"
 #include "runtime/errors.h"
 #include "tree/avtree.h"
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "files/mofs_codes.h"
+#include "files/model/mofs_codes.h"
 #include "runtime/debug_output.h"
 #include "runtime/errors.h"
 

@@ -6,7 +6,7 @@
 
 #include "editors/lm_editor.h"
 #include "editors/script_paths.h"
-#include "files/file_ref.h"
+#include "files/references/file_ref.h"
 #include "tree/avtree.h"
 
 namespace lumora {

@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "editor_test_support.h"
-#include "files/file_ref.h"
+#include "files/references/file_ref.h"
 
 namespace lumora {
 namespace {
