@@ -4,6 +4,7 @@
 #include "sessions/base_session.h"
 #include "sessions/file_versions.h"
 #include "sessions/session_codes.h"
+#include "sessions/session_errors.h"
 #include "tree/multi_node.h"
 
 namespace lumora {
@@ -266,6 +267,21 @@ int32_t DVDBaseStream::GetSessionStreamType() const {
 
 int32_t DVDBaseStream::CloneRawFileFrom(DVDBaseStream&) {
     return code::kNotSupported;
+}
+
+int32_t DVDBaseStream::CollectRawFile(std::vector<std::string>& files) {
+    try {
+        if (HasRawFile()) {
+            std::string path;
+            GetRawFileFullPath(path);
+            files.push_back(path);
+        }
+        return 0;
+    } catch (const BR_X& error) {
+        return CodeOf(error);
+    } catch (...) {
+        return code::kUnexpected;
+    }
 }
 
 int32_t DVDBaseStream::CollectFiles(std::vector<std::string>& files) {

@@ -172,6 +172,8 @@ class DVDBaseStream {
     virtual void CloneFilesFrom(DVDBaseStream& other);
     virtual int32_t CloneRawFileFrom(DVDBaseStream& other);
 
+    /// Appends the raw file's full path when the stream has one; 0 or the failure's code.
+    int32_t CollectRawFile(std::vector<std::string>& files);
     /// The full path of the reference under a key.
     void GetFilePathOfKey(const std::string& key, std::string& path);
     /// Stores a reference to the path under the key, relative to the session folder; an empty

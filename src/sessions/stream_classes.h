@@ -22,6 +22,19 @@ struct StreamClass {
     std::function<DVDBaseStream*(AVTree* descriptor, DVDBaseSession* session)> makeProxy;
 };
 
+/// The class whose objects are made by the stream's constructors (stream info, session folder,
+/// session) and, for proxies, (descriptor, session).
+template <class Stream>
+StreamClass StreamClassOf() {
+    return StreamClass{
+        [](AVTree* info, const std::string& folder, DVDBaseSession* session) -> DVDBaseStream* {
+            return new Stream(info, folder, session);
+        },
+        [](AVTree* descriptor, DVDBaseSession* session) -> DVDBaseStream* {
+            return new Stream(descriptor, session);
+        }};
+}
+
 /// Registers (or replaces) the class of a session stream type; the stream class folders call it
 /// once each. Safe from any thread.
 void RegisterStreamClass(int32_t sessionType, StreamClass streamClass);

@@ -325,18 +325,7 @@ int32_t AudioStream::GetOpenCost() {
 }
 
 int32_t AudioStream::CollectFiles(std::vector<std::string>& files) {
-    try {
-        if (HasRawFile()) {
-            std::string path;
-            GetRawFileFullPath(path);
-            files.push_back(path);
-        }
-        return 0;
-    } catch (const BR_X& error) {
-        return CodeOf(error);
-    } catch (...) {
-        return code::kUnexpected;
-    }
+    return CollectRawFile(files);
 }
 
 int32_t AudioStream::SetupAudio(int32_t samplingRate, int32_t bits, int32_t channels,

@@ -154,26 +154,11 @@ void PCMAudioStream::UpgradeFileRefs() {
     RebaseFileRefKey("EDLFile");
 }
 
-namespace {
-
-template <class Stream>
-StreamClass AudioClass() {
-    return StreamClass{
-        [](AVTree* info, const std::string& folder, DVDBaseSession* session) -> DVDBaseStream* {
-            return new Stream(info, folder, session);
-        },
-        [](AVTree* descriptor, DVDBaseSession* session) -> DVDBaseStream* {
-            return new Stream(descriptor, session);
-        }};
-}
-
-}  // namespace
-
 void RegisterAudioStreamClasses() {
-    RegisterStreamClass(eMPEGAudioStream, AudioClass<MPEGAudioStream>());
-    RegisterStreamClass(eAC3AudioStream, AudioClass<AC3AudioStream>());
-    RegisterStreamClass(eDTSAudioStream, AudioClass<DTSAudioStream>());
-    RegisterStreamClass(ePCMAudioStream, AudioClass<PCMAudioStream>());
+    RegisterStreamClass(eMPEGAudioStream, StreamClassOf<MPEGAudioStream>());
+    RegisterStreamClass(eAC3AudioStream, StreamClassOf<AC3AudioStream>());
+    RegisterStreamClass(eDTSAudioStream, StreamClassOf<DTSAudioStream>());
+    RegisterStreamClass(ePCMAudioStream, StreamClassOf<PCMAudioStream>());
 }
 
 }  // namespace lumora

@@ -8,24 +8,9 @@
 
 namespace lumora {
 
-namespace {
-
-template <class Stream>
-StreamClass MenuClass() {
-    return StreamClass{
-        [](AVTree* info, const std::string& folder, DVDBaseSession* session) -> DVDBaseStream* {
-            return new Stream(info, folder, session);
-        },
-        [](AVTree* descriptor, DVDBaseSession* session) -> DVDBaseStream* {
-            return new Stream(descriptor, session);
-        }};
-}
-
-}  // namespace
-
 void RegisterMenuStreamClasses() {
-    RegisterStreamClass(eSPUStream, MenuClass<SPUStream>());
-    RegisterStreamClass(eHLIStream, MenuClass<HLIStream>());
+    RegisterStreamClass(eSPUStream, StreamClassOf<SPUStream>());
+    RegisterStreamClass(eHLIStream, StreamClassOf<HLIStream>());
     // Subtitle proxies are served by the subpicture class; a unit has no proxy form of its own.
     RegisterStreamClass(kSubTitleSPUSessionType,
                         StreamClass{[](AVTree* info, const std::string& folder,

@@ -53,18 +53,7 @@ int32_t MenuUnitStream::CloseMeat() {
 }
 
 int32_t MenuUnitStream::CollectFiles(std::vector<std::string>& files) {
-    try {
-        if (HasRawFile()) {
-            std::string path;
-            GetRawFileFullPath(path);
-            files.push_back(path);
-        }
-        return 0;
-    } catch (const BR_X& error) {
-        return CodeOf(error);
-    } catch (...) {
-        return code::kUnexpected;
-    }
+    return CollectRawFile(files);
 }
 
 int64_t MenuUnitStream::Size(double, double, bool line21) { return GetSize(line21); }
