@@ -62,6 +62,8 @@ class AccessorComponentKey {
     /// The child's value, or the default when the tree has no such child.
     T Get(const AVTree* tree) const {
         LUMORA_CHECK(tree);
+        // A check that only logs (or is below the threshold) returns: read nothing then.
+        if (tree == nullptr) return mDefault;
         const AVTreeNode* child = tree->FindPath(mName);
         if (child == nullptr) return mDefault;
         if constexpr (std::is_same_v<T, bool>) {
@@ -80,6 +82,7 @@ class AccessorComponentKey {
     /// Stores the value, or removes the child when the value is the default.
     void Set(AVTree* tree, const T& value) const {
         LUMORA_CHECK(tree);
+        if (tree == nullptr) return;
         if (value == mDefault) {
             if (tree->FindChild(mName) != nullptr) tree->Remove(mName);
             return;
