@@ -15,7 +15,7 @@ namespace lumora {
 using FileTypeListEntry = std::pair<std::string, std::string>;
 
 /// The portable interface of the choosers that ask the user for a file or folder. A chooser that
-/// is cancelled answers false and leaves the out specification unchanged.
+/// is cancelled answers false and leaves the out FileSpec unchanged.
 class BaseFileChooser {
   public:
     explicit BaseFileChooser(std::string prompt) : prompt_(std::move(prompt)) {}
@@ -56,11 +56,11 @@ class HostFileChooser : public BaseFileChooser {
                            const FileFilter* filter) override;
     bool ChooseFile(const FileFlavor& flavor, FileSpec& chosen, const FileFilter* filter) override;
     bool ChooseFolder(FileSpec& chosen, const FileFilter* filter) override;
-    /// The specification of "/".
+    /// The FileSpec of "/".
     bool CurrentVolumeRoot(FileSpec& chosen) override;
     /// Asks for a file of a type number of the file-type table.
     bool ChooseFileOfType(uint32_t number, FileSpec& chosen);
-    /// The specification of a path; a missing file is no error.
+    /// The FileSpec of a path; a missing file is no error.
     static void MakeFileSpec(FileSpec& spec, const std::string& path);
 
     /// The type list offered for the flavors: each flavor, then "All Files" ("*.*").

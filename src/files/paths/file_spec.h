@@ -20,7 +20,7 @@ using ExtendedFinderInfoRecord = std::array<uint8_t, 16>;
 /// The one way the engine names a file or folder: a value holding one directory entry, whose
 /// operations raise BR_X errors instead of answering status codes.
 ///
-/// A specification made from a path holds an entry also when nothing exists there: being valid
+/// A FileSpec made from a path holds an entry also when nothing exists there: being valid
 /// (an entry is held) and existing (something is at the path) are separate questions.
 class FileSpec {
   public:
@@ -162,7 +162,7 @@ class FileSpec {
     /// examined and count receives the number listed (fewer than asked: no more children).
     std::vector<FileSpec> ListEntries(int32_t& startIndex, int32_t& count) const;
     /// The first existing entry of the name in this folder or below it, depth first; an empty
-    /// specification when there is none.
+    /// FileSpec when there is none.
     FileSpec FindInTree(const std::string& name) const;
     /// Deletes the folder with everything in it, or the file; nothing when it does not exist.
     void DeleteTree() const;

@@ -181,7 +181,7 @@ bool FileRef::IsRelative() const {
 }
 
 void FileRef::StoreFileSpec(const FileSpec& target) {
-    // A specification that names nothing stores nothing, rather than the bare root.
+    // A FileSpec that names nothing stores nothing, rather than the bare root.
     if (!target.IsValid()) {
         StorePath("");
         return;

@@ -74,7 +74,7 @@ class FileRef : public FileReference::FileReferenceEditorBase, public FileFilter
     /// Initialises the element and stores the path against the current base, then takes the
     /// new base when it exists.
     void SetFromPath(const std::string& path, const FileSpec& base);
-    /// As SetFromPath, for a file specification.
+    /// As SetFromPath, for a FileSpec.
     void SetFromFileSpec(const FileSpec& target, const FileSpec& base);
     /// The name of the element.
     std::string ElementName() const;

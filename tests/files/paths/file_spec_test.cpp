@@ -51,7 +51,7 @@ TEST_F(FileSpecTest, MissingFileIsValidAndCanBeCreated) {
     EXPECT_EQ(spec.Size(), 0u);
 }
 
-TEST_F(FileSpecTest, EmptySpecificationAnswersEmptyTextsAndRaisesOnQuestions) {
+TEST_F(FileSpecTest, EmptyFileSpecAnswersEmptyTextsAndRaisesOnQuestions) {
     const FileSpec empty;
     EXPECT_FALSE(empty.IsValid());
     EXPECT_EQ(empty.FullPath(), "");
