@@ -1,23 +1,19 @@
 #!/usr/bin/env bash
 # Fails when a file under src/<a> includes a header of a folder built later than <a>.
-# The order is LUMORA_SUBSYSTEMS of the top CMakeLists.txt, with one addition: the subpicture
-# codec (src/subpicture/codec) sits right after build, below sessions, while the rest of
-# src/subpicture keeps its own place.
+# The order is LUMORA_SUBSYSTEMS of the top CMakeLists.txt.
 # Usage: check_layering.sh [SOURCE_DIR]
 set -euo pipefail
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 cd "$root"
 
 order=$(sed -n '/^set(LUMORA_SUBSYSTEMS/,/)/p' CMakeLists.txt |
-  sed -e 's/set(LUMORA_SUBSYSTEMS//' -e 's/)//' | tr -s ' \n' '\n' | sed '/^$/d' |
-  sed 's|^build$|build\nsubpicture/codec|' | tr '\n' ' ')
+  sed -e 's/set(LUMORA_SUBSYSTEMS//' -e 's/)//' | tr -s ' \n' '\n' | sed '/^$/d' | tr '\n' ' ')
 test -n "$order" || { echo "no LUMORA_SUBSYSTEMS list in CMakeLists.txt"; exit 1; }
 
 grep -rnH --include='*.h' --include='*.cpp' --include='*.c' \
   '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' src |
   awk -v order="$order" '
     function folder_of(path) {
-      if (path ~ /^subpicture\/codec\//) return "subpicture/codec"
       sub(/\/.*/, "", path)
       return path
     }

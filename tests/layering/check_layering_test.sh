@@ -11,14 +11,14 @@ check=$source_dir/scripts/check_layering.sh
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp "$source_dir/CMakeLists.txt" "$work/"
-mkdir -p "$work/src/runtime" "$work/src/sessions" "$work/src/subpicture/codec"
+mkdir -p "$work/src/runtime" "$work/src/sessions" "$work/src/subpicture_codec"
 printf '#include "runtime/a.h"\n#include "platform/avi/x.h"\n' > "$work/src/runtime/a.cpp"
-printf '#include "records/r.h"\n#include "build/b.h"\n' > "$work/src/subpicture/codec/c.cpp"
-printf '#include "subpicture/codec/c.h"\n' > "$work/src/sessions/s.cpp"
+printf '#include "records/r.h"\n#include "build/b.h"\n' > "$work/src/subpicture_codec/c.cpp"
+printf '#include "subpicture_codec/c.h"\n' > "$work/src/sessions/s.cpp"
 "$check" "$work"
 
 printf '#include "files/model/x.h"\n' >> "$work/src/runtime/a.cpp"
-printf '#include "sessions/s.h"\n' >> "$work/src/subpicture/codec/c.cpp"
+printf '#include "sessions/s.h"\n' >> "$work/src/subpicture_codec/c.cpp"
 printf '#include "subpicture/p.h"\n' >> "$work/src/sessions/s.cpp"
 if report=$("$check" "$work"); then
   echo "includes against the order passed the check"

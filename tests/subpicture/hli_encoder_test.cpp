@@ -13,7 +13,7 @@
 #include "sessions/session_codes.h"
 #include "sessions/session_handle.h"
 #include "sessions/stream_types.h"
-#include "subpicture/encode/hli_encoder.h"
+#include "subpicture/hli_encoder.h"
 #include "tree/avtree.h"
 
 extern "C" {

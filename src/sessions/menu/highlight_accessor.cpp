@@ -4,7 +4,7 @@
 
 #include "runtime/assertion.h"
 #include "runtime/errors.h"
-#include "subpicture/codec/subpicture_unit.h"
+#include "subpicture_codec/subpicture_unit.h"
 
 namespace lumora {
 

@@ -8,8 +8,8 @@
 #include "runtime/errors.h"
 #include "sessions/session_codes.h"
 #include "sessions/stream_types.h"
-#include "subpicture/codec/subpicture_rle.h"
-#include "subpicture/codec/subpicture_unit.h"
+#include "subpicture_codec/subpicture_rle.h"
+#include "subpicture_codec/subpicture_unit.h"
 #include "tree/multi_node.h"
 
 namespace lumora {

@@ -3,7 +3,7 @@
 
 #include <sstream>
 
-#include "subpicture/codec/meta_assembler.h"
+#include "subpicture_codec/meta_assembler.h"
 #include "subpicture_test_support.h"
 
 namespace lumora {

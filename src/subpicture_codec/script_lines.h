@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "subpicture/codec/meta_assembler.h"
+#include "subpicture_codec/meta_assembler.h"
 
 namespace lumora::script_lines {
 

@@ -1,10 +1,10 @@
-#include "subpicture/codec/hli_from_params.h"
+#include "subpicture_codec/hli_from_params.h"
 
 #include <gtest/gtest.h>
 
 #include "hli_test_tree.h"
 #include "runtime/errors.h"
-#include "subpicture/codec/subpicture_unit.h"
+#include "subpicture_codec/subpicture_unit.h"
 
 namespace lumora {
 namespace {

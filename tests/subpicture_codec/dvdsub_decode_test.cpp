@@ -4,7 +4,7 @@
 #include <cstring>
 #include <functional>
 
-#include "subpicture/codec/subpicture_unit.h"
+#include "subpicture_codec/subpicture_unit.h"
 #include "subpicture_test_support.h"
 
 extern "C" {

@@ -1,4 +1,4 @@
-#include "subpicture/codec/hli_from_params.h"
+#include "subpicture_codec/hli_from_params.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -6,7 +6,7 @@
 
 #include "records/hli.h"
 #include "runtime/errors.h"
-#include "subpicture/codec/subpicture_unit.h"
+#include "subpicture_codec/subpicture_unit.h"
 
 namespace lumora {
 namespace {

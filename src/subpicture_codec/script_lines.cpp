@@ -1,4 +1,4 @@
-#include "subpicture/codec/script_lines.h"
+#include "subpicture_codec/script_lines.h"
 
 #include <algorithm>
 

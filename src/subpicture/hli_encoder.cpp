@@ -1,4 +1,4 @@
-#include "subpicture/encode/hli_encoder.h"
+#include "subpicture/hli_encoder.h"
 
 #include <string>
 #include <string_view>
@@ -11,7 +11,7 @@
 #include "sessions/session_codes.h"
 #include "sessions/stream_handle.h"
 #include "sessions/tree_file.h"
-#include "subpicture/codec/hli_from_params.h"
+#include "subpicture_codec/hli_from_params.h"
 #include "tree/multi_node.h"
 
 namespace lumora {

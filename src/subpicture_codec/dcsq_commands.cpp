@@ -1,4 +1,4 @@
-#include "subpicture/codec/dcsq_commands.h"
+#include "subpicture_codec/dcsq_commands.h"
 
 #include <stdexcept>
 #include <string>

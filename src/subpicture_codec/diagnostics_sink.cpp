@@ -1,4 +1,4 @@
-#include "subpicture/codec/diagnostics_sink.h"
+#include "subpicture_codec/diagnostics_sink.h"
 
 #include <mutex>
 #include <utility>

@@ -5,7 +5,7 @@
 #include <random>
 
 #include "records/byte_stream.h"
-#include "subpicture/codec/dcsq_compiler.h"
+#include "subpicture_codec/dcsq_compiler.h"
 
 namespace lumora::testing {
 

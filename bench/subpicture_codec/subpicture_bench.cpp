@@ -9,10 +9,10 @@
 #include <sstream>
 
 #include "records/byte_stream.h"
-#include "subpicture/codec/dcsq_compiler.h"
-#include "subpicture/codec/meta_assembler.h"
-#include "subpicture/codec/subpicture_rle.h"
-#include "subpicture/codec/subpicture_unit.h"
+#include "subpicture_codec/dcsq_compiler.h"
+#include "subpicture_codec/meta_assembler.h"
+#include "subpicture_codec/subpicture_rle.h"
+#include "subpicture_codec/subpicture_unit.h"
 #include "tree/multi_node.h"
 
 namespace lumora {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "hli_test_tree.h"
-#include "subpicture/codec/hli_from_params.h"
+#include "subpicture_codec/hli_from_params.h"
 
 extern "C" {
 #include <dvdread/nav_read.h>

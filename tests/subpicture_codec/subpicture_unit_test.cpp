@@ -1,4 +1,4 @@
-#include "subpicture/codec/subpicture_unit.h"
+#include "subpicture_codec/subpicture_unit.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 
 #include "records/bit_engine.h"
 #include "runtime/pixmap.h"
-#include "subpicture/codec/diagnostics_sink.h"
+#include "subpicture_codec/diagnostics_sink.h"
 #include "tree/multi_node.h"
 
 namespace lumora::testing {

@@ -1,11 +1,11 @@
-#include "subpicture/codec/dcsq_compiler.h"
+#include "subpicture_codec/dcsq_compiler.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 
 #include "runtime/debug_output.h"
-#include "subpicture/codec/dcsq_lexer.h"
+#include "subpicture_codec/dcsq_lexer.h"
 #include "subpicture_test_support.h"
 
 namespace lumora {

@@ -1,4 +1,4 @@
-#include "subpicture/codec/subpicture_rle.h"
+#include "subpicture_codec/subpicture_rle.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "subpicture/codec/meta_assembler.h"
+#include "subpicture_codec/meta_assembler.h"
 
 #include <cmath>
 #include <stdexcept>
 #include <string_view>
 
-#include "subpicture/codec/diagnostics_sink.h"
-#include "subpicture/codec/script_lines.h"
+#include "subpicture_codec/diagnostics_sink.h"
+#include "subpicture_codec/script_lines.h"
 #include "tree/multi_node.h"
 
 namespace lumora {

@@ -1,8 +1,8 @@
 // WipeIn and WipeOut: one colour change whose column or line range moves step by step.
 #include <stdexcept>
 
-#include "subpicture/codec/meta_assembler.h"
-#include "subpicture/codec/script_lines.h"
+#include "subpicture_codec/meta_assembler.h"
+#include "subpicture_codec/script_lines.h"
 
 namespace lumora {
 namespace {

@@ -1,4 +1,4 @@
-#include "subpicture/codec/dcsq_compiler.h"
+#include "subpicture_codec/dcsq_compiler.h"
 
 #include <array>
 #include <iterator>
@@ -6,9 +6,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "subpicture/codec/dcsq_commands.h"
-#include "subpicture/codec/dcsq_lexer.h"
-#include "subpicture/codec/diagnostics_sink.h"
+#include "subpicture_codec/dcsq_commands.h"
+#include "subpicture_codec/dcsq_lexer.h"
+#include "subpicture_codec/diagnostics_sink.h"
 
 namespace lumora {
 namespace {

@@ -1,13 +1,13 @@
-#include "subpicture/codec/subpicture_unit.h"
+#include "subpicture_codec/subpicture_unit.h"
 
 #include <sstream>
 #include <string>
 
 #include "records/byte_stream.h"
 #include "runtime/errors.h"
-#include "subpicture/codec/dcsq_compiler.h"
-#include "subpicture/codec/meta_assembler.h"
-#include "subpicture/codec/subpicture_rle.h"
+#include "subpicture_codec/dcsq_compiler.h"
+#include "subpicture_codec/meta_assembler.h"
+#include "subpicture_codec/subpicture_rle.h"
 
 namespace lumora {
 namespace {

@@ -1,4 +1,4 @@
-#include "subpicture/codec/meta_assembler.h"
+#include "subpicture_codec/meta_assembler.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <sstream>
 
-#include "subpicture/codec/dcsq_compiler.h"
+#include "subpicture_codec/dcsq_compiler.h"
 #include "subpicture_test_support.h"
 
 namespace lumora {

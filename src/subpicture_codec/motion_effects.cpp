@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "subpicture/codec/meta_assembler.h"
-#include "subpicture/codec/script_lines.h"
+#include "subpicture_codec/meta_assembler.h"
+#include "subpicture_codec/script_lines.h"
 
 namespace lumora {
 namespace {

@@ -1,4 +1,4 @@
-#include "subpicture/codec/dcsq_lexer.h"
+#include "subpicture_codec/dcsq_lexer.h"
 
 #include <array>
 
