@@ -297,6 +297,11 @@ void DVDBaseStream::GetFilePathOfKey(const std::string& key, std::string& path) 
 void DVDBaseStream::SetFileRefKey(const std::string& key, const std::string& path) {
     AVTree* tree = GetStreamTree();
     if (tree == nullptr) ThrowDVDErrMsg(code::kNoStreamData, "no stream tree available");
+    if (key == GetRawFileKey()) {
+        // The cached path and date belong to the file referred to until now.
+        data_->rawFileFullPath.clear();
+        data_->modDate = DVDBaseStreamData::kDateUnread;
+    }
     if (path.empty()) {
         if (tree->FindChild(key) != nullptr) tree->Remove(key);
         return;
@@ -341,8 +346,6 @@ int32_t DVDBaseStream::SetRawFile(const std::string& path) {
     try {
         if (const int32_t result = EnsureOpen(); result != 0) return result;
         SetFileRefKey(GetRawFileKey(), path);
-        data_->rawFileFullPath.clear();
-        data_->modDate = DVDBaseStreamData::kDateUnread;
         return 0;
     } catch (const BR_X& error) {
         return CodeOf(error);

@@ -2,6 +2,7 @@
 
 #include "runtime/errors.h"
 #include "sessions/session_codes.h"
+#include "sessions/session_errors.h"
 
 namespace lumora {
 
@@ -16,7 +17,7 @@ int32_t Coded(DVDBaseStream* stream, Operation operation) {
     try {
         return operation(*stream);
     } catch (const BR_X& error) {
-        return error.GetCode() != 0 ? error.GetCode() : code::kUnexpected;
+        return CodeOf(error);
     } catch (...) {
         return code::kUnexpected;
     }

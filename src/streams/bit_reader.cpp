@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "runtime/byte_order.h"
+
 namespace lumora {
 
 namespace {
@@ -48,9 +50,7 @@ int32_t BitReader::Load(int32_t offset, int64_t want) {
 // from the cursor; 8 are taken so that one shift serves every width and alignment.
 uint64_t BitReader::Word64BE() const {
     const uint8_t* p = window_.get() + cursor_;
-    uint64_t word = 0;
-    for (int i = 0; i < 8; ++i) word = (word << 8) | p[i];
-    return word;
+    return (uint64_t{ReadBig32(p)} << 32) | ReadBig32(p + 4);
 }
 
 uint32_t BitReader::WordLE() const {

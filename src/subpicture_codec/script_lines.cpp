@@ -2,12 +2,9 @@
 
 #include <algorithm>
 
+#include "subpicture_codec/subpicture_rle.h"
+
 namespace lumora::script_lines {
-namespace {
-
-constexpr std::int32_t kUnitHeaderBytes = 4;
-
-}  // namespace
 
 std::string FourValues(const char* keyword, std::int32_t a, std::int32_t b, std::int32_t c,
                        std::int32_t d) {

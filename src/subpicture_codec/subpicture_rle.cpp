@@ -8,7 +8,6 @@
 namespace lumora {
 namespace {
 
-constexpr std::int32_t kUnitHeaderBytes = 4;
 constexpr std::uint32_t kLongestCodedRun = 255;
 // Lines and columns reach the pixmap as 16-bit numbers.
 constexpr std::uint32_t kMaxPixmapSide = 0x7FFF;

@@ -11,6 +11,9 @@
 
 namespace lumora {
 
+/// Bytes in front of a subpicture unit's pixels: the unit size and the command table offset.
+inline constexpr std::int32_t kUnitHeaderBytes = 4;
+
 /// Locks a pixmap's pixels for as long as it lives when the pixmap asks for it.
 class PixLock {
   public:

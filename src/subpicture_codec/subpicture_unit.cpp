@@ -12,8 +12,6 @@
 namespace lumora {
 namespace {
 
-constexpr std::size_t kHeaderBytes = 4;
-
 void PutBig16(std::vector<Byte>& out, std::size_t value) {
     out.push_back(static_cast<Byte>(value >> 8));
     out.push_back(static_cast<Byte>(value));
@@ -23,12 +21,12 @@ void PutBig16(std::vector<Byte>& out, std::size_t value) {
 
 std::vector<Byte> AssembleSubpictureUnit(std::span<const Byte> pixels,
                                          std::span<const Byte> table) {
-    const std::size_t bytes = kHeaderBytes + pixels.size() + table.size();
+    const std::size_t bytes = std::size_t{kUnitHeaderBytes} + pixels.size() + table.size();
     const std::size_t size = bytes + bytes % 2;
     std::vector<Byte> unit;
     unit.reserve(size);
     PutBig16(unit, size);
-    PutBig16(unit, kHeaderBytes + pixels.size());
+    PutBig16(unit, std::size_t{kUnitHeaderBytes} + pixels.size());
     unit.insert(unit.end(), pixels.begin(), pixels.end());
     unit.insert(unit.end(), table.begin(), table.end());
     if (size != bytes) unit.push_back(0xFF);
@@ -50,7 +48,7 @@ std::vector<Byte> EncodeSubpictureUnit(PIPixmap& picture, const AVTreeNode& stre
     if (tableBytes > kMaxDisplayControlBytes)
         ThrowDVDErrMsg(kSubpictureTableOverflow, "command storage overflow");
     const std::size_t unitBytes =
-        kHeaderBytes + pixels.size() + static_cast<std::size_t>(tableBytes);
+        std::size_t{kUnitHeaderBytes} + pixels.size() + static_cast<std::size_t>(tableBytes);
     if (unitBytes + unitBytes % 2 > kMaxSubpictureUnitBytes)
         ThrowDVDErrMsg(kSubpictureTableOverflow,
                        "subpicture unit of " + std::to_string(unitBytes + unitBytes % 2) +
@@ -61,7 +59,7 @@ std::vector<Byte> EncodeSubpictureUnit(PIPixmap& picture, const AVTreeNode& stre
     // compiled without error to exactly the size the assembler announced.
     MemorySink table;
     const int result = ParseDCSQScript(script.str(), table,
-                                       static_cast<std::uint16_t>(kHeaderBytes + pixels.size()));
+                                       static_cast<std::uint16_t>(std::size_t{kUnitHeaderBytes} + pixels.size()));
     if (result != 0 || table.Bytes().size() != static_cast<std::size_t>(tableBytes))
         ThrowDVDErrMsg(kSubpictureTableOverflow,
                        "display-control script does not compile to its announced " +

@@ -13,6 +13,7 @@
 #include "files/paths/file_copy_status.h"
 #include "files/paths/file_spec.h"
 #include "files/paths/path_strings.h"
+#include "runtime/debug_output.h"
 #include "runtime/errors.h"
 
 namespace lumora {
@@ -123,7 +124,10 @@ void takeDestinationName(const FileSpec& partial, const FileSpec& destination) {
         FileSpec(asidePath).MoveTo(FileSpec(target));
         throw;
     }
-    FileSpec(asidePath).EntryHandle().Remove();
+    // The copy holds the name already; an earlier file that cannot be removed stays beside it
+    // under its hidden name, and the debug output says where.
+    if (FileSpec(asidePath).EntryHandle().Remove() != 0)
+        DebugOutput("Could not remove the replaced file " + asidePath + "\n");
 }
 
 /// Copies a link as a link, to the same target: a link that leads nowhere or into a loop is

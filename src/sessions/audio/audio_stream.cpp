@@ -74,7 +74,6 @@ int64_t AudioStream::GetSize(bool) {
 }
 
 int32_t AudioStream::GetBitRate() {
-    if (EnsureOpen() != 0) return 0;
     const double duration = GetDuration();
     // A stream of no length has no rate; the division would not give a number.
     if (!(duration > 0.0)) return 0;

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "runtime/errors.h"
+#include "sessions/kept_param_manager.h"
 #include "sessions/session_codes.h"
 #include "sessions/stream_types.h"
 #include "tree/multi_node.h"
@@ -40,13 +41,7 @@ int32_t HLIStream::EnsureOpen() {
     return EnsureOpenWith(true, [this] { GetHLIParamManager(); });
 }
 
-HLIParamManager* HLIStream::GetHLIParamManager() {
-    AVTree* tree = ThrowIfNilMsg(GetStreamTree(), "Stream tree must be initialized to get param manager");
-    DVDBaseStreamData* data = SharedData();
-    if (auto* manager = dynamic_cast<HLIParamManager*>(data->ParamManager())) return manager;
-    data->SetParamManager(std::make_unique<HLIParamManager>(tree->GetOrAddTree("HLIParams")));
-    return static_cast<HLIParamManager*>(data->ParamManager());
-}
+HLIParamManager* HLIStream::GetHLIParamManager() { return KeptParamManager<HLIParamManager>(*this, "HLIParams"); }
 
 int32_t HLIStream::OpenNavigation() {
     if (IsProxy()) return code::kProxyStream;

@@ -6,6 +6,7 @@
 
 #include "runtime/debug_output.h"
 #include "runtime/errors.h"
+#include "sessions/kept_param_manager.h"
 #include "sessions/session_codes.h"
 #include "sessions/stream_types.h"
 #include "subpicture_codec/subpicture_rle.h"
@@ -60,13 +61,7 @@ int32_t SPUStream::EnsureOpen() {
     return EnsureOpenWith(true, [this] { GetSPUParamManager(); });
 }
 
-SPUParamManager* SPUStream::GetSPUParamManager() {
-    AVTree* tree = ThrowIfNilMsg(GetStreamTree(), "Stream tree must be initialized to get param manager");
-    DVDBaseStreamData* data = SharedData();
-    if (auto* manager = dynamic_cast<SPUParamManager*>(data->ParamManager())) return manager;
-    data->SetParamManager(std::make_unique<SPUParamManager>(tree->GetOrAddTree("SPUParams")));
-    return static_cast<SPUParamManager*>(data->ParamManager());
-}
+SPUParamManager* SPUStream::GetSPUParamManager() { return KeptParamManager<SPUParamManager>(*this, "SPUParams"); }
 
 int32_t SPUStream::OpenNavigation() {
     if (IsProxy()) return code::kProxyStream;

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "runtime/errors.h"
+#include "sessions/kept_param_manager.h"
 #include "sessions/session_codes.h"
 #include "sessions/session_errors.h"
 #include "sessions/video/video_codes.h"
@@ -56,12 +57,8 @@ int32_t MPEGStillStream::EnsureOpen() {
 }
 
 void MPEGStillStream::CreateParamManager() {
-    AVTree* tree =
-        ThrowIfNilMsg(GetStreamTree(), "Stream tree must be initialized to get param manager");
-    if (SharedData()->ParamManager() == nullptr) {
-        SharedData()->SetParamManager(
-            std::make_unique<MPEGStillParamManager>(tree->GetOrAddTree("MPEGStillParams")));
-    }
+    KeptParamManager<MPEGStillParamManager>(*this, "MPEGStillParams");
+    AVTree* tree = GetStreamTree();
     if (!IsPromise()) return;
     if (tree->FindChild("Duration") == nullptr) {
         tree->SetInt("AUInfoSize", 0);

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "files/paths/file_spec.h"
+#include "files/paths/path_strings.h"
 #include "runtime/errors.h"
 #include "sessions/base_session.h"
 #include "sessions/session_codes.h"
@@ -225,9 +226,8 @@ void MPEGVideoStreamAVTree::ParseRawFile(ParserProgressProc progress, void* user
 std::unique_ptr<rt_stream> MPEGVideoStreamAVTree::OpenRawFileStream() {
     std::string path;
     GetRawFileFullPath(path);
-    const size_t dot = path.rfind('.');
     std::unique_ptr<rt_stream> stream;
-    if (dot != std::string::npos && path.compare(dot + 1, std::string::npos, "avi") == 0) {
+    if (FileExtension(path) == "avi") {
         stream = std::make_unique<matrox_rt_stream>(path);
     } else {
         stream = std::make_unique<universal_file_rt_stream>(path, file_open::kRead);
