@@ -26,6 +26,13 @@ bool IsWithin(const AVTreeNode* node, const AVTreeNode* ancestor) {
     return false;
 }
 
+// A counted handle on the node when handles hold it already; none for a node nobody counts,
+// which a handle of its own would delete when it lets go.
+AVTreeNodeRef HoldIfCounted(const AVTreeMultiNode* node) {
+    if (node == nullptr || node->RefCount() <= 0) return AVTreeNodeRef();
+    return AVTreeNodeRef(const_cast<AVTreeMultiNode*>(node), existingRefLegal);
+}
+
 }  // namespace
 
 BadEditorExcept::BadEditorExcept(std::string_view word)
@@ -244,6 +251,9 @@ EditorRecord EditorSetBase::AddCopyNamed(const AVTreeNode* node, std::string_vie
 }
 
 // ---- read-only editors ----
+
+ConstEditorBase::ConstEditorBase(const AVTreeMultiNode* node)
+    : node_(node), hold_(HoldIfCounted(node)) {}
 
 void ConstEditorBase::CheckValid() const {
     if (node_ == nullptr) throw BadEditorExcept("editor");
