@@ -3,6 +3,7 @@
 #include <string>
 
 #include "runtime/assertion.h"
+#include "tree/accessor.h"
 #include "tree/multi_node.h"
 #include "tree/node_cache.h"
 #include "tree/undo_recorders.h"
@@ -27,9 +28,12 @@ bool IsWithin(const AVTreeNode* node, const AVTreeNode* ancestor) {
 }
 
 // A counted handle on the node when handles hold it already; none for a node nobody counts,
-// which a handle of its own would delete when it lets go.
+// which a handle of its own would delete when it lets go. The shared empty nodes live to the
+// end of the process and are read by every document: counting them would make readers on
+// different threads write to one count.
 AVTreeNodeRef HoldIfCounted(const AVTreeMultiNode* node) {
     if (node == nullptr || node->RefCount() <= 0) return AVTreeNodeRef();
+    if (node == EmptyTreePrototype() || node == EmptyArrayPrototype()) return AVTreeNodeRef();
     return AVTreeNodeRef(const_cast<AVTreeMultiNode*>(node), existingRefLegal);
 }
 

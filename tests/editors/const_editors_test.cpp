@@ -203,6 +203,19 @@ TEST(ConstEditors, AReaderOfAnUncountedNodeOnlyPointsAtIt) {
     EXPECT_EQ(own.RefCount(), 0) << "no handle took the caller's own object";
 }
 
+// The shared empty nodes serve every document, on any thread: readers leave their counts alone.
+TEST(ConstEditors, ReadersOfTheSharedEmptyNodesDoNotCountThem) {
+    Script script;
+    const int32_t tree_count = EmptyTreePrototype()->RefCount();
+    const int32_t array_count = EmptyArrayPrototype()->RefCount();
+    const ConstLumoraEditor root(script.Root());
+    const ConstVMGEditor manager = root.GetVMG();
+    const ConstEditorArray<ConstVTSEditor> title_sets = root.GetVTS();
+    EXPECT_EQ(EmptyTreePrototype()->RefCount(), tree_count);
+    EXPECT_EQ(EmptyArrayPrototype()->RefCount(), array_count);
+    EXPECT_EQ(script.Root()->RefCount(), 2) << "the document's own handle and the reader's";
+}
+
 TEST(ConstEditors, SetsFindTheirElementsByName) {
     Script script(
         "DVDTitle = { sessionFiles = { sf1 = { streamDescriptions = { ID_3 = { id = 3; }; }; }; }; "
