@@ -37,10 +37,10 @@ class EditorArray;
 template <class T>
 class EditorSet;
 
-#define LUMORA_PLAIN_EDITOR(Name, Base)                          \
+#define LUMORA_PLAIN_EDITOR(Name, Base)                         \
     class Name : public ElementEditor<Name, AuthorCore::Base> { \
-      public:                                                    \
-        using ElementEditor::ElementEditor;                      \
+      public:                                                   \
+        using ElementEditor::ElementEditor;                     \
     }
 
 LUMORA_PLAIN_EDITOR(AutoDVDEditor, AutoDVDEditorBase);
@@ -53,7 +53,6 @@ LUMORA_PLAIN_EDITOR(PTLLevelEditor, ParentalManagementTableEditorBase);
 LUMORA_PLAIN_EDITOR(TT_PB_TYEditor, TT_PB_TYEditorBase);
 LUMORA_PLAIN_EDITOR(PTTEditor, PTTEditorBase);
 LUMORA_PLAIN_EDITOR(SRPEditor, SRPEditorBase);
-LUMORA_PLAIN_EDITOR(EntryPointEditor, EntryPointEditorBase);
 LUMORA_PLAIN_EDITOR(LocationEditor, LocationEditorBase);
 LUMORA_PLAIN_EDITOR(AudioStreamControlEditor, AudioStreamControlEditorBase);
 LUMORA_PLAIN_EDITOR(SPStreamControlEditor, SPStreamControlEditorBase);
@@ -72,6 +71,24 @@ LUMORA_PLAIN_EDITOR(ATTEditor, ATTEditorBase);
 LUMORA_PLAIN_EDITOR(PrimaryVolumeDescriptorEditor, PrimaryVolumeDescriptorEditorBase);
 
 #undef LUMORA_PLAIN_EDITOR
+
+/// One entry point of a program chain: a cell start ("JUMPPT") or a program entry ("PGENTRY").
+class EntryPointEditor : public ElementEditor<EntryPointEditor, AuthorCore::EntryPointEditorBase> {
+  public:
+    using ElementEditor::ElementEditor;
+    bool IsJumpPoint() const;
+    bool IsProgramEntry() const;
+    /// A jump point's cell number (its position in the chain's entry points, from 1); for any
+    /// other entry point its program number (1 + the program entries before it).
+    int32_t GetNumber() const;
+    /// "userName (n)" when the entry point has a user name, else "Cell n" or "PG n".
+    std::string GetDisplayName() const;
+    /// The cell commands ("CellCommand", created with an undo record when absent).
+    CommandArray& GetCellCommands(CommandArray& array);
+    /// The number of cell commands; creates nothing.
+    uint32_t GetCellCommandCount() const;
+    bool HasCellCommands() const;
+};
 
 /// The register names of a script.
 class CMDEditor : public ElementEditor<CMDEditor, AuthorCore::CMDEditorBase> {
@@ -99,8 +116,8 @@ class OverviewEditor : public ElementEditor<OverviewEditor, AuthorCore::Overview
 
 class CommandEditor : public ElementEditor<CommandEditor, AuthorCore::CommandEditorBase> {
   public:
-    using ElementEditor::ElementEditor;
     using CommandEditorBase::GetComponents;
+    using ElementEditor::ElementEditor;
     ComponentsEditor& GetComponents(ComponentsEditor& editor);
 };
 
