@@ -12,6 +12,8 @@
 namespace lumora {
 
 class TTEditorArray;
+class PGCArray;
+class VTSEditorArray;
 class TitleSRPEditorArray;
 class MenuSRPEditorArray;
 class LUEditorArray;
@@ -50,7 +52,6 @@ LUMORA_PLAIN_EDITOR(SFStreamDescriptionEditor, SFStreamDescriptionEditorBase);
 LUMORA_PLAIN_EDITOR(VMGIEditor, VMGIEditorBase);
 LUMORA_PLAIN_EDITOR(VMGOverviewEditor, VMGOverviewEditorBase);
 LUMORA_PLAIN_EDITOR(PTLLevelEditor, ParentalManagementTableEditorBase);
-LUMORA_PLAIN_EDITOR(TT_PB_TYEditor, TT_PB_TYEditorBase);
 LUMORA_PLAIN_EDITOR(PTTEditor, PTTEditorBase);
 LUMORA_PLAIN_EDITOR(SRPEditor, SRPEditorBase);
 LUMORA_PLAIN_EDITOR(LocationEditor, LocationEditorBase);
@@ -171,6 +172,10 @@ class PGCEditor : public ElementEditor<PGCEditor, AuthorCore::PGCEditorBase> {
     ColorPaletteEditor& GetColorPaletteEntry(uint32_t index, ColorPaletteEditor& editor);
     NavigationControlEditor& GetNavigationControl(NavigationControlEditor& editor);
     OverviewEditor& GetOverview(OverviewEditor& editor);
+
+    // Titles.
+    /// True when the navigation control's "PGPlaybackMode" is 0; creates nothing.
+    bool IsSequential();
 };
 
 class LUEditor : public ElementEditor<LUEditor, AuthorCore::LanguageUnitEditorBase> {
@@ -193,6 +198,12 @@ class VMGEditor : public ElementEditor<VMGEditor, AuthorCore::VMGEditorBase> {
     EditorArray<PTLLevelArray>& GetParentalTable(EditorArray<PTLLevelArray>& table);
     /// "initialHasPTL" of the "overview" child (created when absent).
     bool GetInitialHasPTL();
+
+    // Children, created when absent.
+    using VMGEditorBase::GetMenuStreamAttributes;
+    using VMGEditorBase::GetVMGI;
+    VMGIEditor& GetVMGI(VMGIEditor& editor);
+    StreamAttributesEditor& GetMenuStreamAttributes(StreamAttributesEditor& editor);
 };
 
 class AMGEditor : public ElementEditor<AMGEditor, AuthorCore::AMGEditorBase> {
@@ -202,6 +213,16 @@ class AMGEditor : public ElementEditor<AMGEditor, AuthorCore::AMGEditorBase> {
     LUEditor& FindLanguageUnit(uint16_t code, LUEditor& editor);
     LUEditorArray& GetLUArray(LUEditorArray& array);
     LUEditor& GetLanguageUnit(uint32_t index, LUEditor& editor);
+
+    // Children, created when absent.
+    using AMGEditorBase::GetMenuStreamAttributes;
+    StreamAttributesEditor& GetMenuStreamAttributes(StreamAttributesEditor& editor);
+};
+
+/// The playback type of a title: four playback-type bits and the title type "TT_TY".
+class TT_PB_TYEditor : public ElementEditor<TT_PB_TYEditor, AuthorCore::TT_PB_TYEditorBase> {
+  public:
+    using ElementEditor::ElementEditor;
 };
 
 class TTEditor : public ElementEditor<TTEditor, AuthorCore::TTEditorBase> {
@@ -210,6 +231,25 @@ class TTEditor : public ElementEditor<TTEditor, AuthorCore::TTEditorBase> {
     EditorArray<PTTEditor>& GetPTTArray(EditorArray<PTTEditor>& array);
     uint32_t GetPTTCount();
     PTTEditor& FindPTT(std::string_view key, PTTEditor& editor);
+
+    // Playback type and title type.
+    /// The "TT_PB_TY" child, created with an undo record when absent.
+    TT_PB_TYEditor& GetPlaybackType(TT_PB_TYEditor& editor);
+    /// "TT_PB_TY1" to "TT_PB_TY4" for bit 1 to 4; std::out_of_range for any other bit, with
+    /// nothing changed.
+    uint32_t GetTT_PB_TYBit(uint32_t bit);
+    void SetTT_PB_TYBit(uint32_t bit, uint32_t value);
+    void SetTitleType(uint32_t value);
+    /// True when at most one title-domain program chain of the array names this title and it
+    /// is sequential and linked to no other chain; creates nothing.
+    bool IsOneSequentialPGCTitle(const PGCArray& pgcs);
+    /// "TT_TY" 0 for a title of one sequential program chain, else 1.
+    void UpdateTitleType(const PGCArray& pgcs);
+    /// A new part of title naming the search pointer and entry point: appended with an empty
+    /// beforeKey, else inserted before the part of that key (the tree's not-found error when
+    /// there is none).
+    PTTEditor AddPTT(const std::string& srpKey, const std::string& entryName,
+                     std::string_view beforeKey);
 };
 
 class VTSMEditor : public ElementEditor<VTSMEditor, AuthorCore::VTSMEditorBase> {
@@ -221,6 +261,8 @@ class VTSMEditor : public ElementEditor<VTSMEditor, AuthorCore::VTSMEditorBase> 
 class VTSEditor : public ElementEditor<VTSEditor, AuthorCore::VTSEditorBase> {
   public:
     using ElementEditor::ElementEditor;
+    using VTSEditorBase::GetMenuStreamAttributes;
+    using VTSEditorBase::GetTitleStreamAttributes;
     using VTSEditorBase::GetVTSM;
 
     TTEditorArray& GetTitleArray(TTEditorArray& array);
@@ -233,6 +275,20 @@ class VTSEditor : public ElementEditor<VTSEditor, AuthorCore::VTSEditorBase> {
     LUEditor& GetMenuLanguageUnit(uint32_t index, LUEditor& editor);
     TitleSRPEditorArray& GetTitleSRPArray(TitleSRPEditorArray& array);
     uint32_t GetTitleSRPCount();
+
+    // Titles and parts of title.
+    TTEditor& GetTitle(uint32_t index, TTEditor& editor);
+    /// The key of the title's entry program chain (the first title search pointer whose chain
+    /// has "entryType" set and names the title), "" when none; creates nothing.
+    std::string FindTitleEntryPGC(std::string_view titleKey, const PGCArray& pgcs);
+    /// Rebuilds the parts of title of every title from the entry points of its program chains.
+    /// Every look-up is made before the first change, so a dangling reference changes nothing.
+    void RebuildPTTs(const PGCArray& pgcs);
+    void UpdateTitleTypes(const PGCArray& pgcs);
+
+    // Stream attributes, created when absent.
+    StreamAttributesEditor& GetMenuStreamAttributes(StreamAttributesEditor& editor);
+    StreamAttributesEditor& GetTitleStreamAttributes(StreamAttributesEditor& editor);
 };
 
 /// A session-file entry of the registry.
