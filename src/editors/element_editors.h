@@ -7,6 +7,9 @@
 #include <string_view>
 
 #include "editors/element_editor.h"
+#include "editors/pgc_editor.h"
+#include "editors/stream_editor.h"
+#include "editors/track_editor.h"
 #include "schema/generated/element_bases.h"
 
 namespace lumora {
@@ -22,6 +25,7 @@ class EntryPointEditorArray;
 class StreamEditorArray;
 class ButtonActionEditorArray;
 class CommandArray;
+class PGCArray;
 class PTTEditor;
 class SRPEditor;
 class LUEditor;
@@ -59,10 +63,7 @@ LUMORA_PLAIN_EDITOR(AudioStreamControlEditor, AudioStreamControlEditorBase);
 LUMORA_PLAIN_EDITOR(SPStreamControlEditor, SPStreamControlEditorBase);
 LUMORA_PLAIN_EDITOR(ColorPaletteEditor, ColorPaletteEditorBase);
 LUMORA_PLAIN_EDITOR(NavigationControlEditor, NavigationControlEditorBase);
-LUMORA_PLAIN_EDITOR(TimeMarkerEditor, TimeMarkerEditorBase);
-LUMORA_PLAIN_EDITOR(StreamAttributeEditor, StreamAttributeEditorBase);
 LUMORA_PLAIN_EDITOR(VideoAttributeEditor, VideoEditorBase);
-LUMORA_PLAIN_EDITOR(AudioSPUAttributeEditor, AudioSubpictureStreamAttributeEditorBase);
 LUMORA_PLAIN_EDITOR(NetdiscEventEditor, NetdiscEventEditorBase);
 LUMORA_PLAIN_EDITOR(ComponentsEditor, ComponentsEditorBase);
 LUMORA_PLAIN_EDITOR(TextDataEditor, TextDataEditorBase);
@@ -108,13 +109,6 @@ class VolumeInformationEditor
     LayerBreakEditor& GetLayerBreak(LayerBreakEditor& editor);
 };
 
-class OverviewEditor : public ElementEditor<OverviewEditor, AuthorCore::OverviewEditorBase> {
-  public:
-    using ElementEditor::ElementEditor;
-    using OverviewEditorBase::GetLocation;
-    LocationEditor& GetLocation(LocationEditor& editor);
-};
-
 class CommandEditor : public ElementEditor<CommandEditor, AuthorCore::CommandEditorBase> {
   public:
     using CommandEditorBase::GetComponents;
@@ -129,53 +123,11 @@ class ButtonActionEditor
     CommandArray& GetCommandArray(CommandArray& array);
 };
 
-class StreamEditor : public ElementEditor<StreamEditor, AuthorCore::StreamEditorBase> {
-  public:
-    using ElementEditor::ElementEditor;
-    ButtonActionEditorArray& GetButtonArray(ButtonActionEditorArray& array);
-};
-
 class StreamAttributesEditor
     : public ElementEditor<StreamAttributesEditor, AuthorCore::StreamAttributesEditorBase> {
   public:
     using ElementEditor::ElementEditor;
     VideoAttributeEditor& GetVideoAttributes(VideoAttributeEditor& editor);
-};
-
-class TrackEditor : public ElementEditor<TrackEditor, AuthorCore::TrackEditorBase> {
-  public:
-    using ElementEditor::ElementEditor;
-    using TrackEditorBase::GetStream;
-    StreamEditorArray& GetStreamArray(StreamEditorArray& array);
-    StreamEditor& GetStream(uint32_t index, StreamEditor& editor);
-};
-
-class PGCEditor : public ElementEditor<PGCEditor, AuthorCore::PGCEditorBase> {
-  public:
-    using ElementEditor::ElementEditor;
-    using PGCEditorBase::GetOverview;
-    using PGCEditorBase::GetTrack;
-
-    uint32_t GetEntryPointCount();
-    /// The number of entry points of type "PGENTRY".
-    uint32_t GetProgramEntryCount();
-    EntryPointEditor& GetEntryPointByKey(std::string_view key, EntryPointEditor& editor);
-
-    TrackEditorArray& GetTrackArray(TrackEditorArray& array);
-    TrackEditor& GetTrack(uint32_t index, TrackEditor& editor);
-    EntryPointEditorArray& GetEntryPointArray(EntryPointEditorArray& array);
-    EditorArray<AudioStreamControlEditor>& GetAudioStreamControlArray(
-        EditorArray<AudioStreamControlEditor>& array);
-    EditorArray<SPStreamControlEditor>& GetSubpictureStreamControlArray(
-        EditorArray<SPStreamControlEditor>& array);
-    EditorArray<ColorPaletteEditor>& GetColorPaletteArray(EditorArray<ColorPaletteEditor>& array);
-    ColorPaletteEditor& GetColorPaletteEntry(uint32_t index, ColorPaletteEditor& editor);
-    NavigationControlEditor& GetNavigationControl(NavigationControlEditor& editor);
-    OverviewEditor& GetOverview(OverviewEditor& editor);
-
-    // Titles.
-    /// True when the navigation control's "PGPlaybackMode" is 0; creates nothing.
-    bool IsSequential();
 };
 
 class LUEditor : public ElementEditor<LUEditor, AuthorCore::LanguageUnitEditorBase> {
@@ -275,6 +227,17 @@ class VTSEditor : public ElementEditor<VTSEditor, AuthorCore::VTSEditorBase> {
     LUEditor& GetMenuLanguageUnit(uint32_t index, LUEditor& editor);
     TitleSRPEditorArray& GetTitleSRPArray(TitleSRPEditorArray& array);
     uint32_t GetTitleSRPCount();
+
+    // Domain checks; search pointers are resolved in the script's program chains. The menu
+    // checks create an absent menu domain.
+    /// Whether a menu program chain has closed-caption data for the field (1, else 2).
+    bool MenusHaveLine21Data(int32_t field, const PGCArray& pgcs);
+    bool TitlesHaveLine21Data(int32_t field, const PGCArray& pgcs);
+    /// Whether a menu program chain is not marked filtered in the overview.
+    bool MenusHaveUnfilteredPGC(const PGCArray& pgcs);
+    bool TitlesHaveUnfilteredPGC(const PGCArray& pgcs);
+    /// The menus first, then the titles.
+    bool HasUnfilteredPGC(const PGCArray& pgcs);
 
     // Titles and parts of title.
     TTEditor& GetTitle(uint32_t index, TTEditor& editor);

@@ -7,8 +7,6 @@
 namespace lumora {
 namespace {
 
-constexpr char kTitleDomain[] = "VTS";
-
 bool IsPlaybackTypeBit(uint32_t bit) {
     return bit >= 1 && bit <= 4;
 }
@@ -128,7 +126,7 @@ bool TTEditor::IsOneSequentialPGCTitle(const PGCArray& pgcs) {
     const std::string key = GetName();
     bool seen = false;
     for (PGCEditor chain : pgcs) {
-        if (chain.GetDomain() != kTitleDomain || chain.GetTtIDReference() != key) continue;
+        if (chain.GetDomainCode() != kDomainTitle || chain.GetTtIDReference() != key) continue;
         if (seen) return false;
         seen = true;
         const ChainLinks links = LinksOf(chain);
