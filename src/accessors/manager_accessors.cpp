@@ -5,6 +5,7 @@
 #include "accessors/accessor_support.h"
 #include "accessors/lumora_accessor.h"
 #include "accessors/pgc_accessor.h"
+#include "editors/stream_editor.h"
 #include "runtime/assertion.h"
 #include "runtime/errors.h"
 
@@ -42,8 +43,7 @@ void CheckParentalLevel(uint32_t level, std::string_view operation) {
 }  // namespace
 
 void SetSubpictureStreamCount(StreamAttributesEditor& attributes, uint32_t count) {
-    AudioSPUAttributeEditor subpicture(attributes.GetSubpicture());
-    subpicture.AudioSubpictureStreamAttributeEditorBase::SetStreamCount(count);
+    AudioSPUAttributeEditor(attributes.GetSubpicture()).SetStreamCount(count);
 }
 
 CBaseMGAccessor::CBaseMGAccessor(AVTree* tree, AVTree* root, std::string infoName,

@@ -25,8 +25,8 @@ inline constexpr uint32_t kMaximumParentalLevel = 8;
 /// The country code of no country: two letters Z.
 inline constexpr uint32_t kNoCountryCode = 0x5A5A;
 
-/// Sets the number of subpicture stream attributes of a domain's attributes (the "Subpicture"
-/// child is created when absent).
+/// Sets the number of subpicture stream attributes of a domain (the "Subpicture" child is
+/// created when absent), with as many attribute entries.
 void SetSubpictureStreamCount(StreamAttributesEditor& attributes, uint32_t count);
 
 /// What both managers share. Views the manager tree and the script root; owns neither.

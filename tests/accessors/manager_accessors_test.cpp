@@ -51,6 +51,7 @@ TEST_F(Managers, LanguageUnitsAreFoundOrAddedOnce) {
     EXPECT_EQ(vmg.GetLanguageUnitCount(), 1);
     EXPECT_EQ(units.GetLanguageCode(), 0x656Eu);
     EXPECT_EQ(MenuSubpictureCount(), 1u);
+    EXPECT_EQ(AsArray(root->Get("VMG/MenuStreamAttributes/Subpicture/Streams"))->Count(), 1u);
     try {
         vmg.GetLanguageUnit(0x6672);
         FAIL();
