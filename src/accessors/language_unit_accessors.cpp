@@ -128,4 +128,33 @@ CLUSRPArrayAccessor CLanguageUnitArrayAccessor::GetSearchPointers(int index) con
     return CLUSRPArrayAccessor(GetArrayAt(Current(), "LU_PGCI_SRP"), index, nullptr);
 }
 
+bool CLanguageUnitArrayAccessor::FindLanguageCode(uint32_t code) {
+    for (int i = 0; i < GetCount(); ++i) {
+        SetIndex(i);
+        if (GetLanguageCode() == code) return true;
+    }
+    return false;
+}
+
+void CLanguageUnitArrayAccessor::RemoveSearchPointerOfPGC(const std::string& pgcID) {
+    for (int i = 0; i < GetCount(); ++i) {
+        SetIndex(i);
+        CLUSRPArrayAccessor pointers = GetSearchPointers(0);
+        for (int p = 0; p < pointers.GetCount(); ++p) {
+            pointers.SetIndex(p);
+            if (pointers.GetBpIDReference() == pgcID) {
+                pointers.RemoveAt(p);
+                return;
+            }
+        }
+    }
+}
+
+void CLanguageUnitArrayAccessor::SortSearchPointers(const CPGCArrayAccessor& pgcs) {
+    for (int i = 0; i < GetCount(); ++i) {
+        SetIndex(i);
+        GetSearchPointers(0).Sort(pgcs);
+    }
+}
+
 }  // namespace lumora

@@ -61,6 +61,14 @@ class CLanguageUnitArrayAccessor : public CAVTreeArrayAccessor {
     /// A cursor on the unit's search pointers at the index (none when there are none).
     CLUSRPArrayAccessor GetSearchPointers(int index) const;
 
+    // Over all units of the array, in order:
+    /// Makes the first unit whose "LCD" is the code current and answers true; false when none.
+    bool FindLanguageCode(uint32_t code);
+    /// Removes the first search pointer of the program chain; nothing when there is none.
+    void RemoveSearchPointerOfPGC(const std::string& pgcID);
+    /// Sorts the search pointers of every unit.
+    void SortSearchPointers(const CPGCArrayAccessor& pgcs);
+
   private:
     AVTree* Current() const;
 };

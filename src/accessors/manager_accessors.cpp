@@ -107,14 +107,9 @@ CVMGLUArrayAccessor CBaseMGAccessor::GetLanguageUnitAt(int index) const {
 
 bool CBaseMGAccessor::FindLanguageUnit(uint32_t code, CVMGLUArrayAccessor& units) const {
     CVMGLUArrayAccessor cursor(Units(), 0, nullptr);
-    for (int i = 0; i < cursor.GetCount(); ++i) {
-        cursor.SetIndex(i);
-        if (cursor.GetLanguageCode() == code) {
-            units = cursor;
-            return true;
-        }
-    }
-    return false;
+    if (!cursor.FindLanguageCode(code)) return false;
+    units = cursor;
+    return true;
 }
 
 void CBaseMGAccessor::ThrowNoUnit(uint32_t code) const {
@@ -145,26 +140,11 @@ void CBaseMGAccessor::RemoveEmptyLanguageUnits() {
 }
 
 void CBaseMGAccessor::SortSearchPointers(const CPGCArrayAccessor& pgcs) {
-    CVMGLUArrayAccessor units(Units(), 0, nullptr);
-    for (int i = 0; i < units.GetCount(); ++i) {
-        units.SetIndex(i);
-        units.GetSearchPointers(0).Sort(pgcs);
-    }
+    CVMGLUArrayAccessor(Units(), 0, nullptr).SortSearchPointers(pgcs);
 }
 
 void CBaseMGAccessor::RemoveSearchPointerOfPGC(const std::string& pgcID) {
-    CVMGLUArrayAccessor units(Units(), 0, nullptr);
-    for (int i = 0; i < units.GetCount(); ++i) {
-        units.SetIndex(i);
-        CLUSRPArrayAccessor pointers = units.GetSearchPointers(0);
-        for (int p = 0; p < pointers.GetCount(); ++p) {
-            pointers.SetIndex(p);
-            if (pointers.GetBpIDReference() == pgcID) {
-                pointers.RemoveAt(p);
-                return;
-            }
-        }
-    }
+    CVMGLUArrayAccessor(Units(), 0, nullptr).RemoveSearchPointerOfPGC(pgcID);
 }
 
 StreamAttributesEditor CBaseMGAccessor::AttributesEditor(std::string_view name) const {

@@ -239,39 +239,24 @@ CLUArrayAccessor CVTSArrayAccessor::GetLanguageUnitAt(int index) const {
 
 CLUArrayAccessor CVTSArrayAccessor::GetLanguageUnit(uint32_t code) const {
     CLUArrayAccessor units(Units(), 0, nullptr);
-    for (int i = 0; i < units.GetCount(); ++i) {
-        units.SetIndex(i);
-        if (units.GetLanguageCode() == code) return units;
-    }
-    ThrowError("Failed to find VTSM Language Unit for '" + CodeCharacters(code) + "'");
+    if (!units.FindLanguageCode(code))
+        ThrowError("Failed to find VTSM Language Unit for '" + CodeCharacters(code) + "'");
+    return units;
 }
 
 CLUArrayAccessor CVTSArrayAccessor::GetOrAddLanguageUnit(uint32_t code) {
     CLUArrayAccessor units(Units(), 0, nullptr);
-    for (int i = 0; i < units.GetCount(); ++i) {
-        units.SetIndex(i);
-        if (units.GetLanguageCode() == code) return units;
-    }
+    if (units.FindLanguageCode(code)) return units;
     units.AppendNamed("");
     units.SetLanguageCode(code);
+    // Only a new unit gives the menus their subpicture stream attribute.
     StreamAttributesEditor attributes = GetMenuStreamAttributes();
     SetSubpictureStreamCount(attributes, 1);
     return units;
 }
 
 void CVTSArrayAccessor::RemoveSearchPointerOfPGC(const std::string& pgcID) {
-    CLUArrayAccessor units(Units(), 0, nullptr);
-    for (int i = 0; i < units.GetCount(); ++i) {
-        units.SetIndex(i);
-        CLUSRPArrayAccessor pointers = units.GetSearchPointers(0);
-        for (int p = 0; p < pointers.GetCount(); ++p) {
-            pointers.SetIndex(p);
-            if (pointers.GetBpIDReference() == pgcID) {
-                pointers.RemoveAt(p);
-                return;
-            }
-        }
-    }
+    CLUArrayAccessor(Units(), 0, nullptr).RemoveSearchPointerOfPGC(pgcID);
 }
 
 uint32_t CVTSArrayAccessor::GetLanguageOfSearchPointer(const std::string& srpID) const {
@@ -308,11 +293,7 @@ int CVTSArrayAccessor::GetMenuPGCNumber(const CPGCArrayAccessor& pgc) const {
 }
 
 void CVTSArrayAccessor::SortSearchPointers(const CPGCArrayAccessor& pgcs) {
-    CLUArrayAccessor units(Units(), 0, nullptr);
-    for (int i = 0; i < units.GetCount(); ++i) {
-        units.SetIndex(i);
-        units.GetSearchPointers(0).Sort(pgcs);
-    }
+    CLUArrayAccessor(Units(), 0, nullptr).SortSearchPointers(pgcs);
     GetTitleSearchPointerAt(0).Sort(pgcs);
 }
 
