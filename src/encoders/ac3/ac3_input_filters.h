@@ -41,4 +41,8 @@ void RunBiquads(const std::array<Biquad, N>& sections, std::array<BiquadMemory, 
 /// bandwidth as a fraction of the sample rate, so one set serves every rate.
 const std::array<Biquad, 3>& BandwidthLowPass(int bandwidth_code);
 
+/// The eighth-order low-pass of the LFE channel at a sample rate code (0..2): elliptic, within
+/// 0.1 dB up to 120 Hz and at least 60 dB down from 150 Hz.
+const std::array<Biquad, 4>& LfeLowPass(int fscod);
+
 }  // namespace lumora::ac3
