@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 namespace lumora::ac3 {
 namespace {
@@ -23,38 +22,47 @@ double BesselI0(double x) {
     return sum;
 }
 
-// A radix-2 complex FFT of kN points on separate real and imaginary arrays.
+// Radix-2 complex FFTs of kN points on separate real and imaginary arrays, kernel e^-j. The
+// decimation-in-frequency form leaves its output in bit-reversed order and the
+// decimation-in-time form takes its input in that order, so a spectrum that is only multiplied
+// by another in the same order never needs reordering. An unscaled inverse is a transform with
+// the real and imaginary arrays swapped.
 class Fft {
   public:
     Fft() {
-        int bits = 0;
-        while ((1 << bits) < kN) ++bits;
-        for (int i = 0; i < kN; ++i) {
-            int r = 0;
-            for (int b = 0; b < bits; ++b) r |= ((i >> b) & 1) << (bits - 1 - b);
-            reversed_[i] = r;
-        }
-        for (int k = 0; k < kN / 2; ++k) {
-            cos_[k] = std::cos(2 * M_PI * k / kN);
-            sin_[k] = -std::sin(2 * M_PI * k / kN);
+        // Twiddles of the stage with butterfly span h at h + j: e^(-j·pi·j/h).
+        for (int h = 1; h < kN; h *= 2) {
+            for (int j = 0; j < h; ++j) {
+                cos_[h + j] = std::cos(M_PI * j / h);
+                sin_[h + j] = -std::sin(M_PI * j / h);
+            }
         }
     }
 
-    // Forward transform (kernel e^-j) in place; the inverse, unscaled, is Forward(im, re).
-    void Forward(double* re, double* im) const {
-        for (int i = 0; i < kN; ++i) {
-            const int r = reversed_[i];
-            if (r > i) {
-                std::swap(re[i], re[r]);
-                std::swap(im[i], im[r]);
+    // Natural order in, bit-reversed order out.
+    void FromNatural(double* re, double* im) const {
+        for (int h = kN / 2; h >= 1; h /= 2) {
+            for (int start = 0; start < kN; start += 2 * h) {
+                for (int j = 0; j < h; ++j) {
+                    const int a = start + j, b = a + h;
+                    const double dr = re[a] - re[b], di = im[a] - im[b];
+                    re[a] += re[b];
+                    im[a] += im[b];
+                    const double wr = cos_[h + j], wi = sin_[h + j];
+                    re[b] = dr * wr - di * wi;
+                    im[b] = dr * wi + di * wr;
+                }
             }
         }
-        for (int half = 1; half < kN; half *= 2) {
-            const int step = kN / (2 * half);
-            for (int start = 0; start < kN; start += 2 * half) {
-                for (int j = 0; j < half; ++j) {
-                    const double wr = cos_[j * step], wi = sin_[j * step];
-                    const int a = start + j, b = a + half;
+    }
+
+    // Bit-reversed order in, natural order out.
+    void FromReversed(double* re, double* im) const {
+        for (int h = 1; h < kN; h *= 2) {
+            for (int start = 0; start < kN; start += 2 * h) {
+                for (int j = 0; j < h; ++j) {
+                    const int a = start + j, b = a + h;
+                    const double wr = cos_[h + j], wi = sin_[h + j];
                     const double tr = re[b] * wr - im[b] * wi;
                     const double ti = re[b] * wi + im[b] * wr;
                     re[b] = re[a] - tr;
@@ -67,8 +75,7 @@ class Fft {
     }
 
   private:
-    std::array<int, kN> reversed_{};
-    std::array<double, kN / 2> cos_{}, sin_{};
+    std::array<double, kN> cos_{}, sin_{};
 };
 
 const Fft& SharedFft() {
@@ -76,7 +83,8 @@ const Fft& SharedFft() {
     return fft;
 }
 
-// The transformer's frequency response over kN points, divided by kN for the unscaled inverse.
+// The transformer's frequency response over kN points in bit-reversed order, divided by kN for
+// the unscaled inverse.
 struct Response {
     std::array<double, kN> re{}, im{};
 };
@@ -86,7 +94,7 @@ const Response& SharedResponse() {
         Response r;
         const auto& taps = SurroundPhaseShifter::Taps();
         for (int n = 0; n < SurroundPhaseShifter::kTaps; ++n) r.re[n] = taps[n] / kN;
-        SharedFft().Forward(r.re.data(), r.im.data());
+        SharedFft().FromNatural(r.re.data(), r.im.data());
         return r;
     }();
     return response;
@@ -141,13 +149,13 @@ void SurroundPhaseShifter::Run(const std::array<double*, 6>& start,
         fill(kRightSurround, im_);
         const Fft& fft = SharedFft();
         const Response& h = SharedResponse();
-        fft.Forward(re_.data(), im_.data());
+        fft.FromNatural(re_.data(), im_.data());
         for (int k = 0; k < kN; ++k) {
             const double r = re_[k] * h.re[k] - im_[k] * h.im[k];
             im_[k] = re_[k] * h.im[k] + im_[k] * h.re[k];
             re_[k] = r;
         }
-        fft.Forward(im_.data(), re_.data());
+        fft.FromReversed(im_.data(), re_.data());
     }
     for (int ch = 0; ch < 6; ++ch) {
         if (!((mask >> ch) & 1)) continue;
