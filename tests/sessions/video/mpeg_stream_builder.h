@@ -28,8 +28,8 @@ struct PictureSpec {
     bool topFieldFirst = true;
     bool repeatFirstField = false;
     bool progressiveFrame = false;
-    int sliceBytes = 40;  ///< bytes of slice data after the slice start code; < 0: no slice
-    int fCode = 15;       ///< every f_code of the coding extension
+    int sliceBytes = 40;   ///< bytes of slice data after the slice start code; < 0: no slice
+    int fCode = 15;        ///< every f_code of the coding extension
     int forwardFCode = 7;  ///< forward_f_code and backward_f_code of the picture header
     bool framePredFrameDct = true;
     bool concealment = false;
@@ -46,6 +46,10 @@ class MPEGStreamBuilder {
         }
     }
     void Align() { used_ = 0; }
+    /// Bits written so far.
+    int64_t BitCount() const {
+        return 8 * static_cast<int64_t>(bytes.size()) - (used_ == 0 ? 0 : 8 - used_);
+    }
     void StartCode(uint8_t code) {
         Align();
         for (const uint8_t byte : {uint8_t{0}, uint8_t{0}, uint8_t{1}, code}) bytes.push_back(byte);
