@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -153,8 +154,10 @@ struct SliceOutcome {
     int64_t end = 0;    ///< position after the check
 };
 
-/// Parses every header of the stream and checks every slice against `expected` macroblocks.
-inline std::vector<SliceOutcome> CheckSlices(CMPEGFileParser& parser, int32_t expected) {
+/// Parses every header of the stream and checks every slice against the macroblocks expected
+/// of the slice that starts at a position with a number.
+inline std::vector<SliceOutcome> CheckSlices(
+    CMPEGFileParser& parser, const std::function<int32_t(int64_t start, int number)>& expected) {
     std::vector<SliceOutcome> slices;
     int picture = -1;
     int pictureType = 0;
@@ -176,7 +179,8 @@ inline std::vector<SliceOutcome> CheckSlices(CMPEGFileParser& parser, int32_t ex
             slice.pictureType = pictureType;
             slice.number = static_cast<int>(code & 0xFF);
             slice.start = parser.GetPosition();
-            slice.answer = parser.ParseSlice(code & 0xFF, slice.result, expected);
+            slice.answer =
+                parser.ParseSlice(code & 0xFF, slice.result, expected(slice.start, slice.number));
             slice.end = parser.GetPosition();
             slices.push_back(slice);
         } else {
@@ -184,6 +188,11 @@ inline std::vector<SliceOutcome> CheckSlices(CMPEGFileParser& parser, int32_t ex
         }
     }
     return slices;
+}
+
+/// The same with one number expected of every slice.
+inline std::vector<SliceOutcome> CheckSlices(CMPEGFileParser& parser, int32_t expected) {
+    return CheckSlices(parser, [expected](int64_t, int) { return expected; });
 }
 
 /// Writes a check's patch into the bytes it was computed for.
