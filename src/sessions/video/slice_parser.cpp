@@ -207,7 +207,6 @@ bool CMPEGSliceParser::DecodeMacroblock() {
         if (backward && !MPEG1MotionVector(picture_.backwardFCode)) return false;
     }
 
-    intraMacroblock_ = intra;
     codedBlockPattern_ = intra ? (1 << blockCount_) - 1 : 0;
     if (pattern && !intra) {
         int32_t cbp = 0;

@@ -72,7 +72,6 @@ class CMPEGSliceParser {
     int32_t expected_ = 0;
     int32_t decoded_ = 0;
     int32_t codedBlockPattern_ = 0;
-    bool intraMacroblock_ = false;
     SliceResult result_;
 };
 

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
+#include <string>
 
 #include "../../streams/memory_file_stream.h"
 #include "sessions/video/video_codes.h"
@@ -404,6 +406,27 @@ TEST(SliceParser, CutSlicesFailUnlessNothingIsLost) {
             EXPECT_EQ(diagnostics.lines.empty(), intact);
         }
     }
+}
+
+// An MPEG-1 sequence after an MPEG-2 one: its slices are read as MPEG-1 again (8-bit escape
+// levels, no intra_slice fields).
+TEST(SliceParser, AnMPEG1SequenceHeaderEndsMPEG2Slices) {
+    const auto named = [](const char* name) {
+        for (const Case& c : Cases()) {
+            if (std::string(c.name).rfind(name, 0) == 0) return c;
+        }
+        throw std::logic_error(name);
+    };
+    std::vector<uint8_t> bytes = Write(named("I picture, Table B-14"), false).bytes;
+    const std::vector<uint8_t> mpeg1 = Write(named("MPEG-1 I picture"), true).bytes;
+    bytes.insert(bytes.end(), mpeg1.begin(), mpeg1.end());
+    DiagnosticLines diagnostics;
+    const std::vector<SliceOutcome> slices = Check(bytes, 0);
+    ASSERT_EQ(slices.size(), 2u);
+    for (const SliceOutcome& slice : slices) {
+        EXPECT_EQ(slice.result.status, slice_status::kNothing);
+    }
+    EXPECT_TRUE(diagnostics.lines.empty());
 }
 
 TEST(SliceParser, HoldsTheCountAgainstTheExpectedNumber) {
