@@ -21,8 +21,8 @@ void AddCaptions(PGCEditor chain, int32_t field) {
     chain.InsertTrack(0, track).SetTrackTypeCode(kTrackVideo);
     track.InsertStreamAtTime(0, stream).SetStreamType(1);
     AVTreeNodeRef element(new AVTree("ref"));
-    stream.SetLine21FileRef(field, FileRef(element.AsTree(), std::string("/media/cc.scc"),
-                                           FileSpec("/media/")));
+    stream.SetLine21FileRef(
+        field, FileRef(element.AsTree(), std::string("/media/cc.scc"), FileSpec("/media/")));
 }
 
 struct Domains {
