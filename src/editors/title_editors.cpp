@@ -7,6 +7,9 @@
 namespace lumora {
 namespace {
 
+// The "domain" text of title-domain program chains.
+constexpr char kTitleDomain[] = "VTS";
+
 bool IsPlaybackTypeBit(uint32_t bit) {
     return bit >= 1 && bit <= 4;
 }
@@ -126,7 +129,7 @@ bool TTEditor::IsOneSequentialPGCTitle(const PGCArray& pgcs) {
     const std::string key = GetName();
     bool seen = false;
     for (PGCEditor chain : pgcs) {
-        if (chain.GetDomainCode() != kDomainTitle || chain.GetTtIDReference() != key) continue;
+        if (chain.GetDomain() != kTitleDomain || chain.GetTtIDReference() != key) continue;
         if (seen) return false;
         seen = true;
         const ChainLinks links = LinksOf(chain);
