@@ -99,7 +99,7 @@ class PGCEditor : public ElementEditor<PGCEditor, AuthorCore::PGCEditorBase> {
     /// The entry point of the key; an editor without a node when absent.
     EntryPointEditor& FindEntryPoint(std::string_view key, EntryPointEditor& editor);
     /// The number of the entry point of the key, 0 when absent.
-    uint32_t GetEntryPointNumberByKey(std::string_view key);
+    int32_t GetEntryPointNumberByKey(std::string_view key);
 
     // Seamless playback and stills.
     bool IsEntryPointSeamless(EntryPointEditor& entryPoint);
