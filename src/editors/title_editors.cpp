@@ -7,9 +7,6 @@
 namespace lumora {
 namespace {
 
-// The "domain" text of title-domain program chains.
-constexpr char kTitleDomain[] = "VTS";
-
 bool IsPlaybackTypeBit(uint32_t bit) {
     return bit >= 1 && bit <= 4;
 }
@@ -129,7 +126,7 @@ bool TTEditor::IsOneSequentialPGCTitle(const PGCArray& pgcs) {
     const std::string key = GetName();
     bool seen = false;
     for (PGCEditor chain : pgcs) {
-        if (chain.GetDomain() != kTitleDomain || chain.GetTtIDReference() != key) continue;
+        if (chain.GetDomainCode() != kDomainTitle || chain.GetTtIDReference() != key) continue;
         if (seen) return false;
         seen = true;
         const ChainLinks links = LinksOf(chain);
@@ -193,7 +190,25 @@ void VTSEditor::RebuildPTTs(const PGCArray& pgcs) {
 
 void VTSEditor::UpdateTitleTypes(const PGCArray& pgcs) {
     TTEditorArray titles;
-    for (TTEditor title : GetTitleArray(titles)) title.UpdateTitleType(pgcs);
+    GetTitleArray(titles).UpdateTitleTypes(pgcs);
+}
+
+void TTEditorArray::UpdateTitleTypes(const PGCArray& pgcs) {
+    for (TTEditor title : *this) title.UpdateTitleType(pgcs);
+}
+
+uint32_t VTSEditorArray::GetTitleCount() const {
+    uint32_t count = 0;
+    for (VTSEditor set : *this) count += set.GetTitleCount();
+    return count;
+}
+
+void VTSEditorArray::RebuildPTTs(const PGCArray& pgcs) {
+    for (VTSEditor set : *this) set.RebuildPTTs(pgcs);
+}
+
+void VTSEditorArray::UpdateTitleTypes(const PGCArray& pgcs) {
+    for (VTSEditor set : *this) set.UpdateTitleTypes(pgcs);
 }
 
 }  // namespace lumora
