@@ -86,4 +86,10 @@ void ReportFailedCheck(const char* expression, const char* file, int32_t line, i
     LogAndNotify(AssertionModes(), expression, file, line, level);
 }
 
+void RequireFailed(const char* expression, const char* file, int32_t line) {
+    const std::string report =
+        LogAndNotify(AssertionModes() & ~kAssertAbort, expression, file, line, kAssertLevel);
+    throw AssertionException(report, OrEmpty(expression), OrEmpty(file), line, kAssertLevel);
+}
+
 }  // namespace lumora

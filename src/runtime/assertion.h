@@ -63,6 +63,11 @@ void Assert(const char* expression, const char* file, int32_t line, int32_t leve
 void ReportFailedCheck(const char* expression, const char* file, int32_t line,
                        int32_t level = kAssertLevel);
 
+/// Reports a failed check whose failure must never go on (data-reachable checks): the log line
+/// and the handler as the modes word says, then AssertionException whatever the modes; it never
+/// ends the process.
+[[noreturn]] void RequireFailed(const char* expression, const char* file, int32_t line);
+
 }  // namespace lumora
 
 /// Checks a condition at the library's level; a failure goes to lumora::Assert.
@@ -71,4 +76,10 @@ void ReportFailedCheck(const char* expression, const char* file, int32_t line,
         if (::lumora::AssertLevelEnabled(::lumora::kAssertLevel) && !(condition)) {   \
             ::lumora::Assert(#condition, __FILE__, __LINE__, ::lumora::kAssertLevel); \
         }                                                                             \
+    } while (0)
+
+/// A check that always raises AssertionException when it fails, whatever the assertion modes.
+#define LUMORA_REQUIRE(condition)                                                  \
+    do {                                                                           \
+        if (!(condition)) ::lumora::RequireFailed(#condition, __FILE__, __LINE__); \
     } while (0)
