@@ -7,6 +7,7 @@
 #include "editors/element_editors.h"
 #include "runtime/assertion.h"
 #include "runtime/errors.h"
+#include "runtime/strings.h"
 
 namespace lumora {
 
@@ -26,14 +27,15 @@ std::string TableNameOf(uint16_t countryCode) {
     return {LetterOf(countryCode), LetterOf(countryCode >> 8u)};
 }
 
-// The country's table; an editor without a node when "PTL_MAI" has none. Compared by name,
-// element by element, so that no letter of the code is read as part of a path.
+// The country's table; an editor without a node when "PTL_MAI" has none. Names compare as the
+// tree compares them (ignoring case), element by element, so that no letter of the code is read
+// as part of a path.
 PTLLevelArray FindCountryTable(VMGEditor& manager, uint16_t countryCode) {
     if (!manager.HasChild("PTL_MAI")) return {};
     const std::string name = TableNameOf(countryCode);
     EditorArray<PTLLevelArray> table;
     for (PTLLevelArray country : manager.GetParentalTable(table)) {
-        if (country.GetName() == name) return country;
+        if (StringUtil::EqualNoCase(country.GetNode()->Name(), name)) return country;
     }
     return {};
 }
