@@ -370,6 +370,8 @@ void PGCEditor::SetPaletteEntry(uint32_t index, uint32_t luminance, uint32_t cr,
         return BR_X(kDomainED, kIllegalPaletteIndex, "SetPaletteEntry() - Illegal index value");
     };
     if (index >= kPaletteSize) throw illegal();
+    // An absent palette is refused without being created, so a failure changes nothing.
+    if (!HasChild("PGC_PLT")) throw illegal();
     EditorArray<ColorPaletteEditor> palette;
     if (index >= GetColorPaletteArray(palette).GetCount()) throw illegal();
     ColorPaletteEditor entry = palette.At(index);
