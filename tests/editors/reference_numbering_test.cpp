@@ -91,7 +91,7 @@ TEST(ReferenceNumbering, ParentalFieldsAreResetOnlyWithoutInitialParentalLevels)
 }
 
 TEST(ReferenceNumbering, SearchPointersArePositionsInTheirDomain) {
-    Script script(test::kTwoTitleSets);
+    Script script(test::TwoTitleSetsWithAudioManager());
     LMEditor root = script.Editor();
     const struct {
         int32_t domain;
