@@ -82,8 +82,10 @@ uint32_t LMEditor::GetTitleNumber(std::string_view ttKey) {
     GetVTSArray(sets);
     uint32_t number = 0;
     for (auto set = sets.Begin(); set != sets.End(); ++set) {
+        VTSEditor current = *set;
+        if (!current.HasChild("VTSTT")) continue;  // no titles; numbering creates nothing
         TTEditorArray titles;
-        (*set).GetTitleArray(titles);
+        current.GetTitleArray(titles);
         for (auto title = titles.Begin(); title != titles.End(); ++title) {
             ++number;
             // Exact comparison: the tree's look-ups ignore case, the numbering does not.
