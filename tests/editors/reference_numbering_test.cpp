@@ -99,7 +99,7 @@ TEST(ReferenceNumbering, ParentalFieldsAreResetOnlyWithoutInitialParentalLevels)
 }
 
 TEST(ReferenceNumbering, SearchPointersArePositionsInTheirDomain) {
-    Script script(test::TwoTitleSetsWithAudioManager());
+    Script script(test::kTwoTitleSets);
     LMEditor root = script.Editor();
     const struct {
         int32_t domain;
