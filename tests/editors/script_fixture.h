@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace lumora::test {
 
@@ -50,5 +51,19 @@ inline constexpr char kTwoTitleSets[] = R"(DVDTitle = {
              entryPoint = [ bp6 = { bPointType = "PGENTRY"; isPTT = 1; } ]; }
   ];
 })";
+
+/// The same script with an audio manager whose unit "en" holds srp11 and srp12, both naming
+/// the audio-manager menu chain pgc8.
+inline std::string TwoTitleSetsWithAudioManager() {
+    std::string text = kTwoTitleSets;
+    text.insert(text.find("  VTS = ["),
+                R"(  AMG = { AMGM_LU = [ lu3 = { LCD = 25966; LU_PGCI_SRP = [
+      srp11 = { bpIDReference = "pgc8"; MenuID = 1; },
+      srp12 = { bpIDReference = "pgc8"; MenuID = 2; } ]; } ]; };
+)");
+    text.insert(text.rfind("\n  ];"), R"(,
+    pgc8 = { domain = "AMGM"; entryType = 1; })");
+    return text;
+}
 
 }  // namespace lumora::test
