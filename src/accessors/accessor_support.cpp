@@ -109,4 +109,11 @@ void ReorderArray(AVTreeArray* array, const std::vector<AVTreeNode*>& order) {
     }
 }
 
+void RequireArgument(bool condition, const char* expression, std::string_view operation,
+                     std::string_view what, std::string_view range) {
+    if (condition) return;
+    if (AssertLevelEnabled(kAssertLevel)) Assert(expression, __FILE__, __LINE__, kAssertLevel);
+    ThrowArgumentOutOfRange(operation, what, range);
+}
+
 }  // namespace lumora

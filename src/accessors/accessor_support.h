@@ -47,4 +47,9 @@ void PositionById(CAVTreeArrayAccessor& cursor, std::string_view id);
 /// The elements themselves are kept, so cursors on them stay valid.
 void ReorderArray(AVTreeArray* array, const std::vector<AVTreeNode*>& order);
 
+/// Reports the failed check; when the reporter returns, refuses the argument as
+/// ThrowArgumentOutOfRange does. Used where a bad argument would become a bad shift or index.
+void RequireArgument(bool condition, const char* expression, std::string_view operation,
+                     std::string_view what, std::string_view range);
+
 }  // namespace lumora
