@@ -10,15 +10,6 @@ namespace {
 constexpr uint32_t kRegisterCount = 16;
 constexpr int32_t kIllegalRegisterIndex = -54000;
 
-// The first unit of the array whose language code is the code; no node when none.
-LUEditor& FindByLanguageCode(const LUEditorArray& units, uint16_t code, LUEditor& editor) {
-    for (auto i = units.Begin(), e = units.End(); i != e; ++i) {
-        LUEditor unit = *i;
-        if (unit.GetLCD() == code) return editor = unit;
-    }
-    return editor = LUEditor();
-}
-
 template <class Array>
 Array& Fill(Array& array, const EditorArrayHandle& handle) {
     array = Array(handle, handle.GetClassKey());
@@ -39,10 +30,6 @@ LayerBreakEditor& VolumeInformationEditor::GetLayerBreak(LayerBreakEditor& edito
     return editor = LayerBreakEditor(GetLayerBreak());
 }
 
-LocationEditor& OverviewEditor::GetLocation(LocationEditor& editor) {
-    return editor = LocationEditor(GetLocation());
-}
-
 ComponentsEditor& CommandEditor::GetComponents(ComponentsEditor& editor) {
     return editor = ComponentsEditor(GetComponents());
 }
@@ -51,78 +38,18 @@ CommandArray& ButtonActionEditor::GetCommandArray(CommandArray& array) {
     return Fill(array, GetCommand());
 }
 
-ButtonActionEditorArray& StreamEditor::GetButtonArray(ButtonActionEditorArray& array) {
-    return Fill(array, GetButtons());
-}
-
 VideoAttributeEditor& StreamAttributesEditor::GetVideoAttributes(VideoAttributeEditor& editor) {
     return editor = VideoAttributeEditor(GetVideo());
 }
 
-StreamEditorArray& TrackEditor::GetStreamArray(StreamEditorArray& array) {
-    return Fill(array, GetStream());
+AudioSPUAttributeEditor& StreamAttributesEditor::GetAudioAttributes(
+    AudioSPUAttributeEditor& editor) {
+    return editor = AudioSPUAttributeEditor(GetAudio());
 }
 
-StreamEditor& TrackEditor::GetStream(uint32_t index, StreamEditor& editor) {
-    StreamEditorArray streams;
-    return editor = GetStreamArray(streams).At(index);
-}
-
-uint32_t PGCEditor::GetEntryPointCount() {
-    EntryPointEditorArray entries;
-    return static_cast<uint32_t>(GetEntryPointArray(entries).GetCount());
-}
-
-uint32_t PGCEditor::GetProgramEntryCount() {
-    EntryPointEditorArray entries;
-    return static_cast<uint32_t>(GetEntryPointArray(entries).CountIf(
-        [](const EntryPointEditor& entry) { return entry.GetBPointType() == "PGENTRY"; }));
-}
-
-EntryPointEditor& PGCEditor::GetEntryPointByKey(std::string_view key, EntryPointEditor& editor) {
-    EntryPointEditorArray entries;
-    return editor = GetEntryPointArray(entries).Find(key);
-}
-
-TrackEditorArray& PGCEditor::GetTrackArray(TrackEditorArray& array) {
-    return Fill(array, GetTrack());
-}
-
-TrackEditor& PGCEditor::GetTrack(uint32_t index, TrackEditor& editor) {
-    TrackEditorArray tracks;
-    return editor = GetTrackArray(tracks).At(index);
-}
-
-EntryPointEditorArray& PGCEditor::GetEntryPointArray(EntryPointEditorArray& array) {
-    return Fill(array, GetEntryPoint());
-}
-
-EditorArray<AudioStreamControlEditor>& PGCEditor::GetAudioStreamControlArray(
-    EditorArray<AudioStreamControlEditor>& array) {
-    return Fill(array, GetPGC_AST_CTLT());
-}
-
-EditorArray<SPStreamControlEditor>& PGCEditor::GetSubpictureStreamControlArray(
-    EditorArray<SPStreamControlEditor>& array) {
-    return Fill(array, GetPGC_SPST_CTLT());
-}
-
-EditorArray<ColorPaletteEditor>& PGCEditor::GetColorPaletteArray(
-    EditorArray<ColorPaletteEditor>& array) {
-    return Fill(array, GetPGC_PLT());
-}
-
-ColorPaletteEditor& PGCEditor::GetColorPaletteEntry(uint32_t index, ColorPaletteEditor& editor) {
-    EditorArray<ColorPaletteEditor> palette;
-    return editor = GetColorPaletteArray(palette).At(index);
-}
-
-NavigationControlEditor& PGCEditor::GetNavigationControl(NavigationControlEditor& editor) {
-    return editor = NavigationControlEditor(GetPGC_NV_CTL());
-}
-
-OverviewEditor& PGCEditor::GetOverview(OverviewEditor& editor) {
-    return editor = OverviewEditor(GetOverview());
+AudioSPUAttributeEditor& StreamAttributesEditor::GetSubpictureAttributes(
+    AudioSPUAttributeEditor& editor) {
+    return editor = AudioSPUAttributeEditor(GetSubpicture());
 }
 
 uint32_t LUEditor::GetSRPCount() {
@@ -146,7 +73,7 @@ SRPEditor& LUEditor::GetSRP(uint32_t index, SRPEditor& editor) {
 
 LUEditor& VMGEditor::FindMenuLanguageUnit(uint16_t code, LUEditor& editor) {
     LUEditorArray units;
-    return FindByLanguageCode(GetLUArray(units), code, editor);
+    return editor = GetLUArray(units).FindByLanguageCode(code);
 }
 
 LUEditorArray& VMGEditor::GetLUArray(LUEditorArray& array) {
@@ -168,7 +95,7 @@ bool VMGEditor::GetInitialHasPTL() {
 
 LUEditor& AMGEditor::FindLanguageUnit(uint16_t code, LUEditor& editor) {
     LUEditorArray units;
-    return FindByLanguageCode(GetLUArray(units), code, editor);
+    return editor = GetLUArray(units).FindByLanguageCode(code);
 }
 
 LUEditorArray& AMGEditor::GetLUArray(LUEditorArray& array) {
@@ -215,7 +142,7 @@ TTEditor& VTSEditor::FindTitle(std::string_view key, TTEditor& editor) {
 LUEditor& VTSEditor::FindMenuLanguageUnit(uint16_t code, LUEditor& editor) {
     VTSMEditor menus;
     LUEditorArray units;
-    return FindByLanguageCode(GetVTSM(menus).GetLUArray(units), code, editor);
+    return editor = GetVTSM(menus).GetLUArray(units).FindByLanguageCode(code);
 }
 
 SRPEditor& VTSEditor::FindTitleSRP(std::string_view key, SRPEditor& editor) {
