@@ -1,6 +1,7 @@
 #include "editors/pgc_editor.h"
 
 #include <cmath>
+#include <stdexcept>
 
 #include "editors/editor_arrays.h"
 #include "editors/lm_editor.h"
@@ -73,6 +74,13 @@ AVTree* ScriptRootOf(const EditorBase& pgc) {
     return AsTree(root);
 }
 
+// A path look-up with an empty key stands on the container itself: refuse it as the tree
+// refuses a key it cannot find.
+const std::string& RequireKey(const std::string& key) {
+    if (key.empty()) throw std::runtime_error("Named item () not found in container");
+    return key;
+}
+
 }  // namespace
 
 PGCEditor::PGCEditor(const CAVTreeArrayAccessor& pgcAccessor)
@@ -112,7 +120,8 @@ TTEditor& PGCEditor::GetTitle(TTEditor& editor) const {
     // Looked up with this editor's history, so changes made through the title are recorded.
     LMEditor root(ScriptRootOf(*this), GetUndoAccessor());
     VTSEditor vts;
-    return root.FindVTS(GetVtsIDReference(), vts).FindTitle(GetTtIDReference(), editor);
+    root.FindVTS(RequireKey(GetVtsIDReference()), vts);
+    return vts.FindTitle(RequireKey(GetTtIDReference()), editor);
 }
 
 // ---- tracks ----
