@@ -276,11 +276,12 @@ TEST(PGCEditor, PaletteEntriesAreWrittenOnlyWithinSixteenAndThePalette) {
         bool fails;
     } cases[] = {{"index 16 of 17", 17, 16, true},
                  {"index 3 of 3", 3, 3, true},
-                 {"index 0 of none", 0, 0, true},
+                 {"index 0 of no palette", 0, 0, true},
                  {"index 2 of 3", 3, 2, false},
                  {"index 15 of 16", 16, 15, false}};
     for (const auto& c : cases) {
-        Script script("DVDTitle = { PGC = [ pgc1 = { PGC_PLT = [ ]; } ]; }");
+        Script script(c.entries == 0 ? "DVDTitle = { PGC = [ pgc1 = { } ]; }"
+                                     : "DVDTitle = { PGC = [ pgc1 = { PGC_PLT = [ ]; } ]; }");
         PGCEditor chain = FirstChain(script.Editor());
         ColorPaletteEditor entry;
         for (uint32_t i = 0; i < c.entries; ++i) chain.InsertColorPaletteEntry(i, entry);
