@@ -354,8 +354,7 @@ CAPGCArrayAccessor CATSArrayAccessor::FindAPGCOfPG(std::string_view programID) c
     if (chains == nullptr || programID.empty()) return CAPGCArrayAccessor();
     for (size_t index = 0; index < chains->Count(); ++index) {
         const AVTree* chain = AsTree(chains->GetChild(index));
-        const AVTreeArray* programs =
-            chain != nullptr ? AsArray(chain->FindChild("PGS")) : nullptr;
+        const AVTreeArray* programs = chain != nullptr ? AsArray(chain->FindChild("PGS")) : nullptr;
         const AVTreeNode* program = programs != nullptr ? programs->FindChild(programID) : nullptr;
         if (program != nullptr && program->NodeType() == tTree)
             return CAPGCArrayAccessor(chains, static_cast<int>(index), mOwner);

@@ -6,9 +6,9 @@
 
 #include "accessors/accessor_support.h"
 #include "accessors/lumora_accessor.h"
-#include "script_fixture.h"
 #include "runtime/assertion.h"
 #include "runtime/errors.h"
+#include "script_fixture.h"
 #include "tree/node_ref.h"
 
 namespace lumora {
