@@ -103,6 +103,11 @@ class CLumoraAccessor {
     bool HasAMG() const;
     /// The audio manager, created with its defaults when absent.
     CAMGAccessor GetAMG();
+    /// The 1-based number of the audio-manager title group that reaches the audio program of
+    /// that element name: the first audio title set, in order, whose program chains hold it
+    /// decides. "Failed to find PG <reference>" when no set holds it, "PGC <name> not found in
+    /// AMG." when no title group names its chain; the script is not changed.
+    static int32_t FindPG(CLumoraAccessor script, const std::string& reference);
 
     // Title sets.
     int GetVTSCount() const;

@@ -92,7 +92,8 @@ class CPGCArrayAccessor : public CAVTreeArrayAccessor {
     /// Converts 16-bit RGB components to video Y, Cr, Cb.
     static void RGBToYCrCb(int32_t r, int32_t g, int32_t b, int32_t& y, int32_t& cr, int32_t& cb);
 
-    /// The commands at the 1-based number n, with the script root as owner.
+    /// The commands at the 1-based number n (on none when the array is empty), with the script
+    /// root as owner; the array must exist.
     CCommandArrayAccessor GetPreCommandArray(int32_t n) const;
     CCommandArrayAccessor GetPostCommandArray(int32_t n) const;
 

@@ -77,11 +77,14 @@ class CCommandBuilder : public CBaseCommand {
     /// is discarded and refused with "Command Builder error : " and the reason.
     std::uint64_t Build();
 
+  protected:
+    /// Drops the pending instructions and clears the word.
+    void Discard();
+
   private:
     template <class I>
     I* StoreMain(std::unique_ptr<I> instruction);
     CLink* StoreLink(std::unique_ptr<CLink> link);
-    void Discard();
 
     std::unique_ptr<CInstruction> mMain;
     std::unique_ptr<CLink> mLink;

@@ -127,6 +127,10 @@ class StreamAttributesEditor
   public:
     using ElementEditor::ElementEditor;
     VideoAttributeEditor& GetVideoAttributes(VideoAttributeEditor& editor);
+    /// The "Audio" table, created when absent.
+    AudioSPUAttributeEditor& GetAudioAttributes(AudioSPUAttributeEditor& editor);
+    /// The "Subpicture" table, created when absent.
+    AudioSPUAttributeEditor& GetSubpictureAttributes(AudioSPUAttributeEditor& editor);
 };
 
 /// The video manager's view of the front end: its starting choices and the parental countries.

@@ -250,6 +250,14 @@ TEST(PGCAccessorColour, RGBToYCrCb) {
 }
 
 TEST_F(PGCAccessorTest, CommandArrays) {
+    // On the empty array of a new program chain the cursor is ready for the first command.
+    CCommandArrayAccessor post = pgc.GetPostCommandArray(1);
+    EXPECT_EQ(post.GetCurrentTree(), nullptr);
+    post.AppendNew();
+    EXPECT_EQ(ArrayOf("PostCommand")->Count(), 1u);
+    EXPECT_EQ(post.GetCurrent().GetCommand(), 0u);
+    EXPECT_ANY_THROW(pgc.GetPostCommandArray(2));  // no command 2
+
     AVTreeArray* pre = ArrayOf("PreCommand");
     CCommandArrayAccessor(pre, 0, &root).AppendNew();
     CCommandArrayAccessor(pre, 0, &root).AppendNew();
@@ -258,7 +266,6 @@ TEST_F(PGCAccessorTest, CommandArrays) {
     EXPECT_EQ(second.GetOwner(), &root);
     EXPECT_EQ(second.GetCurrent().GetScriptRoot(), &root);
     EXPECT_EQ(second.GetCurrent().GetCommand(), 0u);
-    EXPECT_ANY_THROW(pgc.GetPostCommandArray(1));  // no command 1
 
     Element()->Remove("PostCommand");
     EXPECT_THROW(pgc.GetPostCommandArray(1), std::runtime_error);

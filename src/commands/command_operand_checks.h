@@ -1,0 +1,37 @@
+// Range checks of the numbers the compiler writes into command fields: a number that its field
+// cannot hold is refused instead of being cut.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "commands/command_compiler.h"
+
+namespace lumora {
+
+/// The value when lo <= value <= hi; else CCmndInfoException "<what> <value> is outside lo..hi.".
+inline std::uint32_t CheckedOperand(const char* what, std::uint64_t value, std::uint32_t lo,
+                                    std::uint32_t hi) {
+    if (value < lo || value > hi)
+        throw CCmndInfoException(std::string(what) + " " + std::to_string(value) + " is outside " +
+                                 std::to_string(lo) + ".." + std::to_string(hi) + ".");
+    return static_cast<std::uint32_t>(value);
+}
+
+// The widths of the fields the compiler fills.
+inline constexpr std::uint32_t kMaxPGCNumber = 32767;
+inline constexpr std::uint32_t kMaxPartOfTitle = 1023;
+inline constexpr std::uint32_t kMaxProgramOrCell = 1023;
+inline constexpr std::uint32_t kMaxTitle = 99;
+inline constexpr std::uint32_t kMaxButton = 63;
+inline constexpr std::uint32_t kMaxResumeCell = 255;
+inline constexpr std::uint32_t kMaxMenu = 15;
+inline constexpr std::uint32_t kMaxDomain = 3;
+inline constexpr std::uint32_t kMaxLine = 255;
+inline constexpr std::uint32_t kMaxParentalLevel = 15;
+inline constexpr std::uint32_t kMaxSetOperator = 15;
+inline constexpr std::uint32_t kMaxCompareOperator = 7;
+inline constexpr std::uint32_t kMaxImmediate = 65535;
+inline constexpr std::uint32_t kMaxTitleGroup = 255;
+
+}  // namespace lumora
