@@ -1,0 +1,248 @@
+// The highlight command compiler and the stream buffer it reads and writes the record through:
+// button words placed by group, records left untouched when refused, and libdvdread's reading
+// of a compiled record.
+#include "sessions/menu/hli_compiler.h"
+
+#include <dvdread/nav_read.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "editors/editor_arrays.h"
+#include "editors/lm_editor.h"
+#include "editors/track_editor.h"
+#include "editors/track_types.h"
+#include "records/hli.h"
+#include "runtime/assertion.h"
+#include "runtime/errors.h"
+#include "sessions/menu/raw_buffer_streambuf.h"
+#include "tree/avtree.h"
+#include "tree/text_parser.h"
+
+namespace lumora {
+namespace {
+
+using std::ios_base;
+
+// ---- RawBufferStreamBuf ----
+
+TEST(RawBufferStreamBuf, RefusesBadModesSizesAndASecondBlock) {
+    char block[64] = {};
+    RawBufferStreamBuf buffer;
+    EXPECT_EQ(buffer.Detach(), nullptr);
+    for (const int mode : {0, 4, 5, 8}) EXPECT_EQ(buffer.SetBuffer(block, 64, 64, mode), nullptr);
+    EXPECT_FALSE(buffer.HasBuffer());
+    EXPECT_EQ(buffer.SetBuffer(block, 64, 65, 1), nullptr);
+    EXPECT_EQ(buffer.SetBuffer(block, 64, 64, 3), &buffer);
+    EXPECT_TRUE(buffer.HasBuffer());
+    EXPECT_EQ(buffer.SetBuffer(block, 64, 64, 3), nullptr);
+    EXPECT_EQ(buffer.Detach(), &buffer);
+    EXPECT_FALSE(buffer.HasBuffer());
+    EXPECT_EQ(buffer.SetBuffer(block, 64, 64, 1), &buffer);
+}
+
+TEST(RawBufferStreamBuf, SeeksLandInsideTheDataAndNeverBeforeTheStart) {
+    char block[64] = {};
+    RawBufferStreamBuf buffer;
+    ASSERT_NE(buffer.SetBuffer(block, 64, 64, 1), nullptr);
+    const struct {
+        const char* name;
+        std::streamoff offset;
+        ios_base::seekdir direction;
+        std::streamoff expected;
+    } seeks[] = {
+        {"end", 0, ios_base::end, 64},           {"past end", 1, ios_base::end, -1},
+        {"before start", -1, ios_base::beg, -1}, {"from start", 10, ios_base::beg, 10},
+        {"current", 5, ios_base::cur, 15},       {"current before start", -20, ios_base::cur, -1},
+        {"end back", -4, ios_base::end, 60},
+    };
+    for (const auto& s : seeks) {
+        EXPECT_EQ(std::streamoff(buffer.pubseekoff(s.offset, s.direction, ios_base::in)),
+                  s.expected)
+            << s.name;
+    }
+    EXPECT_EQ(std::streamoff(buffer.pubseekpos(100, ios_base::in)), 64);
+    EXPECT_EQ(std::streamoff(buffer.pubseekpos(-5, ios_base::in)), -1);
+    EXPECT_EQ(std::streamoff(buffer.pubseekpos(3, ios_base::out)), -1) << "not attached to write";
+    EXPECT_EQ(std::streamoff(buffer.pubseekoff(0, ios_base::beg, ios_base::openmode())), -1);
+}
+
+TEST(RawBufferStreamBuf, ByteFFIsAValueAndWrittenBytesBecomeReadableInMode3) {
+    char block[64];
+    std::memset(block, 0xFF, sizeof block);
+    RawBufferStreamBuf reading;
+    ASSERT_NE(reading.SetBuffer(block, 64, 2, 1), nullptr);
+    EXPECT_EQ(reading.sbumpc(), 255);
+    EXPECT_EQ(reading.sbumpc(), 255);
+    EXPECT_EQ(reading.sgetc(), std::char_traits<char>::eof()) << "mode 1 ends at the used bytes";
+
+    RawBufferStreamBuf both;
+    ASSERT_NE(both.SetBuffer(block, 64, 4, 3), nullptr);
+    const std::string written = "0123456789abcdefghij";
+    ASSERT_EQ(both.sputn(written.data(), static_cast<std::streamsize>(written.size())),
+              static_cast<std::streamsize>(written.size()));
+    std::string read(written.size(), '\0');
+    EXPECT_EQ(both.sgetn(read.data(), static_cast<std::streamsize>(read.size())),
+              static_cast<std::streamsize>(written.size()));
+    EXPECT_EQ(read, written);
+    // Writing past the block's length fails.
+    ASSERT_EQ(std::streamoff(both.pubseekoff(0, ios_base::end, ios_base::out)), 20);
+    const char more[64] = {};
+    EXPECT_EQ(both.sputn(more, 64), 44);
+}
+
+// ---- CHLICompiler ----
+
+constexpr size_t kRecord = 694;
+constexpr size_t kButtonTable = 46;  // general information 22 + colour table 24
+constexpr size_t kButtonBytes = 18;
+constexpr size_t kCommandAt = 10;
+
+// "Mov GPRM(j % 16) = j", the first command of action j; the second one is never compiled.
+uint64_t WordOfAction(uint32_t j) {
+    return 0x7100000000000000ull | uint64_t{j % 16} << 32 | uint64_t{j} << 16;
+}
+
+std::string ScriptWithActions(uint32_t actions) {
+    std::string buttons;
+    for (uint32_t j = 1; j <= actions; ++j) {
+        if (j > 1) buttons += ", ";
+        buttons += "b" + std::to_string(j) + " = { Command = [ c1 = { components = { " +
+                   "commandType = 4; specificCommand = 1; directSet = 1; setArgOne = " +
+                   std::to_string(j % 16) + "; setArgTwo = " + std::to_string(j) +
+                   "; }; }, c2 = { components = { commandType = 3; specificCommand = 1; }; } ]; }";
+    }
+    return R"(DVDTitle = {
+  VTS = [ vts1 = { VTSTT = [ tt1 = { } ];
+      VTSM = { VTSM_LU = [ lu1 = { LCD = 25966; LU_PGCI_SRP = [
+          srp1 = { bpIDReference = "pgc1"; MenuID = 3; } ]; } ]; }; } ];
+  PGC = [ pgc1 = { domain = "VTSM"; vtsIDReference = "vts1"; srpIDReference = "srp1";
+      track = [ { trackType = "VIDEO"; logicalSequence = 1;
+                  stream = [ { sfReference = "sf1"; streamID = 1; buttons = [ )" +
+           buttons + R"( ]; } ]; } ]; } ];
+})";
+}
+
+struct Menu {
+    explicit Menu(uint32_t actions) {
+        std::istringstream in(ScriptWithActions(actions));
+        root = AVTreeNodeRef(ParseAVTree(in));
+        LMEditor(root.AsTree(), AVUndo::AVUndoAccessor()).FindPGC("pgc1", pgc);
+        TrackEditor track;
+        StreamEditor stream;
+        pgc.FindTrackOfType(kTrackVideo, track).GetStream(0, stream).GetButtonArray(buttons);
+    }
+    AVTreeNodeRef root;
+    PGCEditor pgc;
+    ButtonActionEditorArray buttons;
+};
+
+// A record with the given group and button counts, its other bytes random (or zero, for a
+// record a reader checks).
+std::vector<unsigned char> RecordWithCounts(uint32_t groups, uint32_t buttons,
+                                            bool randomBytes = true) {
+    std::mt19937 random(groups * 100 + buttons);
+    std::vector<unsigned char> bytes(kRecord);
+    for (auto& byte : bytes) byte = randomBytes ? static_cast<unsigned char>(random()) : 0;
+    HLI hli;
+    Byte* cursor = bytes.data();
+    hli.Attach(&cursor);
+    hli.HL_GI.BTN_MD.BTNGR_Ns.Set(groups);
+    hli.HL_GI.BTN_Ns.Set(buttons);
+    return bytes;
+}
+
+void PutWord(std::vector<unsigned char>& bytes, uint32_t button, uint64_t word) {
+    const size_t at = kButtonTable + (button - 1) * kButtonBytes + kCommandAt;
+    for (int k = 0; k < 8; ++k) bytes[at + k] = static_cast<unsigned char>(word >> (56 - 8 * k));
+}
+
+TEST(CHLICompiler, ActionJGoesToButtonJOfEveryGroup) {
+    const struct {
+        uint32_t groups;
+        uint32_t buttons;
+        std::vector<uint32_t> firsts;
+    } cases[] = {{1, 36, {1}}, {2, 18, {1, 19}}, {3, 12, {1, 13, 25}}, {2, 3, {1, 19}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.groups << " groups of " << c.buttons);
+        Menu menu(c.buttons);
+        std::vector<unsigned char> bytes = RecordWithCounts(c.groups, c.buttons);
+        std::vector<unsigned char> expected = bytes;
+        for (const uint32_t first : c.firsts) {
+            for (uint32_t j = 1; j <= c.buttons; ++j)
+                PutWord(expected, first + j - 1, WordOfAction(j));
+        }
+        EXPECT_EQ(CHLICompiler(bytes.data(), menu.pgc, menu.buttons), 0);
+        EXPECT_EQ(bytes, expected);
+        CommandArray commands;
+        CommandEditor second = menu.buttons.At(0).GetCommandArray(commands).At(1);
+        EXPECT_FALSE(second.HasChild("command")) << "only the first command is compiled";
+    }
+}
+
+TEST(CHLICompiler, NoGroupsOrNoButtonsLeaveTheRecordAsItWas) {
+    Menu menu(2);
+    for (const auto& [groups, buttons] : {std::pair{0u, 2u}, std::pair{2u, 0u}}) {
+        std::vector<unsigned char> bytes = RecordWithCounts(groups, buttons);
+        const std::vector<unsigned char> before = bytes;
+        EXPECT_EQ(CHLICompiler(bytes.data(), menu.pgc, menu.buttons), 0);
+        EXPECT_EQ(bytes, before);
+    }
+}
+
+TEST(CHLICompiler, CountsPastTheButtonTableAndMissingActionsAreRefusedBeforeWriting) {
+    Menu menu(37);
+    for (const auto& [groups, buttons] :
+         {std::pair{1u, 37u}, std::pair{2u, 19u}, std::pair{3u, 13u}}) {
+        std::vector<unsigned char> bytes = RecordWithCounts(groups, buttons);
+        const std::vector<unsigned char> before = bytes;
+        try {
+            CHLICompiler(bytes.data(), menu.pgc, menu.buttons);
+            ADD_FAILURE() << groups << " groups of " << buttons << " accepted";
+        } catch (const BR_X& error) {
+            EXPECT_EQ(error.GetDomain(), kDomainDVD);
+            EXPECT_EQ(error.GetCode(), -19906);
+        }
+        EXPECT_EQ(bytes, before);
+    }
+    Menu few(2);
+    std::vector<unsigned char> bytes = RecordWithCounts(1, 3);
+    const std::vector<unsigned char> before = bytes;
+    EXPECT_ANY_THROW(CHLICompiler(bytes.data(), few.pgc, few.buttons));
+    EXPECT_EQ(bytes, before);
+}
+
+TEST(CHLICompiler, ANullBufferRaisesWhateverTheAssertionModes) {
+    Menu menu(1);
+    const uint32_t modes = SetAssertionModes(0);
+    EXPECT_THROW(CHLICompiler(nullptr, menu.pgc, menu.buttons), AssertionException);
+    SetAssertionModes(modes);
+}
+
+TEST(CHLICompiler, LibdvdreadReadsTheCompiledButtons) {
+    Menu menu(12);
+    std::vector<unsigned char> bytes = RecordWithCounts(3, 12, false);
+    ASSERT_EQ(CHLICompiler(bytes.data(), menu.pgc, menu.buttons), 0);
+    std::vector<unsigned char> pci(980, 0);
+    std::memcpy(pci.data() + 96, bytes.data(), kRecord);
+    pci_t read;
+    std::memset(&read, 0, sizeof read);
+    navRead_PCI(&read, pci.data());
+    EXPECT_EQ(read.hli.hl_gi.btngr_ns, 3);
+    EXPECT_EQ(read.hli.hl_gi.btn_ns, 12);
+    for (const uint32_t first : {1u, 13u, 25u}) {
+        for (uint32_t j = 1; j <= 12; ++j) {
+            uint64_t word = 0;
+            for (const uint8_t byte : read.hli.btnit[first + j - 2].cmd.bytes)
+                word = word << 8 | byte;
+            EXPECT_EQ(word, WordOfAction(j)) << "button " << first + j - 1;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace lumora
