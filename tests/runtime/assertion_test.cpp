@@ -71,6 +71,23 @@ TEST_F(AssertionTest, AReportedCheckNeverThrowsNorEndsTheProcess) {
     EXPECT_EQ(g_calls.size(), 1u);
 }
 
+TEST_F(AssertionTest, ARequiredCheckAlwaysThrowsAndNeverEndsTheProcess) {
+    int value = 1;
+    for (uint32_t modes : {0u, uint32_t{kAssertLog}, kAssertAbort | kAssertThrow}) {
+        SetAssertionModes(modes);
+        testing::internal::CaptureStderr();
+        EXPECT_NO_THROW(LUMORA_REQUIRE(value == 1));
+        try {
+            LUMORA_REQUIRE(value == 2);
+            ADD_FAILURE() << "no exception with modes " << modes;
+        } catch (const AssertionException& error) {
+            EXPECT_EQ(error.Expression(), "value == 2");
+        }
+        const std::string logged = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(logged.empty(), (modes & kAssertLog) == 0) << modes;
+    }
+}
+
 TEST_F(AssertionTest, CheckMacroReportsOnlyFailures) {
     SetAssertionModes(kAssertThrow);
     int value = 1;

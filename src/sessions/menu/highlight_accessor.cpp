@@ -13,10 +13,7 @@ namespace {
 /// A consistency check that always raises when it fails, whatever the assertion settings: the
 /// values checked here come from scripts, so a failure must never go on to a bad access.
 void Require(bool condition, const char* expression) {
-    if (condition) return;
-    if (AssertLevelEnabled(kAssertLevel)) Assert(expression, __FILE__, __LINE__, kAssertLevel);
-    throw AssertionException(FormatAssertion(expression, __FILE__, __LINE__, kAssertLevel),
-                             expression, __FILE__, __LINE__, kAssertLevel);
+    if (!condition) RequireFailed(expression, __FILE__, __LINE__);
 }
 
 struct ColorDefaults {
@@ -31,7 +28,9 @@ constexpr ColorDefaults kColorDefaults[] = {
     {"actionContrast", 15, 15, 7, 7},
 };
 
-std::string ListName(uint32_t list) { return "buttons" + std::to_string(list); }
+std::string ListName(uint32_t list) {
+    return "buttons" + std::to_string(list);
+}
 
 }  // namespace
 
@@ -54,19 +53,45 @@ void CButtonArrayAccessor::InitElement() {
     button->SetInt("editorDisplayState", 0);
 }
 
-uint32_t CButtonArrayAccessor::GetTop() const { return Button()->Get("top")->GetUInt32(); }
-uint32_t CButtonArrayAccessor::GetLeft() const { return Button()->Get("left")->GetUInt32(); }
-uint32_t CButtonArrayAccessor::GetBottom() const { return Button()->Get("bottom")->GetUInt32(); }
-uint32_t CButtonArrayAccessor::GetRight() const { return Button()->Get("right")->GetUInt32(); }
-void CButtonArrayAccessor::SetTop(int32_t value) { Button()->SetInt("top", value); }
-void CButtonArrayAccessor::SetLeft(int32_t value) { Button()->SetInt("left", value); }
-void CButtonArrayAccessor::SetBottom(int32_t value) { Button()->SetInt("bottom", value); }
-void CButtonArrayAccessor::SetRight(int32_t value) { Button()->SetInt("right", value); }
-void CButtonArrayAccessor::SetButtonColor(int32_t value) { Button()->SetInt("buttonColor", value); }
-void CButtonArrayAccessor::SetUpperButton(int32_t value) { Button()->SetInt("upperButton", value); }
-void CButtonArrayAccessor::SetLowerButton(int32_t value) { Button()->SetInt("lowerButton", value); }
-void CButtonArrayAccessor::SetLeftButton(int32_t value) { Button()->SetInt("leftButton", value); }
-void CButtonArrayAccessor::SetRightButton(int32_t value) { Button()->SetInt("rightButton", value); }
+uint32_t CButtonArrayAccessor::GetTop() const {
+    return Button()->Get("top")->GetUInt32();
+}
+uint32_t CButtonArrayAccessor::GetLeft() const {
+    return Button()->Get("left")->GetUInt32();
+}
+uint32_t CButtonArrayAccessor::GetBottom() const {
+    return Button()->Get("bottom")->GetUInt32();
+}
+uint32_t CButtonArrayAccessor::GetRight() const {
+    return Button()->Get("right")->GetUInt32();
+}
+void CButtonArrayAccessor::SetTop(int32_t value) {
+    Button()->SetInt("top", value);
+}
+void CButtonArrayAccessor::SetLeft(int32_t value) {
+    Button()->SetInt("left", value);
+}
+void CButtonArrayAccessor::SetBottom(int32_t value) {
+    Button()->SetInt("bottom", value);
+}
+void CButtonArrayAccessor::SetRight(int32_t value) {
+    Button()->SetInt("right", value);
+}
+void CButtonArrayAccessor::SetButtonColor(int32_t value) {
+    Button()->SetInt("buttonColor", value);
+}
+void CButtonArrayAccessor::SetUpperButton(int32_t value) {
+    Button()->SetInt("upperButton", value);
+}
+void CButtonArrayAccessor::SetLowerButton(int32_t value) {
+    Button()->SetInt("lowerButton", value);
+}
+void CButtonArrayAccessor::SetLeftButton(int32_t value) {
+    Button()->SetInt("leftButton", value);
+}
+void CButtonArrayAccessor::SetRightButton(int32_t value) {
+    Button()->SetInt("rightButton", value);
+}
 void CButtonArrayAccessor::SetEditorDisplayState(int32_t value) {
     Button()->SetInt("editorDisplayState", value);
 }
@@ -121,7 +146,9 @@ uint32_t CHighlightAccessor::GetButtonCount() const {
     return Checked()->Get("buttonCount")->GetUInt32();
 }
 
-void CHighlightAccessor::SetButtonCount(int32_t count) { Checked()->SetInt("buttonCount", count); }
+void CHighlightAccessor::SetButtonCount(int32_t count) {
+    Checked()->SetInt("buttonCount", count);
+}
 
 uint32_t CHighlightAccessor::GetButtonGroupCount() const {
     return Checked()->Get("nButtonGroups")->GetUInt32();
@@ -135,14 +162,18 @@ void CHighlightAccessor::SetButtonGroupCount(int32_t count) {
     const AVTreeNode* buttons = tree->FindChild("buttonCount");
     const int64_t held = buttons != nullptr ? buttons->GetInt() : 0;
     if (held > static_cast<int64_t>(kMaxHighlightButtons) / count)
-        ThrowDVDErrMsg(kSubpictureTableOverflow,
-                       std::to_string(count) + " button groups cannot hold " +
-                           std::to_string(held) + " buttons each");
+        ThrowDVDErrMsg(kSubpictureTableOverflow, std::to_string(count) +
+                                                     " button groups cannot hold " +
+                                                     std::to_string(held) + " buttons each");
     tree->SetInt("nButtonGroups", count);
 }
 
-void CHighlightAccessor::SetTime(double seconds) { Checked()->SetDouble("time", seconds); }
-void CHighlightAccessor::SetDuration(double seconds) { Checked()->SetDouble("duration", seconds); }
+void CHighlightAccessor::SetTime(double seconds) {
+    Checked()->SetDouble("time", seconds);
+}
+void CHighlightAccessor::SetDuration(double seconds) {
+    Checked()->SetDouble("duration", seconds);
+}
 void CHighlightAccessor::SetSelectDuration(double seconds) {
     Checked()->SetDouble("selectDuration", seconds);
 }
@@ -155,18 +186,25 @@ void CHighlightAccessor::SetGroup2DisplayType(int32_t value) {
 void CHighlightAccessor::SetGroup3DisplayType(int32_t value) {
     Checked()->SetInt("group3DisplayType", value);
 }
-void CHighlightAccessor::SetButtonOffset(int32_t value) { Checked()->SetInt("buttonOffset", value); }
+void CHighlightAccessor::SetButtonOffset(int32_t value) {
+    Checked()->SetInt("buttonOffset", value);
+}
 void CHighlightAccessor::SetNumericalSelectButtons(int32_t value) {
     Checked()->SetInt("nNumericalSelectButtons", value);
 }
-void CHighlightAccessor::SetForceSelect(int32_t value) { Checked()->SetInt("forceSelect", value); }
-void CHighlightAccessor::SetForceActive(int32_t value) { Checked()->SetInt("forceActive", value); }
+void CHighlightAccessor::SetForceSelect(int32_t value) {
+    Checked()->SetInt("forceSelect", value);
+}
+void CHighlightAccessor::SetForceActive(int32_t value) {
+    Checked()->SetInt("forceActive", value);
+}
 
-void CHighlightAccessor::SetColorTree(const char* treeName, uint32_t set, int32_t back,
-                                      int32_t pat, int32_t e1, int32_t e2) {
+void CHighlightAccessor::SetColorTree(const char* treeName, uint32_t set, int32_t back, int32_t pat,
+                                      int32_t e1, int32_t e2) {
     AVTree* tree = Checked();
     Require(set >= 1 && set <= 3, "inFlavor >= 1 && inFlavor <= 3");
-    AVTree* colors = tree->GetOrAddTree("buttonColor" + std::to_string(set))->GetOrAddTree(treeName);
+    AVTree* colors =
+        tree->GetOrAddTree("buttonColor" + std::to_string(set))->GetOrAddTree(treeName);
     colors->SetInt("e1", e1);
     colors->SetInt("e2", e2);
     colors->SetInt("pat", pat);
@@ -199,9 +237,9 @@ void CHighlightAccessor::AddButton() {
     const int32_t count = tree->Get("buttonCount")->GetInt();
     const int32_t limit = static_cast<int32_t>(kMaxHighlightButtons) / groups;
     if (count < 0 || count >= limit)
-        ThrowDVDErrMsg(kSubpictureTableOverflow,
-                       "a menu with " + std::to_string(groups) + " button group(s) holds at most " +
-                           std::to_string(limit) + " buttons");
+        ThrowDVDErrMsg(kSubpictureTableOverflow, "a menu with " + std::to_string(groups) +
+                                                     " button group(s) holds at most " +
+                                                     std::to_string(limit) + " buttons");
     // Every list is looked up before any is changed, so a missing list changes nothing.
     AVTreeArray* lists[3] = {};
     for (int32_t list = 1; list <= groups; ++list)

@@ -12,8 +12,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "editors/editor_arrays.h"
 #include "editors/pgc_stream_info.h"
 #include "editors/script_sessions.h"
+#include "runtime/assertion.h"
 #include "runtime/debug_output.h"
 #include "runtime/errors.h"
 #include "session_media.h"
@@ -289,12 +291,20 @@ TEST_F(SessionFiles, EntryPointsOfTheSessionsInterfaceAreTheKeyFramesAtOrBefore)
     SetScriptSessions(nullptr);
 }
 
-// A title-set chain and a menu chain whose video tracks play stream `id` of "sf1".
+// A title-set chain and a menu chain whose video tracks play stream `id` of "sf1"; the title
+// chain also has subpicture stream 1 for wide and letterbox screens and stream 2 for pan-scan.
 std::string ScriptPlaying(int32_t id) {
-    const std::string track =
-        "track = [ { trackType = \"VIDEO\"; logicalSequence = 1; stream = "
-        "[ { sfReference = \"sf1\"; streamID = " +
-        std::to_string(id) + "; pgcRelativeStartTime = 0; pgcRelativePlayTime = 4; } ]; } ];";
+    auto track = [](const std::string& type, int sequence, int32_t stream,
+                    const std::string& decode) {
+        return "{ trackType = \"" + type + "\"; logicalSequence = " + std::to_string(sequence) +
+               "; " + (decode.empty() ? "" : "decodeType = \"" + decode + "\"; ") +
+               "stream = [ { sfReference = \"sf1\"; streamID = " + std::to_string(stream) +
+               "; pgcRelativeStartTime = 0; pgcRelativePlayTime = 4; } ]; }";
+    };
+    const std::string video = track("VIDEO", 1, id, "");
+    const std::string subpictures = track("SUBPICTURE", 1, id + 10, "WIDE") + ", " +
+                                    track("SUBPICTURE", 1, id + 11, "LETTERBOX") + ", " +
+                                    track("SUBPICTURE", 2, id + 12, "PANSCAN");
     return R"(DVDTitle = {
   VTS = [ vts1 = {
       VTSTT = [ tt1 = { } ];
@@ -302,12 +312,24 @@ std::string ScriptPlaying(int32_t id) {
       VTSM = { VTSM_LU = [ lu1 = { LCD = 25966; LU_PGCI_SRP = [
           srp2 = { bpIDReference = "pgc2"; MenuID = 3; } ]; } ]; }; } ];
   PGC = [
-    pgc1 = { domain = "VTS"; vtsIDReference = "vts1"; ttIDReference = "tt1"; )" +
-           track + R"( },
-    pgc2 = { domain = "VTSM"; vtsIDReference = "vts1"; )" +
-           track + R"( }
+    pgc1 = { domain = "VTS"; vtsIDReference = "vts1"; ttIDReference = "tt1"; track = [ )" +
+           video + ", " + subpictures + R"( ]; },
+    pgc2 = { domain = "VTSM"; vtsIDReference = "vts1"; track = [ )" +
+           video + R"( ]; }
   ];
 })";
+}
+
+struct SubpictureNumbers {
+    bool available = false;
+    uint32_t fourThree = 9, wide = 9, letterbox = 9, panScan = 9;
+    bool operator==(const SubpictureNumbers&) const = default;
+};
+
+SubpictureNumbers SubpictureControl(PGCEditor& pgc, uint32_t index) {
+    SubpictureNumbers n;
+    pgc.GetSubpictureStreamControl(index, n.available, n.fourThree, n.wide, n.letterbox, n.panScan);
+    return n;
 }
 
 TEST_F(SessionFiles, ProgramChainStreamInformationFollowsTheRealStreams) {
@@ -317,9 +339,13 @@ TEST_F(SessionFiles, ProgramChainStreamInformationFollowsTheRealStreams) {
         bool ntsc;
         bool aspectNotTwo;
         double frameRate;
+        SubpictureNumbers first;
+        SubpictureNumbers second;
     } cases[] = {
-        {ntsc_, true, true, 30000.0 / 1001.0},
-        {pal_, false, false, 25.0},
+        // 4:3: only the 4:3 numbers.
+        {ntsc_, true, true, 30000.0 / 1001.0, {true, 0, 0, 0, 0}, {true, 2, 0, 0, 0}},
+        // 16:9: the wide and letterbox numbers, pan-scan falling back to the wide number.
+        {pal_, false, false, 25.0, {true, 0, 0, 1, 0}, {true, 0, 2, 2, 2}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.media.m2v);
@@ -333,6 +359,15 @@ TEST_F(SessionFiles, ProgramChainStreamInformationFollowsTheRealStreams) {
             EXPECT_EQ(PGCHasNonZeroAspect(pgc), c.aspectNotTwo) << key;
             EXPECT_DOUBLE_EQ(PGCFrameRate(pgc), c.frameRate) << key;
         }
+        PGCEditor title;
+        root.FindPGC("pgc1", title);
+        PGCArray pgcs;
+        // Stream 1 has no 4:3 track, which the update reports as a failed check.
+        const uint32_t modes = SetAssertionModes(0);
+        UpdatePGCStreamControls(root.GetPGCArray(pgcs), title);
+        SetAssertionModes(modes);
+        EXPECT_EQ(SubpictureControl(title, 0), c.first);
+        EXPECT_EQ(SubpictureControl(title, 1), c.second);
     }
     SetScriptSessions(nullptr);
 }
