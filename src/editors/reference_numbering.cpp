@@ -178,6 +178,11 @@ uint32_t LMEditor::GetDomainPGCEntryPointCount(int32_t domain, uint16_t language
         .GetEntryPointCount();
 }
 
+uint32_t LMEditor::CountVTSWithUnfilteredPGC(const PGCArray& pgcs) {
+    VTSEditorArray sets;
+    return static_cast<uint32_t>(GetVTSArray(sets).CountIf(UnfilteredPGCPredicate(pgcs)));
+}
+
 void LMEditor::UpdateTitleTables() {
     PGCArray pgcs;
     GetPGCArray(pgcs);

@@ -40,7 +40,7 @@ std::vector<std::string> Names(const SRPEditorArray& pointers) {
 }
 
 TEST(LanguageUnits, FoundByLanguageCode) {
-    Script script(test::TwoTitleSetsWithAudioManager());
+    Script script(test::kTwoTitleSets);
     LMEditor root = script.Editor();
     EXPECT_EQ(VMGUnits(root).FindByLanguageCode(kEnglish).GetName(), "lu1");
     EXPECT_FALSE(VMGUnits(root).FindByLanguageCode(kFrench).IsValid());
@@ -90,7 +90,7 @@ TEST(LanguageUnits, SearchPointersFoundByKey) {
 }
 
 TEST(LanguageUnits, RemoveTheFirstPointerOfAChain) {
-    Script script(test::TwoTitleSetsWithAudioManager());
+    Script script(test::kTwoTitleSets);
     LMEditor root = script.Editor();
     AMGEditor manager;
     LUEditorArray units;

@@ -98,8 +98,19 @@ TEST(ReferenceNumbering, ParentalFieldsAreResetOnlyWithoutInitialParentalLevels)
     }
 }
 
+TEST(ReferenceNumbering, TitleSetsWithUnfilteredChainsAreCounted) {
+    Script script(test::kTwoTitleSets);
+    LMEditor root = script.Editor();
+    PGCArray pgcs;
+    root.GetPGCArray(pgcs);
+    EXPECT_EQ(root.CountVTSWithUnfilteredPGC(pgcs), 2u);
+    PGCEditor chain;
+    root.FindPGC("pgc7", chain).SetFiltered(true);  // vts2's only chain
+    EXPECT_EQ(root.CountVTSWithUnfilteredPGC(pgcs), 1u);
+}
+
 TEST(ReferenceNumbering, SearchPointersArePositionsInTheirDomain) {
-    Script script(test::TwoTitleSetsWithAudioManager());
+    Script script(test::kTwoTitleSets);
     LMEditor root = script.Editor();
     const struct {
         int32_t domain;
