@@ -1,5 +1,6 @@
 #include "tree/editor_base.h"
 
+#include <stdexcept>
 #include <string>
 
 #include "runtime/assertion.h"
@@ -224,6 +225,8 @@ EditorRecord EditorContainerBase::GetElementAt(size_t index) const {
 
 EditorRecord EditorContainerBase::GetChildByName(std::string_view path) const {
     CheckValid();
+    // An empty path names the container itself, which is no element of it.
+    if (path.empty()) throw std::runtime_error("Named item () not found in container");
     return RecordOfChild(GetNode()->Get(path));
 }
 
