@@ -85,12 +85,36 @@ class EditorFilterIterator {
         using NamedEditorArray::NamedEditorArray;                   \
     }
 
-LUMORA_NAMED_ARRAY(EntryPointEditorArray, EntryPointEditor, false);
 LUMORA_NAMED_ARRAY(CommandArray, CommandEditor, false);
 LUMORA_NAMED_ARRAY(ButtonActionEditorArray, ButtonActionEditor, false);
-LUMORA_NAMED_ARRAY(TimeMarkerEditorArray, TimeMarkerEditor, false);
 
 #undef LUMORA_NAMED_ARRAY
+
+/// The entry points of a program chain, in time order.
+class EntryPointEditorArray
+    : public NamedEditorArray<EntryPointEditorArray, EntryPointEditor, false> {
+  public:
+    using NamedEditorArray::NamedEditorArray;
+    uint32_t GetProgramCount() const;
+    /// The first and last cell (positions from 1) of a program (from 1); false with the outputs
+    /// untouched for program 0, false with both 0 when there is no such program.
+    bool GetProgramCells(uint32_t program, uint32_t& firstCell, uint32_t& lastCell) const;
+    /// A new entry point at the time, after every entry point not later than it.
+    EntryPointEditor InsertAtTime(double time);
+    /// Moves the entry point before the first other one not earlier than it; always true.
+    bool Reposition(const EntryPointEditor& entry);
+};
+
+/// The time markers of a program chain, in time order.
+class TimeMarkerEditorArray
+    : public NamedEditorArray<TimeMarkerEditorArray, TimeMarkerEditor, false> {
+  public:
+    using NamedEditorArray::NamedEditorArray;
+    /// A new marker at the time, after every marker not later than it.
+    TimeMarkerEditor InsertAtTime(double time);
+    /// Moves the marker before the first other one not earlier than it; always true.
+    bool Reposition(const TimeMarkerEditor& marker);
+};
 
 /// Holds for a program chain of the video manager's menus.
 struct VMGMenuPGCPredicate {

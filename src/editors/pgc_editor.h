@@ -99,7 +99,7 @@ class PGCEditor : public ElementEditor<PGCEditor, AuthorCore::PGCEditorBase> {
     /// The entry point of the key; an editor without a node when absent.
     EntryPointEditor& FindEntryPoint(std::string_view key, EntryPointEditor& editor);
     /// The number of the entry point of the key, 0 when absent.
-    uint32_t GetEntryPointNumberByKey(std::string_view key);
+    int32_t GetEntryPointNumberByKey(std::string_view key);
 
     // Seamless playback and stills.
     bool IsEntryPointSeamless(EntryPointEditor& entryPoint);
@@ -174,6 +174,10 @@ class PGCEditor : public ElementEditor<PGCEditor, AuthorCore::PGCEditorBase> {
     void SetOverviewPosition(uint32_t left, uint32_t top);
     void GetOverviewSize(uint32_t& height, uint32_t& width);
     void SetOverviewSize(uint32_t height, uint32_t width);
+
+    // Titles.
+    /// True when the navigation control's "PGPlaybackMode" is 0; creates nothing.
+    bool IsSequential();
 };
 
 }  // namespace lumora
