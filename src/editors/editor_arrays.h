@@ -4,7 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "editors/element_editors.h"
 #include "tree/editor_containers.h"
@@ -12,6 +14,7 @@
 namespace lumora {
 
 class LMEditor;
+class SortPlan;
 
 /// An array editor of class Self over T built from a generated child getter's handle.
 template <class Self, class T, bool kOwnClone>
@@ -220,18 +223,44 @@ class LUEditorArray : public NamedEditorArray<LUEditorArray, LUEditor, true> {
     /// The units' menu search pointers, asked in order.
     bool AnyPGCHasLine21Data(int32_t field, const PGCArray& pgcs) const;
     bool AnyPGCUnfiltered(const PGCArray& pgcs) const;
+
+    // Search pointers by key, over the units in order and each unit's pointers in order.
+    /// The first unit whose "LCD" is the code; an editor without a node when none.
+    LUEditor FindByLanguageCode(uint16_t code) const;
+    /// The "MenuID" and the unit's language code of the pointer of the key; 'EDer' -1
+    /// "Failed to find PGC SRP <key>" with the outputs untouched when none has it.
+    void FindPGCSRP(std::string_view srpKey, uint32_t& menuID, uint16_t& languageCode) const;
+    /// The language code of the unit holding the pointer of the key; 'EDer' -1 as FindPGCSRP.
+    uint16_t GetLanguageCodeOfSRP(std::string_view srpKey) const;
+    /// The "bpIDReference" of the pointer of the key, "" when none.
+    std::string GetPGCKeyOfSRP(std::string_view srpKey) const;
+    /// Removes the first pointer naming the program chain; nothing when none does.
+    void RemoveSRPOfPGC(std::string_view pgcKey);
+    /// Sorts every unit's pointers, all planned before the first move.
+    void SortSearchPointers(const PGCArray& pgcs);
+    /// The sorts of every unit, planned.
+    std::vector<SortPlan> PlanSortSearchPointers(const PGCArray& pgcs) const;
 };
 
 /// The titles of a title set.
 class TTEditorArray : public NamedEditorArray<TTEditorArray, TTEditor, false> {
   public:
     using NamedEditorArray::NamedEditorArray;
+
+    /// Each title's "TT_TY" from the script's program chains.
+    void UpdateTitleTypes(const PGCArray& pgcs);
 };
 
 /// The title sets of a script.
 class VTSEditorArray : public NamedEditorArray<VTSEditorArray, VTSEditor, false> {
   public:
     using NamedEditorArray::NamedEditorArray;
+
+    /// The number of titles of all title sets.
+    uint32_t GetTitleCount() const;
+    /// The title sets' operations, set by set in order.
+    void RebuildPTTs(const PGCArray& pgcs);
+    void UpdateTitleTypes(const PGCArray& pgcs);
 };
 
 /// Holds for a title set with a program chain not marked filtered; holds its own view of the
@@ -250,6 +279,15 @@ class MenuSRPEditorArray : public SRPEditorArray {
   public:
     using SRPEditorArray::SRPEditorArray;
     EditorBase* Clone() const override { return new MenuSRPEditorArray(*this); }
+
+    /// The program chain of the first pointer whose chain has "entryType" set and whose
+    /// "MenuID" is the menu ID; an editor without a node when none.
+    PGCEditor FindEntryPGC(uint32_t menuID, const PGCArray& pgcs) const;
+    /// That chain's key, "" when none.
+    std::string FindEntryPGCKey(uint32_t menuID, const PGCArray& pgcs) const;
+    /// Sorts the pointers by MenuSRPLess; nothing moves when a look-up fails.
+    void Sort(const PGCArray& pgcs);
+    SortPlan PlanSort(const PGCArray& pgcs) const;
 };
 
 /// The title search pointers of a title set; clones to a plain search-pointer array.
@@ -257,6 +295,15 @@ class TitleSRPEditorArray : public SRPEditorArray {
   public:
     using SRPEditorArray::SRPEditorArray;
     EditorBase* Clone() const override { return new SRPEditorArray(*this); }
+
+    /// The program chain of the first pointer whose chain has "entryType" set and names the
+    /// title; an editor without a node when none.
+    PGCEditor FindEntryPGCOfTitle(std::string_view titleKey, const PGCArray& pgcs) const;
+    /// That chain's key, "" when none.
+    std::string FindEntryPGCKeyOfTitle(std::string_view titleKey, const PGCArray& pgcs) const;
+    /// Sorts the pointers by TitleSRPLess; nothing moves when a look-up fails.
+    void Sort(LMEditor& root);
+    SortPlan PlanSort(LMEditor& root) const;
 };
 
 /// The parental levels of one country of "PTL_MAI"; new elements are level entries.

@@ -10,15 +10,6 @@ namespace {
 constexpr uint32_t kRegisterCount = 16;
 constexpr int32_t kIllegalRegisterIndex = -54000;
 
-// The first unit of the array whose language code is the code; no node when none.
-LUEditor& FindByLanguageCode(const LUEditorArray& units, uint16_t code, LUEditor& editor) {
-    for (auto i = units.Begin(), e = units.End(); i != e; ++i) {
-        LUEditor unit = *i;
-        if (unit.GetLCD() == code) return editor = unit;
-    }
-    return editor = LUEditor();
-}
-
 template <class Array>
 Array& Fill(Array& array, const EditorArrayHandle& handle) {
     array = Array(handle, handle.GetClassKey());
@@ -82,7 +73,7 @@ SRPEditor& LUEditor::GetSRP(uint32_t index, SRPEditor& editor) {
 
 LUEditor& VMGEditor::FindMenuLanguageUnit(uint16_t code, LUEditor& editor) {
     LUEditorArray units;
-    return FindByLanguageCode(GetLUArray(units), code, editor);
+    return editor = GetLUArray(units).FindByLanguageCode(code);
 }
 
 LUEditorArray& VMGEditor::GetLUArray(LUEditorArray& array) {
@@ -104,7 +95,7 @@ bool VMGEditor::GetInitialHasPTL() {
 
 LUEditor& AMGEditor::FindLanguageUnit(uint16_t code, LUEditor& editor) {
     LUEditorArray units;
-    return FindByLanguageCode(GetLUArray(units), code, editor);
+    return editor = GetLUArray(units).FindByLanguageCode(code);
 }
 
 LUEditorArray& AMGEditor::GetLUArray(LUEditorArray& array) {
@@ -151,7 +142,7 @@ TTEditor& VTSEditor::FindTitle(std::string_view key, TTEditor& editor) {
 LUEditor& VTSEditor::FindMenuLanguageUnit(uint16_t code, LUEditor& editor) {
     VTSMEditor menus;
     LUEditorArray units;
-    return FindByLanguageCode(GetVTSM(menus).GetLUArray(units), code, editor);
+    return editor = GetVTSM(menus).GetLUArray(units).FindByLanguageCode(code);
 }
 
 SRPEditor& VTSEditor::FindTitleSRP(std::string_view key, SRPEditor& editor) {

@@ -16,6 +16,7 @@ namespace lumora {
 
 class TTEditorArray;
 class PGCArray;
+class LMEditor;
 class VTSEditorArray;
 class TitleSRPEditorArray;
 class MenuSRPEditorArray;
@@ -141,6 +142,8 @@ class LUEditor : public ElementEditor<LUEditor, AuthorCore::LanguageUnitEditorBa
     SRPEditor& FindSRP(std::string_view key, SRPEditor& editor);
     MenuSRPEditorArray& GetSRPArray(MenuSRPEditorArray& array);
     SRPEditor& GetSRP(uint32_t index, SRPEditor& editor);
+    /// Sorts the unit's menu search pointers (MenuSRPLess).
+    void SortSearchPointers(const PGCArray& pgcs);
 };
 
 class VMGEditor : public ElementEditor<VMGEditor, AuthorCore::VMGEditorBase> {
@@ -212,6 +215,8 @@ class VTSMEditor : public ElementEditor<VTSMEditor, AuthorCore::VTSMEditorBase> 
   public:
     using ElementEditor::ElementEditor;
     LUEditorArray& GetLUArray(LUEditorArray& array);
+    /// Sorts the menu search pointers of every language unit, each unit by itself.
+    void SortSearchPointers(const PGCArray& pgcs);
 };
 
 class VTSEditor : public ElementEditor<VTSEditor, AuthorCore::VTSEditorBase> {
@@ -242,6 +247,14 @@ class VTSEditor : public ElementEditor<VTSEditor, AuthorCore::VTSEditorBase> {
     bool TitlesHaveUnfilteredPGC(const PGCArray& pgcs);
     /// The menus first, then the titles.
     bool HasUnfilteredPGC(const PGCArray& pgcs);
+
+    // Search pointers.
+    /// The "MenuID" and language code of the menu search pointer of the key ("VTSM" is created
+    /// when absent); 'EDer' -1 "Failed to find PGC SRP <key>" when none has it.
+    void FindMenuPGCSRP(std::string_view srpKey, uint32_t& menuID, uint16_t& languageCode);
+    /// Sorts the menu search pointers of every unit, then the title search pointers, all
+    /// planned before the first move.
+    void SortSearchPointers(LMEditor& root);
 
     // Titles and parts of title.
     TTEditor& GetTitle(uint32_t index, TTEditor& editor);

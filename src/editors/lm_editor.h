@@ -38,8 +38,8 @@ class LMEditor : public ElementEditor<LMEditor, AuthorCore::LumoraEditorBase> {
     using LumoraEditorBase::GetAMG;
     using LumoraEditorBase::GetAutoDVD;
     using LumoraEditorBase::GetPGC;
-    using LumoraEditorBase::GetVMG;
     using LumoraEditorBase::GetSessionFiles;
+    using LumoraEditorBase::GetVMG;
     using LumoraEditorBase::GetVTS;
 
     AutoDVDEditor& GetAutoDVD(AutoDVDEditor& editor);
@@ -90,6 +90,37 @@ class LMEditor : public ElementEditor<LMEditor, AuthorCore::LumoraEditorBase> {
     FileSpec& GetScriptFileSpec(FileSpec& spec) const;
     void SetScriptFileSpec(const FileSpec& spec);
 
+    // Reference numbering: element names turned into the 1-based numbers of commands, from the
+    // present order of the script. Look-ups by key fail with the tree's not-found error.
+    uint32_t GetTitleCount();
+    uint32_t GetVTSTitleCount(std::string_view vtsKey);
+    uint32_t GetPTTCount(std::string_view vtsKey, std::string_view ttKey);
+    uint32_t GetVTSIndex(std::string_view vtsKey);
+    /// The title's number over all title sets; 0 when no title's name is exactly the key.
+    uint32_t GetTitleNumber(std::string_view ttKey);
+    uint32_t GetTitleNumberOfPGC(std::string_view pgcKey);
+    uint32_t GetVTSTitleIndex(std::string_view vtsKey, std::string_view ttKey);
+    uint32_t GetVTSTitleIndexOfPGC(std::string_view vtsKey, std::string_view pgcKey);
+    uint32_t GetPTTIndex(std::string_view vtsKey, std::string_view ttKey, std::string_view pttKey);
+    uint32_t GetPTTIndexOfEntryPoint(std::string_view vtsKey, std::string_view pgcKey,
+                                     std::string_view entryKey);
+    /// The search pointer's position in its domain (DomainCode 2, 3, 4 or 6); 0 when the
+    /// language unit is missing. Any other domain reports a failed check and answers 0.
+    uint32_t GetSRPIndex(int32_t domain, std::string_view vtsKey, uint16_t languageCode,
+                         std::string_view srpKey);
+    uint32_t GetSRPIndexOfPGC(int32_t domain, std::string_view vtsKey, uint16_t languageCode,
+                              std::string_view pgcKey);
+    uint32_t GetDomainSRPCount(int32_t domain, uint16_t languageCode, std::string_view vtsKey);
+    /// The program entries, or all entry points, of the chain the domain's search pointer
+    /// names; 0 after a failed check for any other domain.
+    uint32_t GetDomainPGCProgramCount(int32_t domain, uint16_t languageCode,
+                                      std::string_view srpKey, std::string_view vtsKey);
+    uint32_t GetDomainPGCEntryPointCount(int32_t domain, uint16_t languageCode,
+                                         std::string_view srpKey, std::string_view vtsKey);
+    /// Resets the parental fields when the script starts without parental levels, then rebuilds
+    /// every title set's parts of title and title types.
+    void UpdateTitleTables();
+
     // Session-file registry.
     SFSet& GetSessionFiles(SFSet& set);
     uint32_t GetSessionFileCount();
@@ -116,8 +147,8 @@ class LMEditor : public ElementEditor<LMEditor, AuthorCore::LumoraEditorBase> {
     AVTree* GetStreamId(std::string_view session, uint32_t index, int32_t& id);
     /// Caches the byte size of a stream's time range; a range with fractional ends or a size
     /// the entry cannot hold leaves no size, so the caller measures again.
-    void AddStreamInfo(std::string_view session, int32_t id, double start, double end,
-                       bool line21, uint64_t size, int32_t modDate);
+    void AddStreamInfo(std::string_view session, int32_t id, double start, double end, bool line21,
+                       uint64_t size, int32_t modDate);
     bool GetStreamInfo(std::string_view session, int32_t id, double& start, double& end,
                        bool& line21, uint64_t& size, int32_t& modDate);
     static std::string MakeStreamKey(int32_t id);

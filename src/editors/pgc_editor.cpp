@@ -1,7 +1,6 @@
 #include "editors/pgc_editor.h"
 
 #include <cmath>
-#include <stdexcept>
 
 #include "editors/editor_arrays.h"
 #include "editors/lm_editor.h"
@@ -74,13 +73,6 @@ AVTree* ScriptRootOf(const EditorBase& pgc) {
     return AsTree(root);
 }
 
-// A path look-up with an empty key stands on the container itself: refuse it as the tree
-// refuses a key it cannot find.
-const std::string& RequireKey(const std::string& key) {
-    if (key.empty()) throw std::runtime_error("Named item () not found in container");
-    return key;
-}
-
 }  // namespace
 
 PGCEditor::PGCEditor(const CAVTreeArrayAccessor& pgcAccessor)
@@ -120,8 +112,7 @@ TTEditor& PGCEditor::GetTitle(TTEditor& editor) const {
     // Looked up with this editor's history, so changes made through the title are recorded.
     LMEditor root(ScriptRootOf(*this), GetUndoAccessor());
     VTSEditor vts;
-    root.FindVTS(RequireKey(GetVtsIDReference()), vts);
-    return vts.FindTitle(RequireKey(GetTtIDReference()), editor);
+    return root.FindVTS(GetVtsIDReference(), vts).FindTitle(GetTtIDReference(), editor);
 }
 
 // ---- tracks ----
@@ -379,6 +370,8 @@ void PGCEditor::SetPaletteEntry(uint32_t index, uint32_t luminance, uint32_t cr,
         return BR_X(kDomainED, kIllegalPaletteIndex, "SetPaletteEntry() - Illegal index value");
     };
     if (index >= kPaletteSize) throw illegal();
+    // An absent palette is refused without being created, so a failure changes nothing.
+    if (!HasChild("PGC_PLT")) throw illegal();
     EditorArray<ColorPaletteEditor> palette;
     if (index >= GetColorPaletteArray(palette).GetCount()) throw illegal();
     ColorPaletteEditor entry = palette.At(index);

@@ -190,7 +190,25 @@ void VTSEditor::RebuildPTTs(const PGCArray& pgcs) {
 
 void VTSEditor::UpdateTitleTypes(const PGCArray& pgcs) {
     TTEditorArray titles;
-    for (TTEditor title : GetTitleArray(titles)) title.UpdateTitleType(pgcs);
+    GetTitleArray(titles).UpdateTitleTypes(pgcs);
+}
+
+void TTEditorArray::UpdateTitleTypes(const PGCArray& pgcs) {
+    for (TTEditor title : *this) title.UpdateTitleType(pgcs);
+}
+
+uint32_t VTSEditorArray::GetTitleCount() const {
+    uint32_t count = 0;
+    for (VTSEditor set : *this) count += set.GetTitleCount();
+    return count;
+}
+
+void VTSEditorArray::RebuildPTTs(const PGCArray& pgcs) {
+    for (VTSEditor set : *this) set.RebuildPTTs(pgcs);
+}
+
+void VTSEditorArray::UpdateTitleTypes(const PGCArray& pgcs) {
+    for (VTSEditor set : *this) set.UpdateTitleTypes(pgcs);
 }
 
 }  // namespace lumora

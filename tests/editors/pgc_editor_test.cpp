@@ -276,11 +276,12 @@ TEST(PGCEditor, PaletteEntriesAreWrittenOnlyWithinSixteenAndThePalette) {
         bool fails;
     } cases[] = {{"index 16 of 17", 17, 16, true},
                  {"index 3 of 3", 3, 3, true},
-                 {"index 0 of none", 0, 0, true},
+                 {"index 0 of no palette", 0, 0, true},
                  {"index 2 of 3", 3, 2, false},
                  {"index 15 of 16", 16, 15, false}};
     for (const auto& c : cases) {
-        Script script("DVDTitle = { PGC = [ pgc1 = { PGC_PLT = [ ]; } ]; }");
+        Script script(c.entries == 0 ? "DVDTitle = { PGC = [ pgc1 = { } ]; }"
+                                     : "DVDTitle = { PGC = [ pgc1 = { PGC_PLT = [ ]; } ]; }");
         PGCEditor chain = FirstChain(script.Editor());
         ColorPaletteEditor entry;
         for (uint32_t i = 0; i < c.entries; ++i) chain.InsertColorPaletteEntry(i, entry);
@@ -402,12 +403,12 @@ TEST(PGCArray, CountsAndWalksByDomain) {
     PGCArray chains;
     script.Editor().GetPGCArray(chains);
     EXPECT_EQ(chains.CountVMGMenuPGCs(), 1u);
-    EXPECT_EQ(chains.CountOtherPGCs(), 6u);
+    EXPECT_EQ(chains.CountOtherPGCs(), 7u);
     std::string walked;
     for (auto i = chains.BeginOtherPGCs(), e = chains.EndOtherPGCs(); !(i == e); ++i) {
         walked += (*i).GetName() + " ";
     }
-    EXPECT_EQ(walked, "pgc1 pgc3 pgc4 pgc5 pgc6 pgc7 ");
+    EXPECT_EQ(walked, "pgc1 pgc3 pgc4 pgc5 pgc6 pgc7 pgc8 ");
     EXPECT_EQ((*chains.BeginVMGMenuPGCs()).GetName(), "pgc2");
     auto after = chains.BeginVMGMenuPGCs();
     EXPECT_TRUE(++after == chains.EndVMGMenuPGCs());
@@ -424,8 +425,8 @@ TEST(PGCArray, CountsAndWalksByDomain) {
 
     // Array iterators step back as well as forward.
     auto last = chains.End() - 1;
-    EXPECT_EQ((*last).GetName(), "pgc7");
-    last -= 6;
+    EXPECT_EQ((*last).GetName(), "pgc8");
+    last -= 7;
     EXPECT_TRUE(last == chains.Begin());
 }
 

@@ -1,5 +1,5 @@
 // The authoring script the numbering, title and search-pointer tests share: two title sets of
-// three and two titles, seven program chains, menu language units "en".
+// three and two titles, eight program chains, menu language units "en".
 #pragma once
 
 #include <cstdint>
@@ -10,12 +10,16 @@ namespace lumora::test {
 inline constexpr uint16_t kEnglish = 0x656E;
 
 /// vts1 holds tt1..tt3 and title pointers srp1..srp3 (pgc3..pgc5); its menu unit holds srp4
-/// (pgc6). vts2 holds tt4, tt5 and srp5 (pgc7). The video manager's unit holds srp10 (pgc2).
+/// (pgc6). vts2 holds tt4, tt5 and srp5 (pgc7). The video manager's unit holds srp10 (pgc2),
+/// the audio manager's srp11 and srp12 (both pgc8); pgc1 is the first-play chain.
 /// pgc3 is tt1's entry chain with two part-of-title entry points and a next link to pgc4,
 /// which has one more.
 inline constexpr char kTwoTitleSets[] = R"(DVDTitle = {
   VMG = { VMGM_LU = [ lu1 = { LCD = 25966; LU_PGCI_SRP = [
       srp10 = { bpIDReference = "pgc2"; MenuID = 3; } ]; } ]; };
+  AMG = { AMGM_LU = [ lu3 = { LCD = 25966; LU_PGCI_SRP = [
+      srp11 = { bpIDReference = "pgc8"; MenuID = 1; },
+      srp12 = { bpIDReference = "pgc8"; MenuID = 2; } ]; } ]; };
   VTS = [
     vts1 = {
       VTSTT = [ tt1 = { }, tt2 = { }, tt3 = { } ];
@@ -47,7 +51,8 @@ inline constexpr char kTwoTitleSets[] = R"(DVDTitle = {
     pgc6 = { domain = "VTSM"; vtsIDReference = "vts1"; srpIDReference = "srp4"; entryType = 1; },
     pgc7 = { domain = "VTS"; vtsIDReference = "vts2"; ttIDReference = "tt5";
              srpIDReference = "srp5"; entryType = 1;
-             entryPoint = [ bp6 = { bPointType = "PGENTRY"; isPTT = 1; } ]; }
+             entryPoint = [ bp6 = { bPointType = "PGENTRY"; isPTT = 1; } ]; },
+    pgc8 = { domain = "AMGM"; entryType = 1; }
   ];
 })";
 
