@@ -238,6 +238,13 @@ void CPGCArrayAccessor::GetDomainAndVTS(int32_t& code, std::string& vtsID) const
     vtsID = code == kDomainVTSMenu || code == kDomainTitle ? GetVtsIDReference() : std::string();
 }
 
+StreamAttributesEditor CPGCArrayAccessor::GetStreamAttributes() const {
+    int32_t code = kDomainOther;
+    std::string vtsID;
+    GetDomainAndVTS(code, vtsID);
+    return GetScriptAccessor().GetStreamAttributesEditor(code, vtsID);
+}
+
 void CPGCArrayAccessor::SetUOP(int32_t inIndex, bool value) {
     AVTree* element = Element();
     CheckIndex("SetUOP", inIndex, kMinimumUOPIndex, kMaximumUOPIndex);
@@ -371,11 +378,9 @@ void CPGCArrayAccessor::RGBToYCrCb(int32_t r, int32_t g, int32_t b, int32_t& y, 
 }
 
 CCommandArrayAccessor CPGCArrayAccessor::CommandArrayAt(const char* name, int32_t n) const {
-    AVTreeArray* commands = AsArray(Element()->Get(name));
-    if (commands == nullptr) throw AVTreeBadCast("Bad dynamic_cast!");
-    CCommandArrayAccessor cursor(commands, 0, GetScriptAccessor().GetTree());
-    cursor.SetIndex(n - 1);
-    return cursor;
+    // On an empty array the cursor stands on nothing, ready for the first command to be added;
+    // on a filled one a number beyond it is the tree's range error.
+    return CCommandArrayAccessor(GetArrayAt(Element(), name), n - 1, GetScriptAccessor().GetTree());
 }
 
 CCommandArrayAccessor CPGCArrayAccessor::GetPreCommandArray(int32_t n) const {

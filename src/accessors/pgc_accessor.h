@@ -12,6 +12,7 @@
 #include "accessors/command_accessor.h"
 #include "accessors/lumora_accessor.h"
 #include "accessors/track_accessor.h"
+#include "editors/element_editors.h"
 #include "records/user_operations.h"
 #include "tree/array_accessor.h"
 
@@ -63,6 +64,8 @@ class CPGCArrayAccessor : public CAVTreeArrayAccessor {
     void SetTimeInterval(int32_t value);
     /// The domain code, and "vtsIDReference" for title-set menus and titles (else empty).
     void GetDomainAndVTS(int32_t& code, std::string& vtsID) const;
+    /// The stream attributes of the program chain's domain (none for first play).
+    StreamAttributesEditor GetStreamAttributes() const;
 
     /// Sets user operation 0..24 (not 4); "UOP" is created with its 25 flags when absent.
     void SetUOP(int32_t inIndex, bool value);
@@ -92,7 +95,8 @@ class CPGCArrayAccessor : public CAVTreeArrayAccessor {
     /// Converts 16-bit RGB components to video Y, Cr, Cb.
     static void RGBToYCrCb(int32_t r, int32_t g, int32_t b, int32_t& y, int32_t& cr, int32_t& cb);
 
-    /// The commands at the 1-based number n, with the script root as owner.
+    /// The commands at the 1-based number n (on none when the array is empty), with the script
+    /// root as owner; the array must exist.
     CCommandArrayAccessor GetPreCommandArray(int32_t n) const;
     CCommandArrayAccessor GetPostCommandArray(int32_t n) const;
 

@@ -42,6 +42,16 @@ VideoAttributeEditor& StreamAttributesEditor::GetVideoAttributes(VideoAttributeE
     return editor = VideoAttributeEditor(GetVideo());
 }
 
+AudioSPUAttributeEditor& StreamAttributesEditor::GetAudioAttributes(
+    AudioSPUAttributeEditor& editor) {
+    return editor = AudioSPUAttributeEditor(GetAudio());
+}
+
+AudioSPUAttributeEditor& StreamAttributesEditor::GetSubpictureAttributes(
+    AudioSPUAttributeEditor& editor) {
+    return editor = AudioSPUAttributeEditor(GetSubpicture());
+}
+
 uint32_t LUEditor::GetSRPCount() {
     MenuSRPEditorArray pointers;
     return static_cast<uint32_t>(GetSRPArray(pointers).GetCount());

@@ -129,6 +129,10 @@ class StreamAttributesEditor
   public:
     using ElementEditor::ElementEditor;
     VideoAttributeEditor& GetVideoAttributes(VideoAttributeEditor& editor);
+    /// The "Audio" table, created when absent.
+    AudioSPUAttributeEditor& GetAudioAttributes(AudioSPUAttributeEditor& editor);
+    /// The "Subpicture" table, created when absent.
+    AudioSPUAttributeEditor& GetSubpictureAttributes(AudioSPUAttributeEditor& editor);
 };
 
 class LUEditor : public ElementEditor<LUEditor, AuthorCore::LanguageUnitEditorBase> {

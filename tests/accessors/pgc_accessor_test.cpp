@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "accessors/accessor_support.h"
+#include "accessors/vts_accessors.h"
 #include "runtime/assertion.h"
 #include "runtime/errors.h"
 
@@ -250,6 +251,14 @@ TEST(PGCAccessorColour, RGBToYCrCb) {
 }
 
 TEST_F(PGCAccessorTest, CommandArrays) {
+    // On the empty array of a new program chain the cursor is ready for the first command.
+    CCommandArrayAccessor post = pgc.GetPostCommandArray(1);
+    EXPECT_EQ(post.GetCurrentTree(), nullptr);
+    post.AppendNew();
+    EXPECT_EQ(ArrayOf("PostCommand")->Count(), 1u);
+    EXPECT_EQ(post.GetCurrent().GetCommand(), 0u);
+    EXPECT_ANY_THROW(pgc.GetPostCommandArray(2));  // no command 2
+
     AVTreeArray* pre = ArrayOf("PreCommand");
     CCommandArrayAccessor(pre, 0, &root).AppendNew();
     CCommandArrayAccessor(pre, 0, &root).AppendNew();
@@ -258,7 +267,6 @@ TEST_F(PGCAccessorTest, CommandArrays) {
     EXPECT_EQ(second.GetOwner(), &root);
     EXPECT_EQ(second.GetCurrent().GetScriptRoot(), &root);
     EXPECT_EQ(second.GetCurrent().GetCommand(), 0u);
-    EXPECT_ANY_THROW(pgc.GetPostCommandArray(1));  // no command 1
 
     Element()->Remove("PostCommand");
     EXPECT_THROW(pgc.GetPostCommandArray(1), std::runtime_error);
@@ -430,6 +438,29 @@ TEST_F(PGCAccessorTest, OverviewAndLinks) {
     pgc.SetTimeInterval(3);
     EXPECT_EQ(Element()->Get("userPlayTime")->GetDouble(), 12.5);
     EXPECT_EQ(pgc.GetTimeInterval(), 3);
+}
+
+TEST(PGCAccessorInAScript, StreamAttributesOfTheDomain) {
+    AVTreeNodeRef held(new AVTree("DVDTitle"));
+    AVTree* root = held.AsTree();
+    CLumoraAccessor script(root);
+    script.InitDefaultScript();
+    script.AddVTS();
+    CPGCArrayAccessor pgc = script.AddPGC();
+    pgc.SetVtsIDReference("vts1");
+    const std::pair<const char*, const char*> cases[] = {
+        {"VTS", "VTS/vts1/TitleStreamAttributes"},
+        {"VTSM", "VTS/vts1/MenuStreamAttributes"},
+        {"VMGM", "VMG/MenuStreamAttributes"},
+    };
+    for (const auto& [domain, path] : cases) {
+        pgc.SetDomainText(domain);
+        const AVTreeMultiNode* node = pgc.GetStreamAttributes().GetNode();
+        ASSERT_NE(node, nullptr) << domain;
+        EXPECT_EQ(node, root->FindPath(path)) << domain;
+    }
+    pgc.SetDomainText("FP");
+    EXPECT_FALSE(pgc.GetStreamAttributes().IsValid());
 }
 
 TEST(PGCAccessorWithoutElement, OperationsRaise) {
