@@ -7,6 +7,7 @@ namespace lumora {
 using DoubleLanes = double __attribute__((vector_size(8 * sizeof(double))));
 using IntLanes = int __attribute__((vector_size(8 * sizeof(int))));
 using ShortLanes = short __attribute__((vector_size(8 * sizeof(short))));
+using ByteLanes = signed char __attribute__((vector_size(8)));
 // Four of them.
 using QuadLanes = double __attribute__((vector_size(4 * sizeof(double))));
 using IntQuad = int __attribute__((vector_size(4 * sizeof(int))));
