@@ -1,5 +1,6 @@
-// The forward DCT and the intra quantiser are written over lanes for speed; these compare them,
-// value for value, with their plain definitions.
+// The forward DCT and the intra quantiser are written over lanes for speed; these compare them
+// with their plain definitions: the quantiser value for value, the single-precision transform
+// within its rounding error.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,10 +19,10 @@ namespace {
 
 using Block = std::array<int16_t, 64>;
 
-// The transform as defined: rows, then columns, each output the sum over j < 4 of the cosine
-// times the sum (even outputs) or difference (odd outputs) of samples j and 7 - j, in the order
-// of j; then floor(s + 0.499999).
-Block PlainForwardDct(const Block& in) {
+// The transform as defined, in double precision and not yet rounded: rows, then columns, each
+// output the sum over j < 4 of the cosine times the sum (even outputs) or difference (odd
+// outputs) of samples j and 7 - j.
+std::array<double, 64> PlainForwardDct(const Block& in) {
     double c[8][8];
     for (int i = 0; i < 8; ++i) {
         const double scale = i == 0 ? std::sqrt(0.125) : 0.5;
@@ -44,13 +45,12 @@ Block PlainForwardDct(const Block& in) {
         for (int j = 0; j < 8; ++j) x[j] = in[8 * i + j];
         transform(x, rows[i]);
     }
-    Block out;
+    std::array<double, 64> out;
     for (int k = 0; k < 8; ++k) {
         double column[8], result[8];
         for (int i = 0; i < 8; ++i) column[i] = rows[i][k];
         transform(column, result);
-        for (int l = 0; l < 8; ++l)
-            out[8 * l + k] = static_cast<int16_t>(std::floor(result[l] + 0.499999));
+        for (int l = 0; l < 8; ++l) out[8 * l + k] = result[l];
     }
     return out;
 }
@@ -86,19 +86,39 @@ Block PlainDequantiseIntra(const Block& in, const std::array<uint8_t, 64>& matri
     return out;
 }
 
-TEST(ForwardDct, EqualsThePlainTransformOnRandomAndExtremeBlocks) {
+// The DC is exact: the sum of the samples / 8, rounded. Every other result is the exact one
+// rounded, except where the exact value lies within single precision's error (1e-5 of the
+// amplitude) of a rounding step: there it may be one off, which must stay rare.
+TEST(ForwardDct, EqualsThePlainTransformWithinSinglePrecision) {
     std::mt19937 random(11);
     for (const int amplitude : {255, 8, 2047}) {
         std::uniform_int_distribution<int> sample(-amplitude, amplitude);
+        const double tolerance = 1e-5 * amplitude;
+        int differing = 0, compared = 0;
         for (int round = 0; round < 2000; ++round) {
             Block block;
             for (int16_t& x : block) x = static_cast<int16_t>(sample(random));
             if (round == 0) block.fill(static_cast<int16_t>(amplitude));
             if (round == 1) block.fill(static_cast<int16_t>(-amplitude));
-            const Block expected = PlainForwardDct(block);
+            int sum = 0;
+            for (const int16_t x : block) sum += x;
+            const std::array<double, 64> exact = PlainForwardDct(block);
             ForwardDct(block.data());
-            ASSERT_EQ(block, expected) << "amplitude " << amplitude << ", round " << round;
+            ASSERT_EQ(block[0], std::floor(sum / 8.0 + 0.499999))
+                << "amplitude " << amplitude << ", round " << round;
+            for (int i = 1; i < 64; ++i) {
+                const double shifted = exact[i] + 0.499999;
+                const double expected = std::floor(shifted);
+                const bool near_step = std::abs(shifted - std::round(shifted)) < tolerance;
+                ++compared;
+                if (block[i] == expected) continue;
+                ++differing;
+                ASSERT_TRUE(near_step && std::abs(block[i] - expected) <= 1)
+                    << "amplitude " << amplitude << ", round " << round << ", coefficient " << i
+                    << ": " << block[i] << ", exact " << exact[i];
+            }
         }
+        EXPECT_LT(differing, compared / 200) << "amplitude " << amplitude;
     }
 }
 
