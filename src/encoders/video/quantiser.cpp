@@ -85,7 +85,9 @@ LUMORA_LANE_FUNCTION void QuantiseIntra(const QuantiserSettings& s, int16_t bloc
         const IntQuad value = {x[0], x[1], x[2], x[3]};
         const IntQuad magnitude = value < 0 ? -value : value;
         const IntQuad reaches = magnitude >= threshold;
-        if ((reaches[0] | reaches[1] | reaches[2] | reaches[3]) == 0) {
+        uint64_t halves[2];
+        std::memcpy(halves, &reaches, sizeof halves);
+        if ((halves[0] | halves[1]) == 0) {
             std::memset(block + i, 0, 4 * sizeof(int16_t));
             continue;
         }
