@@ -168,5 +168,36 @@ TEST(Quantiser, IntraBothWaysEqualTheirDefinitionsForEveryScaleAndMatrix) {
     }
 }
 
+// The intra quantiser skips four coefficients at once when each lies below the least magnitude
+// that reaches level 1: alone in a block, that magnitude must give what the definition gives
+// and the one below it zero, at every position and scale, with either sign.
+TEST(Quantiser, IntraSkipsExactlyTheMagnitudesBelowLevelOne) {
+    std::array<uint8_t, 64> changing;
+    for (int i = 0; i < 64; ++i) changing[i] = static_cast<uint8_t>(i % 2 == 0 ? 1 + i : 255 - i);
+    for (const std::array<uint8_t, 64>* matrix :
+         {&kDefaultIntraMatrix, static_cast<const std::array<uint8_t, 64>*>(&changing)}) {
+        const QuantiserSettings settings(*matrix, 0, false);
+        for (int m = 1; m <= 31; ++m) {
+            for (int i = 1; i < 64; ++i) {
+                Block one{};
+                int least = 0;
+                do {
+                    one[i] = static_cast<int16_t>(++least);
+                } while (PlainQuantiseIntra(one, *matrix, 0, false, m)[i] == 0);
+                for (const int sign : {1, -1}) {
+                    for (const int magnitude : {least - 1, least}) {
+                        Block block{};
+                        block[i] = static_cast<int16_t>(sign * magnitude);
+                        const Block expected = PlainQuantiseIntra(block, *matrix, 0, false, m);
+                        QuantiseIntra(settings, block.data(), m);
+                        ASSERT_EQ(block, expected)
+                            << "m " << m << ", position " << i << ", value " << sign * magnitude;
+                    }
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace lumora
