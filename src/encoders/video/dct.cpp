@@ -53,8 +53,8 @@ const CosineTable& Cosines() {
     out[2] = c[2][0] * outer_difference + c[2][1] * inner_difference;
     out[6] = c[6][0] * outer_difference + c[6][1] * inner_difference;
     for (int k = 1; k < 8; k += 2) {
-        const FloatLanes* x = differences;
-        out[k] = c[k][0] * x[0] + c[k][1] * x[1] + c[k][2] * x[2] + c[k][3] * x[3];
+        out[k] = c[k][0] * differences[0] + c[k][1] * differences[1] + c[k][2] * differences[2] +
+                 c[k][3] * differences[3];
     }
 }
 
