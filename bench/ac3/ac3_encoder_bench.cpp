@@ -1,5 +1,5 @@
-// AC-3 encoding of ten minutes of 5.1 at 448 kbit/s on one thread, beside ffmpeg's encoder
-// (-threads 1) on the same samples.
+// AC-3 encoding of ten minutes of 5.1 at 448 kbit/s on one thread, with and without the input
+// stages, beside ffmpeg's encoder (-threads 1) on the same samples.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "encoders/ac3/ac3_encoder_core.h"
+#include "encoders/ac3/ac3_command.h"
 
 namespace lumora {
 namespace {
@@ -61,29 +61,52 @@ Fixture& SharedFixture() {
     return fixture;
 }
 
+// Argument 0: the encode alone. Argument 1: the input stages too, on every frame: de-emphasis
+// (command 7), the surround phase shift (command 15, two runs of 768) and the LFE low-pass.
 void BM_Ac3Encode51At448TenMinutes(benchmark::State& state) {
     Fixture& f = SharedFixture();
+    const bool stages = state.range(0) != 0;
     ac3::Ac3EncoderCore core;
     std::array<double, ac3::kFrameSamples * kChannels> frame{};
     std::array<uint16_t, ac3::kMaxFrameWords> words{};
     const int loop_frames = kRate * kLoopSeconds / ac3::kFrameSamples;
     const int frames = kRate * kSeconds / ac3::kFrameSamples;
+    const uint16_t mode = 7 | (1 << 3);  // 3/2 with LFE at 48 kHz
+    ac3::AC3ChannelParams channels;
+    ac3::AC3EncodeParams params;
+    for (int c = 0; c < kChannels; ++c) {
+        channels.channel[c] = frame.data() + c;
+        channels.stride[c] = kChannels;
+        params.channel[c] = frame.data() + c;
+        params.stride[c] = kChannels;
+    }
+    params.mode = mode | (6 << 9);  // no compression profile
+    params.frame_size = 30 << 8;    // 448 kbit/s
+    params.options = stages ? ac3::kOptionLfeLowPass : 0;
+    params.bsi[1] = 27;
+    ac3::AC3FrameResult result;
+    ac3::AC3EncodeCall call{&params, words.data(), &result};
     int64_t bytes = 0;
     for (auto _ : state) {
-        core.Reset();
+        ac3::ac3_command(core, ac3::kCommandReset, {}, 0);
         for (int i = 0; i < frames; ++i) {
             const int16_t* source = f.signal.data() + static_cast<size_t>(i % loop_frames) *
                                                           ac3::kFrameSamples * kChannels;
             for (size_t k = 0; k < frame.size(); ++k) frame[k] = source[k] / 32768.0;
-            ac3::AC3EncodeParams params;
-            for (int c = 0; c < kChannels; ++c) {
-                params.channel[c] = frame.data() + c;
-                params.stride[c] = kChannels;
+            if (stages) {
+                channels.mode = mode;
+                channels.offset.fill(0);
+                channels.samples = ac3::kFrameSamples;
+                ac3::ac3_command(core, ac3::kCommandDeemphasis, &channels, 0);
+                channels.mode = mode | ac3::kModePhaseShift;
+                channels.samples = ac3::SurroundPhaseShifter::kRun;
+                for (int run = 0; run < 2; ++run) {
+                    channels.offset.fill(kChannels * ac3::SurroundPhaseShifter::kRun * run);
+                    ac3::ac3_command(core, ac3::kCommandPhaseShift, &channels, 0);
+                }
             }
-            params.mode = 7 | (1 << 3) | (6 << 9);  // 3/2 with LFE, no compression profile
-            params.frame_size = 30 << 8;            // 448 kbit/s
-            params.bsi[1] = 27;
-            bytes += 2 * core.EncodeFrame(params, words.data()).words;
+            ac3::ac3_command(core, ac3::kCommandEncodeFrame, &call, 0);
+            bytes += 2 * result.words;
         }
     }
     benchmark::DoNotOptimize(bytes);
@@ -91,6 +114,8 @@ void BM_Ac3Encode51At448TenMinutes(benchmark::State& state) {
         static_cast<double>(state.iterations()) * kSeconds, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Ac3Encode51At448TenMinutes)
+    ->Arg(0)
+    ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);

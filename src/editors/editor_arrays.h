@@ -2,10 +2,16 @@
 // the ones with a clone of their own clone to themselves, the others to their template instance.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
 #include "editors/element_editors.h"
 #include "tree/editor_containers.h"
 
 namespace lumora {
+
+class LMEditor;
 
 /// An array editor of class Self over T built from a generated child getter's handle.
 template <class Self, class T, bool kOwnClone>
@@ -30,31 +36,214 @@ class NamedEditorArray : public EditorArray<T> {
 template <class T>
 using EditorIterator = typename EditorArray<T>::Iterator;
 
+/// Points the array (or set) editor at a generated child handle and returns it.
+template <class Array>
+Array& FillArray(Array& array, const EditorArrayHandle& handle) {
+    array = Array(handle, handle.GetClassKey());
+    return array;
+}
+
 /// The editor array of a generated child array handle, without a class of its own.
 template <class T>
 EditorArray<T> MakeArray(const EditorArrayHandle& handle) {
     return EditorArray<T>(handle, handle.GetClassKey());
 }
 
-#define LUMORA_NAMED_ARRAY(Name, Element, OwnClone)                   \
-    class Name : public NamedEditorArray<Name, Element, OwnClone> {  \
-      public:                                                         \
-        using NamedEditorArray::NamedEditorArray;                     \
+/// Walks the elements of an array for which a predicate without state holds: it stands on the
+/// first such element at or after its index, or on the element count.
+template <class Array, class Predicate>
+class EditorFilterIterator {
+  public:
+    EditorFilterIterator(const Array& array, Predicate predicate, size_t index)
+        : array_(array), predicate_(predicate), index_(index) {
+        SkipRejected();
     }
 
-LUMORA_NAMED_ARRAY(VTSEditorArray, VTSEditor, false);
-LUMORA_NAMED_ARRAY(PGCArray, PGCEditor, true);
-LUMORA_NAMED_ARRAY(TTEditorArray, TTEditor, false);
-LUMORA_NAMED_ARRAY(EntryPointEditorArray, EntryPointEditor, false);
-LUMORA_NAMED_ARRAY(TrackEditorArray, TrackEditor, false);
-LUMORA_NAMED_ARRAY(StreamEditorArray, StreamEditor, false);
+    auto operator*() const { return array_.At(index_); }
+    EditorFilterIterator& operator++() {
+        ++index_;
+        SkipRejected();
+        return *this;
+    }
+    bool operator==(const EditorFilterIterator& other) const { return index_ == other.index_; }
+    size_t Index() const { return index_; }
+
+  private:
+    void SkipRejected() {
+        const size_t count = array_.GetCount();
+        while (index_ < count && !predicate_(array_.At(index_))) ++index_;
+    }
+
+    Array array_;
+    Predicate predicate_;
+    size_t index_;
+};
+
+#define LUMORA_NAMED_ARRAY(Name, Element, OwnClone)                 \
+    class Name : public NamedEditorArray<Name, Element, OwnClone> { \
+      public:                                                       \
+        using NamedEditorArray::NamedEditorArray;                   \
+    }
+
 LUMORA_NAMED_ARRAY(CommandArray, CommandEditor, false);
 LUMORA_NAMED_ARRAY(ButtonActionEditorArray, ButtonActionEditor, false);
-LUMORA_NAMED_ARRAY(SRPEditorArray, SRPEditor, false);
-LUMORA_NAMED_ARRAY(LUEditorArray, LUEditor, true);
-LUMORA_NAMED_ARRAY(TimeMarkerEditorArray, TimeMarkerEditor, false);
 
 #undef LUMORA_NAMED_ARRAY
+
+/// The entry points of a program chain, in time order.
+class EntryPointEditorArray
+    : public NamedEditorArray<EntryPointEditorArray, EntryPointEditor, false> {
+  public:
+    using NamedEditorArray::NamedEditorArray;
+    uint32_t GetProgramCount() const;
+    /// The first and last cell (positions from 1) of a program (from 1); false with the outputs
+    /// untouched for program 0, false with both 0 when there is no such program.
+    bool GetProgramCells(uint32_t program, uint32_t& firstCell, uint32_t& lastCell) const;
+    /// A new entry point at the time, after every entry point not later than it.
+    EntryPointEditor InsertAtTime(double time);
+    /// Moves the entry point before the first other one not earlier than it; always true.
+    bool Reposition(const EntryPointEditor& entry);
+};
+
+/// The time markers of a program chain, in time order.
+class TimeMarkerEditorArray
+    : public NamedEditorArray<TimeMarkerEditorArray, TimeMarkerEditor, false> {
+  public:
+    using NamedEditorArray::NamedEditorArray;
+    /// A new marker at the time, after every marker not later than it.
+    TimeMarkerEditor InsertAtTime(double time);
+    /// Moves the marker before the first other one not earlier than it; always true.
+    bool Reposition(const TimeMarkerEditor& marker);
+};
+
+/// Holds for a program chain of the video manager's menus.
+struct VMGMenuPGCPredicate {
+    bool operator()(const PGCEditor& pgc) const { return pgc.IsVMGMenu(); }
+};
+
+/// Holds for a program chain of any other domain.
+struct OtherPGCPredicate {
+    bool operator()(const PGCEditor& pgc) const { return !pgc.IsVMGMenu(); }
+};
+
+/// The script's program chains, of every domain; clones to itself.
+class PGCArray : public NamedEditorArray<PGCArray, PGCEditor, true> {
+  public:
+    using NamedEditorArray::NamedEditorArray;
+    using VMGMenuIterator = EditorFilterIterator<PGCArray, VMGMenuPGCPredicate>;
+    using OtherIterator = EditorFilterIterator<PGCArray, OtherPGCPredicate>;
+
+    /// The root editor of the script; std::bad_cast when the array's parent is not the root.
+    LMEditor GetLMEditor() const;
+
+    // Parental blocks: the chains whose "parentalGroupIDReference" is the group key.
+    /// The OR of the members' "PTL_ID_FLD".
+    uint32_t GetGroupParentalLevels(std::string_view group) const;
+    /// Every member keeps only the levels of the mask.
+    void RestrictGroupParentalLevels(std::string_view group, uint32_t mask);
+    /// Restricts the block to the mask, gives the levels no member has to the first member,
+    /// the country code to every member, and when asked marks every member done and stale.
+    void AssignGroupParentalLevels(std::string_view group, uint32_t mask, uint32_t countryCode,
+                                   bool markDone);
+    /// The other members lose the levels of the chain of the key.
+    void MakeGroupLevelsExclusive(std::string_view group, std::string_view pgcKey);
+    /// Every chain gets no parental levels and the default country code.
+    void ResetParentalFields();
+
+    /// The most tracks of the type in one chain of the domain and title set.
+    uint32_t GetMaxTrackCount(int32_t domainCode, std::string_view vts,
+                              int32_t trackTypeCode) const;
+    uint32_t CountVMGMenuPGCs() const;
+    uint32_t CountOtherPGCs() const;
+    VMGMenuIterator BeginVMGMenuPGCs() const;
+    VMGMenuIterator EndVMGMenuPGCs() const;
+    OtherIterator BeginOtherPGCs() const;
+    OtherIterator EndOtherPGCs() const;
+};
+
+/// The streams of a track, kept by ascending start time.
+class StreamEditorArray : public NamedEditorArray<StreamEditorArray, StreamEditor, false> {
+  public:
+    using NamedEditorArray::NamedEditorArray;
+
+    /// The first stream that overlaps the range, other than one whose start and play time are
+    /// the excluded ones; an editor without a node when none.
+    StreamEditor FindOverlappingStream(double start, double duration, double tolerance,
+                                       double excludedStart, double excludedDuration) const;
+    bool IsTimeRangeFree(double start, double duration, double tolerance) const;
+    /// With a play time, the stream that starts at the time with that play time; with play time
+    /// 0, the stream at the time, else the nearest one within the tolerance.
+    StreamEditor FindStreamAtTime(double time, double playTime, double tolerance) const;
+    StreamEditor FindStreamAtTime(double time, double tolerance) const;
+    /// A new stream starting at the time, before the first that starts at or after it.
+    StreamEditor InsertStreamAtTime(double time);
+    /// Streams that end after the time move by the delta.
+    bool ShiftStreamsAfter(double time, double delta);
+    /// Moves the stream to its place in time order.
+    bool RepositionStream(const StreamEditor& stream);
+    /// Moves later streams off earlier ones (gaps stay); true when a start changed.
+    bool ResolveOverlaps(bool firstIsVideo, double minimumPlayTime);
+    /// The length of the gap between streams that holds the time, 0 when none does.
+    double GetGapAt(double time) const;
+};
+
+/// The tracks of a program chain.
+class TrackEditorArray : public NamedEditorArray<TrackEditorArray, TrackEditor, false> {
+  public:
+    using NamedEditorArray::NamedEditorArray;
+
+    /// The first track of the type code; an editor without a node when none.
+    TrackEditor FindByType(int32_t code) const;
+    /// The number of distinct decode types of the subpicture tracks.
+    int32_t CountSubpictureDecodeTypes() const;
+    /// The display modes of the subpicture tracks of the logical stream.
+    void GetSubpictureDecodeTypes(uint32_t logicalSequence, bool& panScan, bool& wide,
+                                  bool& letterbox) const;
+};
+
+/// Search pointers to program chains.
+class SRPEditorArray : public NamedEditorArray<SRPEditorArray, SRPEditor, false> {
+  public:
+    using NamedEditorArray::NamedEditorArray;
+
+    /// Whether a chain a pointer names has closed-caption data for the field (1, else 2).
+    bool AnyPGCHasLine21Data(int32_t field, const PGCArray& pgcs) const;
+    /// Whether a chain a pointer names is not marked filtered in the overview.
+    bool AnyPGCUnfiltered(const PGCArray& pgcs) const;
+};
+
+/// The language units of a menu domain; clones to itself.
+class LUEditorArray : public NamedEditorArray<LUEditorArray, LUEditor, true> {
+  public:
+    using NamedEditorArray::NamedEditorArray;
+
+    /// The units' menu search pointers, asked in order.
+    bool AnyPGCHasLine21Data(int32_t field, const PGCArray& pgcs) const;
+    bool AnyPGCUnfiltered(const PGCArray& pgcs) const;
+};
+
+/// The titles of a title set.
+class TTEditorArray : public NamedEditorArray<TTEditorArray, TTEditor, false> {
+  public:
+    using NamedEditorArray::NamedEditorArray;
+};
+
+/// The title sets of a script.
+class VTSEditorArray : public NamedEditorArray<VTSEditorArray, VTSEditor, false> {
+  public:
+    using NamedEditorArray::NamedEditorArray;
+};
+
+/// Holds for a title set with a program chain not marked filtered; holds its own view of the
+/// script's program chains.
+class UnfilteredPGCPredicate {
+  public:
+    explicit UnfilteredPGCPredicate(const PGCArray& pgcs) : pgcs_(pgcs) {}
+    bool operator()(VTSEditor vts) const { return vts.HasUnfilteredPGC(pgcs_); }
+
+  private:
+    PGCArray pgcs_;
+};
 
 /// The menu search pointers of a language unit; clones to itself.
 class MenuSRPEditorArray : public SRPEditorArray {

@@ -39,10 +39,6 @@ LayerBreakEditor& VolumeInformationEditor::GetLayerBreak(LayerBreakEditor& edito
     return editor = LayerBreakEditor(GetLayerBreak());
 }
 
-LocationEditor& OverviewEditor::GetLocation(LocationEditor& editor) {
-    return editor = LocationEditor(GetLocation());
-}
-
 ComponentsEditor& CommandEditor::GetComponents(ComponentsEditor& editor) {
     return editor = ComponentsEditor(GetComponents());
 }
@@ -51,78 +47,8 @@ CommandArray& ButtonActionEditor::GetCommandArray(CommandArray& array) {
     return Fill(array, GetCommand());
 }
 
-ButtonActionEditorArray& StreamEditor::GetButtonArray(ButtonActionEditorArray& array) {
-    return Fill(array, GetButtons());
-}
-
 VideoAttributeEditor& StreamAttributesEditor::GetVideoAttributes(VideoAttributeEditor& editor) {
     return editor = VideoAttributeEditor(GetVideo());
-}
-
-StreamEditorArray& TrackEditor::GetStreamArray(StreamEditorArray& array) {
-    return Fill(array, GetStream());
-}
-
-StreamEditor& TrackEditor::GetStream(uint32_t index, StreamEditor& editor) {
-    StreamEditorArray streams;
-    return editor = GetStreamArray(streams).At(index);
-}
-
-uint32_t PGCEditor::GetEntryPointCount() {
-    EntryPointEditorArray entries;
-    return static_cast<uint32_t>(GetEntryPointArray(entries).GetCount());
-}
-
-uint32_t PGCEditor::GetProgramEntryCount() {
-    EntryPointEditorArray entries;
-    return static_cast<uint32_t>(GetEntryPointArray(entries).CountIf(
-        [](const EntryPointEditor& entry) { return entry.GetBPointType() == "PGENTRY"; }));
-}
-
-EntryPointEditor& PGCEditor::GetEntryPointByKey(std::string_view key, EntryPointEditor& editor) {
-    EntryPointEditorArray entries;
-    return editor = GetEntryPointArray(entries).Find(key);
-}
-
-TrackEditorArray& PGCEditor::GetTrackArray(TrackEditorArray& array) {
-    return Fill(array, GetTrack());
-}
-
-TrackEditor& PGCEditor::GetTrack(uint32_t index, TrackEditor& editor) {
-    TrackEditorArray tracks;
-    return editor = GetTrackArray(tracks).At(index);
-}
-
-EntryPointEditorArray& PGCEditor::GetEntryPointArray(EntryPointEditorArray& array) {
-    return Fill(array, GetEntryPoint());
-}
-
-EditorArray<AudioStreamControlEditor>& PGCEditor::GetAudioStreamControlArray(
-    EditorArray<AudioStreamControlEditor>& array) {
-    return Fill(array, GetPGC_AST_CTLT());
-}
-
-EditorArray<SPStreamControlEditor>& PGCEditor::GetSubpictureStreamControlArray(
-    EditorArray<SPStreamControlEditor>& array) {
-    return Fill(array, GetPGC_SPST_CTLT());
-}
-
-EditorArray<ColorPaletteEditor>& PGCEditor::GetColorPaletteArray(
-    EditorArray<ColorPaletteEditor>& array) {
-    return Fill(array, GetPGC_PLT());
-}
-
-ColorPaletteEditor& PGCEditor::GetColorPaletteEntry(uint32_t index, ColorPaletteEditor& editor) {
-    EditorArray<ColorPaletteEditor> palette;
-    return editor = GetColorPaletteArray(palette).At(index);
-}
-
-NavigationControlEditor& PGCEditor::GetNavigationControl(NavigationControlEditor& editor) {
-    return editor = NavigationControlEditor(GetPGC_NV_CTL());
-}
-
-OverviewEditor& PGCEditor::GetOverview(OverviewEditor& editor) {
-    return editor = OverviewEditor(GetOverview());
 }
 
 uint32_t LUEditor::GetSRPCount() {

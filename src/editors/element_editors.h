@@ -7,11 +7,16 @@
 #include <string_view>
 
 #include "editors/element_editor.h"
+#include "editors/pgc_editor.h"
+#include "editors/stream_editor.h"
+#include "editors/track_editor.h"
 #include "schema/generated/element_bases.h"
 
 namespace lumora {
 
 class TTEditorArray;
+class PGCArray;
+class VTSEditorArray;
 class TitleSRPEditorArray;
 class MenuSRPEditorArray;
 class LUEditorArray;
@@ -20,6 +25,7 @@ class EntryPointEditorArray;
 class StreamEditorArray;
 class ButtonActionEditorArray;
 class CommandArray;
+class PGCArray;
 class PTTEditor;
 class SRPEditor;
 class LUEditor;
@@ -37,10 +43,10 @@ class EditorArray;
 template <class T>
 class EditorSet;
 
-#define LUMORA_PLAIN_EDITOR(Name, Base)                          \
+#define LUMORA_PLAIN_EDITOR(Name, Base)                         \
     class Name : public ElementEditor<Name, AuthorCore::Base> { \
-      public:                                                    \
-        using ElementEditor::ElementEditor;                      \
+      public:                                                   \
+        using ElementEditor::ElementEditor;                     \
     }
 
 LUMORA_PLAIN_EDITOR(AutoDVDEditor, AutoDVDEditorBase);
@@ -50,19 +56,14 @@ LUMORA_PLAIN_EDITOR(SFStreamDescriptionEditor, SFStreamDescriptionEditorBase);
 LUMORA_PLAIN_EDITOR(VMGIEditor, VMGIEditorBase);
 LUMORA_PLAIN_EDITOR(VMGOverviewEditor, VMGOverviewEditorBase);
 LUMORA_PLAIN_EDITOR(PTLLevelEditor, ParentalManagementTableEditorBase);
-LUMORA_PLAIN_EDITOR(TT_PB_TYEditor, TT_PB_TYEditorBase);
 LUMORA_PLAIN_EDITOR(PTTEditor, PTTEditorBase);
 LUMORA_PLAIN_EDITOR(SRPEditor, SRPEditorBase);
-LUMORA_PLAIN_EDITOR(EntryPointEditor, EntryPointEditorBase);
 LUMORA_PLAIN_EDITOR(LocationEditor, LocationEditorBase);
 LUMORA_PLAIN_EDITOR(AudioStreamControlEditor, AudioStreamControlEditorBase);
 LUMORA_PLAIN_EDITOR(SPStreamControlEditor, SPStreamControlEditorBase);
 LUMORA_PLAIN_EDITOR(ColorPaletteEditor, ColorPaletteEditorBase);
 LUMORA_PLAIN_EDITOR(NavigationControlEditor, NavigationControlEditorBase);
-LUMORA_PLAIN_EDITOR(TimeMarkerEditor, TimeMarkerEditorBase);
-LUMORA_PLAIN_EDITOR(StreamAttributeEditor, StreamAttributeEditorBase);
 LUMORA_PLAIN_EDITOR(VideoAttributeEditor, VideoEditorBase);
-LUMORA_PLAIN_EDITOR(AudioSPUAttributeEditor, AudioSubpictureStreamAttributeEditorBase);
 LUMORA_PLAIN_EDITOR(NetdiscEventEditor, NetdiscEventEditorBase);
 LUMORA_PLAIN_EDITOR(ComponentsEditor, ComponentsEditorBase);
 LUMORA_PLAIN_EDITOR(TextDataEditor, TextDataEditorBase);
@@ -72,6 +73,24 @@ LUMORA_PLAIN_EDITOR(ATTEditor, ATTEditorBase);
 LUMORA_PLAIN_EDITOR(PrimaryVolumeDescriptorEditor, PrimaryVolumeDescriptorEditorBase);
 
 #undef LUMORA_PLAIN_EDITOR
+
+/// One entry point of a program chain: a cell start ("JUMPPT") or a program entry ("PGENTRY").
+class EntryPointEditor : public ElementEditor<EntryPointEditor, AuthorCore::EntryPointEditorBase> {
+  public:
+    using ElementEditor::ElementEditor;
+    bool IsJumpPoint() const;
+    bool IsProgramEntry() const;
+    /// A jump point's cell number (its position in the chain's entry points, from 1); for any
+    /// other entry point its program number (1 + the program entries before it).
+    int32_t GetNumber() const;
+    /// "userName (n)" when the entry point has a user name, else "Cell n" or "PG n".
+    std::string GetDisplayName() const;
+    /// The cell commands ("CellCommand", created with an undo record when absent).
+    CommandArray& GetCellCommands(CommandArray& array);
+    /// The number of cell commands; creates nothing.
+    uint32_t GetCellCommandCount() const;
+    bool HasCellCommands() const;
+};
 
 /// The register names of a script.
 class CMDEditor : public ElementEditor<CMDEditor, AuthorCore::CMDEditorBase> {
@@ -90,17 +109,10 @@ class VolumeInformationEditor
     LayerBreakEditor& GetLayerBreak(LayerBreakEditor& editor);
 };
 
-class OverviewEditor : public ElementEditor<OverviewEditor, AuthorCore::OverviewEditorBase> {
-  public:
-    using ElementEditor::ElementEditor;
-    using OverviewEditorBase::GetLocation;
-    LocationEditor& GetLocation(LocationEditor& editor);
-};
-
 class CommandEditor : public ElementEditor<CommandEditor, AuthorCore::CommandEditorBase> {
   public:
-    using ElementEditor::ElementEditor;
     using CommandEditorBase::GetComponents;
+    using ElementEditor::ElementEditor;
     ComponentsEditor& GetComponents(ComponentsEditor& editor);
 };
 
@@ -111,49 +123,11 @@ class ButtonActionEditor
     CommandArray& GetCommandArray(CommandArray& array);
 };
 
-class StreamEditor : public ElementEditor<StreamEditor, AuthorCore::StreamEditorBase> {
-  public:
-    using ElementEditor::ElementEditor;
-    ButtonActionEditorArray& GetButtonArray(ButtonActionEditorArray& array);
-};
-
 class StreamAttributesEditor
     : public ElementEditor<StreamAttributesEditor, AuthorCore::StreamAttributesEditorBase> {
   public:
     using ElementEditor::ElementEditor;
     VideoAttributeEditor& GetVideoAttributes(VideoAttributeEditor& editor);
-};
-
-class TrackEditor : public ElementEditor<TrackEditor, AuthorCore::TrackEditorBase> {
-  public:
-    using ElementEditor::ElementEditor;
-    using TrackEditorBase::GetStream;
-    StreamEditorArray& GetStreamArray(StreamEditorArray& array);
-    StreamEditor& GetStream(uint32_t index, StreamEditor& editor);
-};
-
-class PGCEditor : public ElementEditor<PGCEditor, AuthorCore::PGCEditorBase> {
-  public:
-    using ElementEditor::ElementEditor;
-    using PGCEditorBase::GetOverview;
-    using PGCEditorBase::GetTrack;
-
-    uint32_t GetEntryPointCount();
-    /// The number of entry points of type "PGENTRY".
-    uint32_t GetProgramEntryCount();
-    EntryPointEditor& GetEntryPointByKey(std::string_view key, EntryPointEditor& editor);
-
-    TrackEditorArray& GetTrackArray(TrackEditorArray& array);
-    TrackEditor& GetTrack(uint32_t index, TrackEditor& editor);
-    EntryPointEditorArray& GetEntryPointArray(EntryPointEditorArray& array);
-    EditorArray<AudioStreamControlEditor>& GetAudioStreamControlArray(
-        EditorArray<AudioStreamControlEditor>& array);
-    EditorArray<SPStreamControlEditor>& GetSubpictureStreamControlArray(
-        EditorArray<SPStreamControlEditor>& array);
-    EditorArray<ColorPaletteEditor>& GetColorPaletteArray(EditorArray<ColorPaletteEditor>& array);
-    ColorPaletteEditor& GetColorPaletteEntry(uint32_t index, ColorPaletteEditor& editor);
-    NavigationControlEditor& GetNavigationControl(NavigationControlEditor& editor);
-    OverviewEditor& GetOverview(OverviewEditor& editor);
 };
 
 class LUEditor : public ElementEditor<LUEditor, AuthorCore::LanguageUnitEditorBase> {
@@ -176,6 +150,12 @@ class VMGEditor : public ElementEditor<VMGEditor, AuthorCore::VMGEditorBase> {
     EditorArray<PTLLevelArray>& GetParentalTable(EditorArray<PTLLevelArray>& table);
     /// "initialHasPTL" of the "overview" child (created when absent).
     bool GetInitialHasPTL();
+
+    // Children, created when absent.
+    using VMGEditorBase::GetMenuStreamAttributes;
+    using VMGEditorBase::GetVMGI;
+    VMGIEditor& GetVMGI(VMGIEditor& editor);
+    StreamAttributesEditor& GetMenuStreamAttributes(StreamAttributesEditor& editor);
 };
 
 class AMGEditor : public ElementEditor<AMGEditor, AuthorCore::AMGEditorBase> {
@@ -185,6 +165,16 @@ class AMGEditor : public ElementEditor<AMGEditor, AuthorCore::AMGEditorBase> {
     LUEditor& FindLanguageUnit(uint16_t code, LUEditor& editor);
     LUEditorArray& GetLUArray(LUEditorArray& array);
     LUEditor& GetLanguageUnit(uint32_t index, LUEditor& editor);
+
+    // Children, created when absent.
+    using AMGEditorBase::GetMenuStreamAttributes;
+    StreamAttributesEditor& GetMenuStreamAttributes(StreamAttributesEditor& editor);
+};
+
+/// The playback type of a title: four playback-type bits and the title type "TT_TY".
+class TT_PB_TYEditor : public ElementEditor<TT_PB_TYEditor, AuthorCore::TT_PB_TYEditorBase> {
+  public:
+    using ElementEditor::ElementEditor;
 };
 
 class TTEditor : public ElementEditor<TTEditor, AuthorCore::TTEditorBase> {
@@ -193,6 +183,25 @@ class TTEditor : public ElementEditor<TTEditor, AuthorCore::TTEditorBase> {
     EditorArray<PTTEditor>& GetPTTArray(EditorArray<PTTEditor>& array);
     uint32_t GetPTTCount();
     PTTEditor& FindPTT(std::string_view key, PTTEditor& editor);
+
+    // Playback type and title type.
+    /// The "TT_PB_TY" child, created with an undo record when absent.
+    TT_PB_TYEditor& GetPlaybackType(TT_PB_TYEditor& editor);
+    /// "TT_PB_TY1" to "TT_PB_TY4" for bit 1 to 4; std::out_of_range for any other bit, with
+    /// nothing changed.
+    uint32_t GetTT_PB_TYBit(uint32_t bit);
+    void SetTT_PB_TYBit(uint32_t bit, uint32_t value);
+    void SetTitleType(uint32_t value);
+    /// True when at most one title-domain program chain of the array names this title and it
+    /// is sequential and linked to no other chain; creates nothing.
+    bool IsOneSequentialPGCTitle(const PGCArray& pgcs);
+    /// "TT_TY" 0 for a title of one sequential program chain, else 1.
+    void UpdateTitleType(const PGCArray& pgcs);
+    /// A new part of title naming the search pointer and entry point: appended with an empty
+    /// beforeKey, else inserted before the part of that key (the tree's not-found error when
+    /// there is none).
+    PTTEditor AddPTT(const std::string& srpKey, const std::string& entryName,
+                     std::string_view beforeKey);
 };
 
 class VTSMEditor : public ElementEditor<VTSMEditor, AuthorCore::VTSMEditorBase> {
@@ -204,6 +213,8 @@ class VTSMEditor : public ElementEditor<VTSMEditor, AuthorCore::VTSMEditorBase> 
 class VTSEditor : public ElementEditor<VTSEditor, AuthorCore::VTSEditorBase> {
   public:
     using ElementEditor::ElementEditor;
+    using VTSEditorBase::GetMenuStreamAttributes;
+    using VTSEditorBase::GetTitleStreamAttributes;
     using VTSEditorBase::GetVTSM;
 
     TTEditorArray& GetTitleArray(TTEditorArray& array);
@@ -216,6 +227,31 @@ class VTSEditor : public ElementEditor<VTSEditor, AuthorCore::VTSEditorBase> {
     LUEditor& GetMenuLanguageUnit(uint32_t index, LUEditor& editor);
     TitleSRPEditorArray& GetTitleSRPArray(TitleSRPEditorArray& array);
     uint32_t GetTitleSRPCount();
+
+    // Domain checks; search pointers are resolved in the script's program chains. The menu
+    // checks create an absent menu domain.
+    /// Whether a menu program chain has closed-caption data for the field (1, else 2).
+    bool MenusHaveLine21Data(int32_t field, const PGCArray& pgcs);
+    bool TitlesHaveLine21Data(int32_t field, const PGCArray& pgcs);
+    /// Whether a menu program chain is not marked filtered in the overview.
+    bool MenusHaveUnfilteredPGC(const PGCArray& pgcs);
+    bool TitlesHaveUnfilteredPGC(const PGCArray& pgcs);
+    /// The menus first, then the titles.
+    bool HasUnfilteredPGC(const PGCArray& pgcs);
+
+    // Titles and parts of title.
+    TTEditor& GetTitle(uint32_t index, TTEditor& editor);
+    /// The key of the title's entry program chain (the first title search pointer whose chain
+    /// has "entryType" set and names the title), "" when none; creates nothing.
+    std::string FindTitleEntryPGC(std::string_view titleKey, const PGCArray& pgcs);
+    /// Rebuilds the parts of title of every title from the entry points of its program chains.
+    /// Every look-up is made before the first change, so a dangling reference changes nothing.
+    void RebuildPTTs(const PGCArray& pgcs);
+    void UpdateTitleTypes(const PGCArray& pgcs);
+
+    // Stream attributes, created when absent.
+    StreamAttributesEditor& GetMenuStreamAttributes(StreamAttributesEditor& editor);
+    StreamAttributesEditor& GetTitleStreamAttributes(StreamAttributesEditor& editor);
 };
 
 /// A session-file entry of the registry.

@@ -50,9 +50,10 @@ std::string FormatAssertion(const char* expression, const char* file, int32_t li
            ", LINE: " + std::to_string(line) + ", LEVEL: " + std::to_string(level);
 }
 
-void Assert(const char* expression, const char* file, int32_t line, int32_t level) {
-    const uint32_t modes = AssertionModes();
-    const std::string report = FormatAssertion(expression, file, line, level);
+// Writes the line and calls the handler as the modes say; answers the line.
+static std::string LogAndNotify(uint32_t modes, const char* expression, const char* file,
+                                int32_t line, int32_t level) {
+    std::string report = FormatAssertion(expression, file, line, level);
     if (modes & (kAssertLog | kAssertAbort)) {
         std::fprintf(stderr, "%s\n", report.c_str());
         std::fflush(stderr);
@@ -62,6 +63,12 @@ void Assert(const char* expression, const char* file, int32_t line, int32_t leve
             handler(OrEmpty(expression), OrEmpty(file), line, level);
         }
     }
+    return report;
+}
+
+void Assert(const char* expression, const char* file, int32_t line, int32_t level) {
+    const uint32_t modes = AssertionModes();
+    const std::string report = LogAndNotify(modes, expression, file, line, level);
     if (modes & kAssertAbort) {
         // The exit status 3 of an abnormal termination, without a signal that would look like
         // a crash to the host's tooling.
@@ -72,6 +79,11 @@ void Assert(const char* expression, const char* file, int32_t line, int32_t leve
     if (modes & kAssertThrow) {
         throw AssertionException(report, OrEmpty(expression), OrEmpty(file), line, level);
     }
+}
+
+void ReportFailedCheck(const char* expression, const char* file, int32_t line, int32_t level) {
+    if (!AssertLevelEnabled(level)) return;
+    LogAndNotify(AssertionModes(), expression, file, line, level);
 }
 
 }  // namespace lumora

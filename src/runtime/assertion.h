@@ -58,6 +58,11 @@ std::string FormatAssertion(const char* expression, const char* file, int32_t li
 /// Reports a failed check as the modes word says; returns only when neither throw nor abort is set.
 void Assert(const char* expression, const char* file, int32_t line, int32_t level);
 
+/// Reports a failed check that a fallback answer follows: the log line and the handler as the
+/// modes word says, but it never throws and never ends the process.
+void ReportFailedCheck(const char* expression, const char* file, int32_t line,
+                       int32_t level = kAssertLevel);
+
 }  // namespace lumora
 
 /// Checks a condition at the library's level; a failure goes to lumora::Assert.

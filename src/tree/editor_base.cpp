@@ -3,6 +3,7 @@
 #include <string>
 
 #include "runtime/assertion.h"
+#include "tree/accessor.h"
 #include "tree/multi_node.h"
 #include "tree/node_cache.h"
 #include "tree/undo_recorders.h"
@@ -24,6 +25,16 @@ bool IsWithin(const AVTreeNode* node, const AVTreeNode* ancestor) {
         if (node == ancestor) return true;
     }
     return false;
+}
+
+// A counted handle on the node when handles hold it already; none for a node nobody counts,
+// which a handle of its own would delete when it lets go. The shared empty nodes live to the
+// end of the process and are read by every document: counting them would make readers on
+// different threads write to one count.
+AVTreeNodeRef HoldIfCounted(const AVTreeMultiNode* node) {
+    if (node == nullptr || node->RefCount() <= 0) return AVTreeNodeRef();
+    if (node == EmptyTreePrototype() || node == EmptyArrayPrototype()) return AVTreeNodeRef();
+    return AVTreeNodeRef(const_cast<AVTreeMultiNode*>(node), existingRefLegal);
 }
 
 }  // namespace
@@ -244,6 +255,9 @@ EditorRecord EditorSetBase::AddCopyNamed(const AVTreeNode* node, std::string_vie
 }
 
 // ---- read-only editors ----
+
+ConstEditorBase::ConstEditorBase(const AVTreeMultiNode* node)
+    : node_(node), hold_(HoldIfCounted(node)) {}
 
 void ConstEditorBase::CheckValid() const {
     if (node_ == nullptr) throw BadEditorExcept("editor");

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "tree/node_ref.h"
 #include "tree/notify_registry.h"
 #include "tree/undo_history.h"
 
@@ -169,11 +170,12 @@ class EditorSetBase : public EditorContainerBase {
     EditorRecord AddCopyNamed(const AVTreeNode* node, std::string_view name);
 };
 
-/// A read-only view of one container node; it neither registers nor records.
+/// A read-only view of one container node; it neither registers nor records. A node held
+/// through counted handles is held by the view too, so that it lives as long as the view.
 class ConstEditorBase {
   public:
     ConstEditorBase() = default;
-    explicit ConstEditorBase(const AVTreeMultiNode* node) : node_(node) {}
+    explicit ConstEditorBase(const AVTreeMultiNode* node);
     virtual ~ConstEditorBase() = default;
 
     /// Throws BadEditorExcept ("editor") when there is no node.
@@ -186,6 +188,9 @@ class ConstEditorBase {
 
   private:
     const AVTreeMultiNode* node_ = nullptr;
+    // Empty for a node nobody counts: a caller's own object, or one being destroyed while its
+    // removal is told.
+    AVTreeNodeRef hold_;
 };
 
 /// Base of the read-only editors of arrays and sets.

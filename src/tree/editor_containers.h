@@ -22,6 +22,22 @@ class ContainerIterator {
         ++index_;
         return *this;
     }
+    ContainerIterator& operator--() {
+        --index_;
+        return *this;
+    }
+    ContainerIterator& operator+=(ptrdiff_t n) {
+        index_ = static_cast<size_t>(static_cast<ptrdiff_t>(index_) + n);
+        return *this;
+    }
+    ContainerIterator& operator-=(ptrdiff_t n) { return *this += -n; }
+    /// The iterator n elements further on, or back for a negative n.
+    ContainerIterator operator+(ptrdiff_t n) const {
+        ContainerIterator moved = *this;
+        return moved += n;
+    }
+    /// The iterator n elements back.
+    ContainerIterator operator-(ptrdiff_t n) const { return *this + -n; }
     /// Iterators compare by index only, whatever container they walk.
     bool operator==(const ContainerIterator& other) const { return index_ == other.index_; }
     bool operator<(const ContainerIterator& other) const { return index_ < other.index_; }

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "../streams/memory_file_stream.h"
 #include "ac3_test_support.h"
 #include "encoder_test_support.h"
-#include "../streams/memory_file_stream.h"
 #include "runtime/errors.h"
 #include "sessions/audio_parsers/ac3_stream.h"
 
@@ -10,15 +10,6 @@ namespace lumora::test {
 namespace {
 
 constexpr int kRate = 48000;
-
-// Runs ffmpeg's strict decode (both CRCs, bit-stream checks, stop at the first error).
-bool StrictlyValid(const std::filesystem::path& path, std::string* log) {
-    int status = 0;
-    *log = RunCommand("ffmpeg -v error -err_detect crccheck+bitstream+explode -i '" +
-                          path.string() + "' -f null - 2>&1",
-                      status);
-    return status == 0 && log->empty();
-}
 
 // One music-like signal per pin of the mode.
 std::vector<Channel> MusicPins(int samples, int rate) {
@@ -86,19 +77,19 @@ TEST_P(Ac3HardStreamValidity, DecodesStrictly) {
 
 INSTANTIATE_TEST_SUITE_P(Transients, Ac3HardStreamValidity,
                          ::testing::Values(StreamCase{"stereo_96", 2, 0, 6},
-                                         StreamCase{"two_two_192", 6, 0, 10},
-                                         StreamCase{"three_two_192", 7, 0, 10},
-                                         StreamCase{"three_two_448", 7, 0, 15},
-                                         StreamCase{"dual_mono_44k_128", 0, 1, 8}),
+                                           StreamCase{"two_two_192", 6, 0, 10},
+                                           StreamCase{"three_two_192", 7, 0, 10},
+                                           StreamCase{"three_two_448", 7, 0, 15},
+                                           StreamCase{"dual_mono_44k_128", 0, 1, 8}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, Ac3StreamValidity,
     ::testing::Values(StreamCase{"stereo_192", 2, 0, 10}, StreamCase{"mono_96", 1, 0, 6},
-                    StreamCase{"dual_mono_192", 0, 0, 10}, StreamCase{"three_one_384", 5, 0, 14},
-                    StreamCase{"two_two_192", 6, 0, 10}, StreamCase{"three_two_448", 7, 0, 15},
-                    StreamCase{"three_two_640", 7, 0, 18}, StreamCase{"stereo_44k_192", 2, 1, 10},
-                    StreamCase{"two_one_32k_256", 4, 2, 12}),
+                      StreamCase{"dual_mono_192", 0, 0, 10}, StreamCase{"three_one_384", 5, 0, 14},
+                      StreamCase{"two_two_192", 6, 0, 10}, StreamCase{"three_two_448", 7, 0, 15},
+                      StreamCase{"three_two_640", 7, 0, 18}, StreamCase{"stereo_44k_192", 2, 1, 10},
+                      StreamCase{"two_one_32k_256", 4, 2, 12}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Ac3Stream, FrameSizesAt44kAlternateAsFfprobeReads) {
@@ -190,9 +181,9 @@ namespace lumora::test {
 // session's AC-3 parser reads: 16-byte prefixes, and the first record's time as the origin.
 TEST(Ac3Stream, TimeCodesInFrontOfFramesReadBackThroughTheParser) {
     const Channel tone = SineSignal(48000, 48000, 440, 0.3);
-    MemoryStream left(std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(tone.data()),
-                                           reinterpret_cast<const uint8_t*>(tone.data()) +
-                                               tone.size() * 2));
+    MemoryStream left(
+        std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(tone.data()),
+                             reinterpret_cast<const uint8_t*>(tone.data()) + tone.size() * 2));
     MemoryStream right(left.Bytes());
     MemoryStream output;
     CorvoPipes::AC3Encoder encoder;

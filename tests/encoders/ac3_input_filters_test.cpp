@@ -2,15 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
+#include <tuple>
+#include <vector>
 
+#include "encoders/ac3/ac3_tables.h"
 #include "encoders/ac3/ac3_transform.h"
 
 namespace lumora::ac3 {
 namespace {
 
-double GainDb(const std::array<Biquad, 3>& sections, double fraction) {
+template <size_t N>
+double GainDb(const std::array<Biquad, N>& sections, double fraction) {
     const std::complex<double> z = std::polar(1.0, -2 * M_PI * fraction);  // z^-1
     std::complex<double> h = 1.0;
     for (const Biquad& b : sections) {
@@ -29,6 +34,36 @@ TEST(Ac3BandwidthLowPass, PassesBelowAndCutsAtNinetyPercentOfTheCodedBandwidth) 
         if (code < 15) {
             EXPECT_LT(GainDb(sections, 1.5 * cutoff), -20.0) << code;
         }
+    }
+}
+
+TEST(Ac3LfeLowPass, FlatTo120HzAndFarDownFrom150HzAtEveryRate) {
+    for (int fscod = 0; fscod < 3; ++fscod) {
+        const double rate = kSampleRates[fscod];
+        const auto& sections = LfeLowPass(fscod);
+        for (double f = 0; f <= 120; f += 2.5) {
+            EXPECT_GT(GainDb(sections, f / rate), -0.3) << fscod << " " << f;
+            EXPECT_LT(GainDb(sections, f / rate), 0.01) << fscod << " " << f;
+        }
+        for (double f = 150; f < rate / 2; f *= 1.05)
+            EXPECT_LT(GainDb(sections, f / rate), -35.0) << fscod << " " << f;
+    }
+}
+
+TEST(Ac3LfeLowPass, RunningTheSectionsGivesTheDesignedLevels) {
+    // The poles lie near the unit circle: check the running filter, not only its formula.
+    for (const auto& [frequency, low, high] :
+         {std::tuple{60.0, -0.15, 0.05}, std::tuple{150.0, -200.0, -55.0}}) {
+        std::array<BiquadMemory, 4> memory{};
+        std::vector<double> x(48000 * 4);
+        for (size_t n = 0; n < x.size(); ++n)
+            x[n] = 0.5 * std::sin(2 * M_PI * frequency * n / 48000);
+        RunBiquads(LfeLowPass(0), memory, x.data(), static_cast<int>(x.size()));
+        double peak = 0;
+        for (size_t n = x.size() / 2; n < x.size(); ++n) peak = std::max(peak, std::fabs(x[n]));
+        const double db = 20 * std::log10(peak / 0.5);
+        EXPECT_GT(db, low) << frequency;
+        EXPECT_LT(db, high) << frequency;
     }
 }
 

@@ -1,14 +1,18 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "encoders/ac3/ac3_command.h"
 #include "encoders/ac3/ac3_encoder.h"
 #include "memory_stream.h"
 
@@ -117,6 +121,74 @@ inline std::vector<int16_t> DecodeAc3(const std::filesystem::path& path, int cha
     std::vector<int16_t> samples(bytes.size() / 2);
     std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
     return samples;
+}
+
+/// Runs ffmpeg's strict decode (both CRCs, bit-stream checks, stop at the first error).
+inline bool StrictlyValid(const std::filesystem::path& path, std::string* log) {
+    int status = 0;
+    *log = RunCommand("ffmpeg -v error -err_detect crccheck+bitstream+explode -i '" +
+                          path.string() + "' -f null - 2>&1",
+                      status);
+    return status == 0 && log->empty();
+}
+
+/// The complex amplitude A·e^(jφ) of the tone A·cos(ω·n + φ) that fits count samples (from
+/// first, every stride-th value) best in the least-squares sense.
+inline std::complex<double> Phasor(const double* y, int stride, int first, int count,
+                                   double omega) {
+    double cc = 0, cs = 0, ss = 0, yc = 0, ys = 0;
+    for (int n = first; n < first + count; ++n) {
+        const double c = std::cos(omega * n), s = std::sin(omega * n);
+        const double v = y[static_cast<size_t>(n) * stride];
+        cc += c * c;
+        cs += c * s;
+        ss += s * s;
+        yc += v * c;
+        ys += v * s;
+    }
+    const double det = cc * ss - cs * cs;
+    const double p = (yc * ss - ys * cs) / det;  // cosine part
+    const double q = (ys * cc - yc * cs) / det;  // sine part
+    return {p, -q};
+}
+
+/// Encodes six channels (L C R Ls Rs LFE; an empty channel is silence) frame by frame through
+/// the core's command entry; after_frame sees the core after each frame.
+inline std::vector<uint8_t> EncodeWithCore(
+    ac3::Ac3EncoderCore& core, const std::vector<Channel>& channels, uint16_t mode, int frmsizecod,
+    uint16_t options, const std::function<void(const ac3::Ac3EncoderCore&)>& after_frame = {}) {
+    size_t longest = 0;
+    for (const Channel& c : channels) longest = std::max(longest, c.size());
+    const size_t frames = (longest + ac3::kFrameSamples - 1) / ac3::kFrameSamples;
+    std::vector<double> interleaved(frames * ac3::kFrameSamples * 6, 0.0);
+    for (size_t c = 0; c < channels.size() && c < 6; ++c) {
+        for (size_t n = 0; n < channels[c].size(); ++n)
+            interleaved[6 * n + c] = channels[c][n] / 32768.0;
+    }
+    ac3::ac3_command(core, ac3::kCommandReset, {}, 0);
+    std::vector<uint8_t> bytes;
+    std::array<uint16_t, ac3::kMaxFrameWords> words{};
+    for (size_t f = 0; f < frames; ++f) {
+        ac3::AC3EncodeParams params;
+        for (int c = 0; c < 6; ++c) {
+            params.channel[c] = interleaved.data() + f * ac3::kFrameSamples * 6 + c;
+            params.stride[c] = 6;
+        }
+        params.mode = mode;
+        params.frame_size = static_cast<uint16_t>(frmsizecod << 8);
+        params.options = options;
+        params.bsi[1] = 27;
+        ac3::AC3FrameResult result;
+        ac3::AC3EncodeCall call{&params, words.data(), &result};
+        if (ac3::CommandError(ac3::ac3_command(core, ac3::kCommandEncodeFrame, &call, 0)) != 0)
+            return {};
+        for (int w = 0; w < result.words; ++w) {
+            bytes.push_back(static_cast<uint8_t>(words[w] >> 8));
+            bytes.push_back(static_cast<uint8_t>(words[w]));
+        }
+        if (after_frame) after_frame(core);
+    }
+    return bytes;
 }
 
 /// Signal-to-noise ratio in dB of a decoded channel against the input, after finding the

@@ -58,6 +58,19 @@ TEST_F(AssertionTest, CallbackOnlyReturnsWithoutOutput) {
     EXPECT_EQ(g_calls[0], "Assertion failed: x > 0, FILE: a.cpp, LINE: 12, LEVEL: 128");
 }
 
+TEST_F(AssertionTest, AReportedCheckNeverThrowsNorEndsTheProcess) {
+    g_calls.clear();
+    SetAssertionHandler(Record);
+    for (uint32_t modes : {kAssertDefaultModes, kAssertThrow | kAssertAbort | kAssertCallback}) {
+        SetAssertionModes(modes);
+        testing::internal::CaptureStderr();
+        ReportFailedCheck("false", "numbering.cpp", 40);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "Assertion failed: false, FILE: numbering.cpp, LINE: 40, LEVEL: 128\n");
+    }
+    EXPECT_EQ(g_calls.size(), 1u);
+}
+
 TEST_F(AssertionTest, CheckMacroReportsOnlyFailures) {
     SetAssertionModes(kAssertThrow);
     int value = 1;

@@ -637,9 +637,11 @@ TEST_F(HighlightAccessorTest, ButtonsGrowOnlyTheListsInUse) {
     EXPECT_FALSE(button.GetCurrent()->Get("selectionAction")->GetBool());
     ButtonCommandArray commands = accessor.GetButtonCommands(1);
     ASSERT_EQ(commands.GetCount(), 1);
-    EXPECT_EQ(commands.GetCurrent()->Get("command")->GetInt64(), 0);
-    EXPECT_FALSE(commands.GetCurrent()->Get("isCompiled")->GetBool());
-    EXPECT_EQ(commands.GetCurrent()->Get("components")->AsTree()->Count(), 0u);
+    EXPECT_EQ(commands.GetCurrentTree()->Get("command")->GetInt64(), 0);
+    // Written in "$" form, like every other command element.
+    EXPECT_EQ(commands.GetCurrentTree()->Get("command")->GetDisplay(), kDisplayHex);
+    EXPECT_FALSE(commands.GetCurrentTree()->Get("isCompiled")->GetBool());
+    EXPECT_EQ(commands.GetCurrentTree()->Get("components")->AsTree()->Count(), 0u);
 
     button.SetLeft(100);
     button.SetRight(200);

@@ -4,6 +4,7 @@
 
 #include "encoders/ac3/ac3_encoder_core.h"
 #include "encoders/ac3/ac3_level.h"
+#include "encoders/ac3/ac3_profiles.h"
 #include "runtime/errors.h"
 
 namespace lumora::ac3 {
@@ -41,14 +42,14 @@ void Ac3EncoderCore::SetUp(const AC3EncodeParams& params) {
     lfeon_ = (params.mode >> 3) & 1;
     fscod_ = (params.mode >> 12) & 3;
     profile_selector_ = (params.mode >> 9) & 7;
-    if (fscod_ == 3) ThrowIfCorvoErr(4);
-    if ((params.mode & 0x30) != 0 || (params.frame_size & 0xff) != 0) ThrowIfCorvoErr(7);
+    ThrowIfCorvoErr(ParameterError(params));
     frmsizecod_ = (params.frame_size >> 8) & 0x3f;
-    if (frmsizecod_ > 37) ThrowIfCorvoErr(7);
     options_ = params.options;
     bsi_ = params.bsi;
-    // Selector 0 takes the record given; the core keeps no profiles of its own, so 1..7 mean none.
-    profile_ = profile_selector_ == 0 ? params.profile : nullptr;
+    // Selector 0 takes the record given, 1..5 the core's own profiles, 6 and 7 mean none.
+    profile_ = profile_selector_ == 0   ? params.profile
+               : profile_selector_ <= 5 ? &CoreProfile(profile_selector_)
+                                        : nullptr;
     aux_bits_ = params.aux_bits;
     nfchans_ = kChannelsOfMode[acmod_];
     for (int ch = 0; ch < 5; ++ch) encoder_channel_[ch] = kModeChannels[acmod_][ch];
@@ -118,6 +119,9 @@ void Ac3EncoderCore::AnalyseChannel(int block, int ch, const double* input, int 
     }
     if (ch != kLfe && (options_ & kOptionBandwidthLowPass)) {
         RunBiquads(BandwidthLowPass(bandwidth_.bandwidth_code), state.low_pass, x, kBlockSamples);
+    }
+    if (ch == kLfe && (options_ & kOptionLfeLowPass)) {
+        RunBiquads(LfeLowPass(fscod_), state.lfe_low_pass, x, kBlockSamples);
     }
     for (int n = 0; n < kBlockSamples; ++n) {
         peak = std::max(peak, std::fabs(x[n]));

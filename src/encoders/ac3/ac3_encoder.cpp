@@ -1,6 +1,7 @@
 #include "encoders/ac3/ac3_encoder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -15,9 +16,6 @@ using ac3::kFrameSamples;
 
 constexpr int32_t kBadParameter = -50;
 
-// Pins used by each coding mode (bit per pin: L C R Ls Rs).
-constexpr uint8_t kModePins[8] = {0x05, 0x02, 0x05, 0x07, 0x0d, 0x0f, 0x1d, 0x1f};
-
 void CheckRange(int value, int low, int high, const char* setter) {
     if (value < low || value > high) {
         ThrowBRErrMsg(kBadParameter, std::string(setter) + ": " + std::to_string(value) +
@@ -26,18 +24,19 @@ void CheckRange(int value, int low, int high, const char* setter) {
     }
 }
 
-// 50/15 us de-emphasis (a1, b0, b1) by fscod.
-constexpr double kDeemphasis[3][3] = {
-    {-0.656129, 0.448545, -0.104808},
-    {-0.630563, 0.460455, -0.0912297},
-    {-0.524178, 0.515986, -0.0406166},
-};
-
 }  // namespace
 
 AC3Encoder::AC3Encoder()
     : inputs_{IDataPin(this), IDataPin(this), IDataPin(this), IDataPin(this), IDataPin(this)},
-      output_(this) {}
+      output_(this) {
+    // Channel k of the interleaved buffer starts at element k, six elements a sample.
+    for (int k = 0; k < 6; ++k) {
+        channels_.channel[k] = samples_.data() + k;
+        channels_.stride[k] = 6;
+        params_.channel[k] = samples_.data() + k;
+        params_.stride[k] = 6;
+    }
+}
 
 AC3Encoder::~AC3Encoder() = default;
 
@@ -54,7 +53,8 @@ void AC3Encoder::SetBitRateIndex(int index) {
 void AC3Encoder::SetAudioCodingMode(int acmod) {
     CheckRange(acmod, 0, 7, "SetAudioCodingMode");
     acmod_ = acmod;
-    for (int pin = 0; pin < kPinCount; ++pin) enabled_[pin] = (kModePins[acmod] >> pin) & 1;
+    const uint8_t pins = ac3::EncoderChannelMask(acmod, false);
+    for (int pin = 0; pin < kPinCount; ++pin) enabled_[pin] = (pins >> pin) & 1;
 }
 
 void AC3Encoder::SetDialogNormalization(int dialnorm) {
@@ -79,8 +79,13 @@ int AC3Encoder::IndexToBitRate(int index) {
     return ac3::kBitRateKbps[index];
 }
 
+void AC3Encoder::Command(int command, ac3::Ac3CommandBlock block) {
+    const uint32_t status = ac3::ac3_command(core_, command, block, 0);
+    ThrowIfCorvoErr(ac3::CommandError(status));
+}
+
 void AC3Encoder::Begin() {
-    version_ = core_.Reset();
+    version_ = static_cast<uint16_t>(ac3::ac3_command(core_, ac3::kCommandReset, {}, 0));
     // bsmod, cmixlev, surmixlev and dsurmod 0; language codes none; production information
     // present with mixlevel 25 and roomtyp 2 for both channel sets; no time codes.
     bsi_ = {};
@@ -89,8 +94,6 @@ void AC3Encoder::Begin() {
     const uint16_t production = 0x80 | (2 << 5) | 25;
     bsi_[3] = static_cast<uint16_t>(production | (production << 8));
     if (profile_ >= 1) profile_record_ = ac3::BuiltInProfile(profile_);
-    deemphasis_memory_x_.fill(0);
-    deemphasis_memory_y_.fill(0);
     frames_ = 0;
 }
 
@@ -124,47 +127,51 @@ void AC3Encoder::ReadInputs(int n) {
     }
 }
 
-void AC3Encoder::Deemphasise() {
-    const double* c = kDeemphasis[fscod_];
-    for (int pin = 0; pin < kPinCount; ++pin) {
-        if (!((kModePins[acmod_] >> pin) & 1)) continue;
-        double x1 = deemphasis_memory_x_[pin], y1 = deemphasis_memory_y_[pin];
-        for (int i = 0; i < kFrameSamples; ++i) {
-            double& x = samples_[6 * i + pin];
-            const double y = c[1] * x + c[2] * x1 - c[0] * y1;
-            x1 = x;
-            y1 = y;
-            x = y;
-        }
-        deemphasis_memory_x_[pin] = x1;
-        deemphasis_memory_y_[pin] = y1;
+void AC3Encoder::Attenuate() {
+    for (int pin : {kLeftSurround, kRightSurround}) {
+        if (!enabled_[pin]) continue;
+        for (int i = 0; i < kFrameSamples; ++i) samples_[6 * i + pin] /= M_SQRT2;
     }
 }
 
 int64_t AC3Encoder::EncodeStep(int64_t n) {
     n = std::clamp<int64_t>(n, 0, kFrameSamples);
     ReadInputs(static_cast<int>(n));
-    if (deemphasis_) Deemphasise();
+    if (surround_attenuation_) Attenuate();
 
-    ac3::AC3EncodeParams params;
-    for (int k = 0; k < 6; ++k) {
-        params.channel[k] = samples_.data() + k;
-        params.stride[k] = 6;
-        params.offset[k] = 0;
+    const int lfeon = 0;  // the filter has no LFE pin
+    const uint16_t mode = static_cast<uint16_t>(acmod_ | (lfeon << 3) | (fscod_ << 12));
+    if (deemphasis_) {
+        channels_.mode = mode;
+        channels_.offset.fill(0);
+        channels_.samples = kFrameSamples;
+        Command(ac3::kCommandDeemphasis, &channels_);
     }
+    if (phase_shift_) {
+        constexpr int kRun = ac3::SurroundPhaseShifter::kRun;
+        channels_.mode = static_cast<uint16_t>(mode | ac3::kModePhaseShift);
+        channels_.samples = kRun;
+        for (int run = 0; run < kFrameSamples / kRun; ++run) {
+            channels_.offset.fill(6 * kRun * run);
+            Command(ac3::kCommandPhaseShift, &channels_);
+        }
+    }
+
     int frmsizecod = 2 * bit_rate_index_;
     if (fscod_ == 1 && actual_ < ideal_) frmsizecod += 1;
     const uint16_t selector = profile_ >= 1 ? 0 : 6;
-    params.mode = static_cast<uint16_t>(acmod_ | (selector << 9) | (fscod_ << 12));
-    params.frame_size = static_cast<uint16_t>(frmsizecod << 8);
-    params.options = static_cast<uint16_t>(
+    params_.mode = static_cast<uint16_t>(mode | (selector << 9));
+    params_.frame_size = static_cast<uint16_t>(frmsizecod << 8);
+    params_.options = static_cast<uint16_t>(
         (high_pass_ ? ac3::kOptionHighPass : 0) | (lfe_low_pass_ ? ac3::kOptionLfeLowPass : 0) |
         (bandwidth_low_pass_ ? ac3::kOptionBandwidthLowPass : 0));
-    params.bsi = bsi_;
-    params.profile = profile_ >= 1 ? &profile_record_ : nullptr;
+    params_.bsi = bsi_;
+    params_.profile = profile_ >= 1 ? &profile_record_ : nullptr;
 
     frame_.fill(0);
-    const ac3::AC3FrameResult result = core_.EncodeFrame(params, frame_.data());
+    ac3::AC3FrameResult result;
+    ac3::AC3EncodeCall call{&params_, frame_.data(), &result};
+    Command(ac3::kCommandEncodeFrame, &call);
     const int bytes = 2 * result.words;
     for (int w = 0; w < result.words; ++w) {
         bytes_[2 * w] = static_cast<uint8_t>(frame_[w] >> 8);
@@ -197,10 +204,18 @@ void AC3Encoder::WriteTimeCode(int64_t samplePosition) {
     int32_t rateIndex = 0;
     bool drop = false;
     switch (time_code_mode_) {
-        case 1: rateIndex = 4; break;
-        case 2: rateIndex = 4; drop = true; break;
-        case 3: rateIndex = 3; break;
-        default: return;
+        case 1:
+            rateIndex = 4;
+            break;
+        case 2:
+            rateIndex = 4;
+            drop = true;
+            break;
+        case 3:
+            rateIndex = 3;
+            break;
+        default:
+            return;
     }
     const double seconds =
         static_cast<double>(samplePosition) / time_code_sample_rate_ + time_code_start_;

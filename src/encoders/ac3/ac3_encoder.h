@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "encoders/ac3/ac3_encoder_core.h"
+#include "encoders/ac3/ac3_command.h"
 #include "encoders/pipes/corvo_pipes.h"
 
 namespace lumora::CorvoPipes {
@@ -17,8 +17,12 @@ class AC3Encoder : public FilterSync {
 
     AC3Encoder();
     ~AC3Encoder() override;
+    // The pins and the core's buffer descriptions point into the object.
+    AC3Encoder(const AC3Encoder&) = delete;
+    AC3Encoder& operator=(const AC3Encoder&) = delete;
 
-    /// Starts a run: resets the core and packs the bit-stream information.
+    /// Starts a run: resets the core through its command entry (keeping the version it
+    /// answers) and packs the bit-stream information.
     void Begin() override;
     void End() override {}
     /// Encodes frames until limit samples per channel are done, the inputs are empty, the
@@ -39,6 +43,10 @@ class AC3Encoder : public FilterSync {
     void SetHighPassFilter(bool on) { high_pass_ = on; }
     void SetBandwidthLowPassFilter(bool on) { bandwidth_low_pass_ = on; }
     void SetDeemphasis(bool on) { deemphasis_ = on; }
+    /// Shifts the surrounds by 90 degrees and delays every channel by 639 samples.
+    void SetSurroundPhaseShift(bool on) { phase_shift_ = on; }
+    /// Lowers the surrounds by 3 dB.
+    void SetSurroundAttenuation(bool on) { surround_attenuation_ = on; }
 
     /// Time codes for WriteTimeCode: mode 1 is 29.97 frames a second, 2 the same drop-frame,
     /// 3 is 25 frames a second; any other mode writes nothing. The sample rate counts sample
@@ -66,7 +74,9 @@ class AC3Encoder : public FilterSync {
 
   private:
     void ReadInputs(int n);
-    void Deemphasise();
+    void Attenuate();
+    // Sends a command to the core; a nonzero error code is raised as 'COer'.
+    void Command(int command, ac3::Ac3CommandBlock block);
 
     std::array<IDataPin, kPinCount> inputs_;
     std::array<bool, kPinCount> enabled_{};
@@ -77,6 +87,7 @@ class AC3Encoder : public FilterSync {
     int fscod_ = 0, bit_rate_index_ = 10, acmod_ = 7, dialnorm_ = 27, profile_ = 0;
     bool copyright_ = true, original_ = true;
     bool high_pass_ = false, bandwidth_low_pass_ = false, lfe_low_pass_ = true, deemphasis_ = false;
+    bool phase_shift_ = false, surround_attenuation_ = false;
 
     int time_code_mode_ = 0;
     double time_code_sample_rate_ = 48000.0;
@@ -87,7 +98,8 @@ class AC3Encoder : public FilterSync {
     uint32_t ideal_ = 0, actual_ = 0;  // 44.1 kHz frame size accumulators
     std::array<uint16_t, 6> bsi_{};
     ac3::AC3CompressionProfile profile_record_;
-    std::array<double, 6> deemphasis_memory_x_{}, deemphasis_memory_y_{};
+    ac3::AC3ChannelParams channels_;  // the six channels of samples_, for the channel commands
+    ac3::AC3EncodeParams params_;
     std::array<int16_t, ac3::kFrameSamples> read_buffer_{};
     std::array<double, 6 * ac3::kFrameSamples> samples_{};
     std::array<uint16_t, ac3::kMaxFrameWords> frame_{};

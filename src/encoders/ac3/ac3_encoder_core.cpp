@@ -6,12 +6,22 @@
 
 namespace lumora::ac3 {
 
-Ac3EncoderCore::Ac3EncoderCore() : frame_(std::make_unique<Frame>()) {}
+Ac3EncoderCore::Ac3EncoderCore()
+    : frame_(std::make_unique<Frame>()), shifter_(std::make_unique<SurroundPhaseShifter>()) {}
 Ac3EncoderCore::~Ac3EncoderCore() = default;
 
 uint16_t Ac3EncoderCore::Reset() {
     initialised_ = false;
+    deemphasis_ready_ = false;
+    shifter_ready_ = false;
     return kCoreVersion;
+}
+
+int Ac3EncoderCore::ParameterError(const AC3EncodeParams& params) {
+    if (((params.mode >> 12) & 3) == 3) return 4;
+    if ((params.mode & 0x30) != 0 || (params.frame_size & 0xff) != 0) return 7;
+    if (((params.frame_size >> 8) & 0x3f) > 37) return 7;
+    return 0;
 }
 
 void Ac3EncoderCore::ComputeMasks() {

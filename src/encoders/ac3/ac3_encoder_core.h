@@ -7,6 +7,7 @@
 #include "encoders/ac3/ac3_bit_writer.h"
 #include "encoders/ac3/ac3_input_filters.h"
 #include "encoders/ac3/ac3_params.h"
+#include "encoders/ac3/ac3_phase_shift.h"
 #include "encoders/ac3/ac3_tables.h"
 #include "encoders/ac3/ac3_transform.h"
 
@@ -71,11 +72,22 @@ class Ac3EncoderCore {
     Ac3EncoderCore();
     ~Ac3EncoderCore();
 
-    /// Clears every state; the next frame starts afresh. Returns the version word.
+    /// Clears every state; the next frame starts afresh, and the de-emphasis and phase-shift
+    /// memories are cleared on their next use. Returns the version word.
     uint16_t Reset();
-    /// Encodes one frame into words (kMaxFrameWords); throws BR_X ('COer' 4 or 7 for bad
-    /// parameters, 'BRer' 2 with the message for a failed consistency check).
+    /// The error code of an encode-frame parameter block: 0; 4 for sample rate code 3; 7 for
+    /// reserved bits set or a frmsizecod above 37.
+    static int ParameterError(const AC3EncodeParams& params);
+    /// Encodes one frame into words (kMaxFrameWords); throws BR_X ('COer' with the code of
+    /// ParameterError, 'BRer' 2 with the message for a failed consistency check).
     AC3FrameResult EncodeFrame(const AC3EncodeParams& params, uint16_t* words);
+    /// The 50/15 us de-emphasis of the channels present in the mode word, in place, its memory
+    /// running on across calls. Returns -1 for a negative count; sample rate code 3 is fatal.
+    int Deemphasise(const AC3ChannelParams& params);
+    /// The 90-degree shift of the surrounds (mode bit 0x10, after a 3 dB cut with bit 0x20)
+    /// and the matching delay of the other channels present, in place. Returns -1 unless the
+    /// count is a whole number of 768-sample runs.
+    int ShiftPhase(const AC3ChannelParams& params);
 
     /// The decisions of the last frame's blocks and channels, for inspection.
     const BlockInfo& Block(int block) const { return frame_->blocks[block]; }
@@ -97,6 +109,7 @@ class Ac3EncoderCore {
         std::array<double, 256> overlap{};
         std::array<double, 8> hp{};  // the detector's two biquads: x1 x2 y1 y2 each
         std::array<BiquadMemory, 3> low_pass{};
+        std::array<BiquadMemory, 4> lfe_low_pass{};
         std::array<double, 3> last_segment_peak{};
         double last_power = 0;
         double last_peak2 = 0;
@@ -151,6 +164,9 @@ class Ac3EncoderCore {
     int CountSideBits();
 
     std::unique_ptr<Frame> frame_;
+    std::unique_ptr<SurroundPhaseShifter> shifter_;
+    bool deemphasis_ready_ = false, shifter_ready_ = false;
+    std::array<double, 6> deemphasis_x1_{}, deemphasis_y1_{};
     Ac3Transform transform_;
     std::array<ChannelState, 6> state_{};
     std::array<DrcState, 2> drc_{};

@@ -20,25 +20,31 @@ struct BiquadMemory {
 template <std::size_t N>
 void RunBiquads(const std::array<Biquad, N>& sections, std::array<BiquadMemory, N>& memory,
                 double* samples, int count) {
+    // Local copies: the memory could alias the samples, which would keep it out of registers.
+    std::array<BiquadMemory, N> m = memory;
     for (int n = 0; n < count; ++n) {
         double v = samples[n];
         for (std::size_t s = 0; s < N; ++s) {
             const Biquad& c = sections[s];
-            BiquadMemory& m = memory[s];
-            const double y =
-                c.b0 * v + 2 * c.b1h * m.x1 + c.b2 * m.x2 - 2 * c.a1h * m.y1 - c.a2 * m.y2;
-            m.x2 = m.x1;
-            m.x1 = v;
-            m.y2 = m.y1;
-            m.y1 = y;
+            const double y = c.b0 * v + 2 * c.b1h * m[s].x1 + c.b2 * m[s].x2 - 2 * c.a1h * m[s].y1 -
+                             c.a2 * m[s].y2;
+            m[s].x2 = m[s].x1;
+            m[s].x1 = v;
+            m[s].y2 = m[s].y1;
+            m[s].y1 = y;
             v = y;
         }
         samples[n] = v;
     }
+    memory = m;
 }
 
 /// The sixth-order low-pass of a bandwidth code (3..18): Butterworth, -3 dB at 0.9 of the coded
 /// bandwidth as a fraction of the sample rate, so one set serves every rate.
 const std::array<Biquad, 3>& BandwidthLowPass(int bandwidth_code);
+
+/// The eighth-order low-pass of the LFE channel at a sample rate code (0..2): elliptic, within
+/// 0.1 dB up to 120 Hz and at least 60 dB down from 150 Hz.
+const std::array<Biquad, 4>& LfeLowPass(int fscod);
 
 }  // namespace lumora::ac3

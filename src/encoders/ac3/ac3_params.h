@@ -49,6 +49,25 @@ struct AC3FrameResult {
     int16_t snr_average = 0;
 };
 
+/// The channel buffers that the de-emphasis and phase-shift commands work on in place.
+struct AC3ChannelParams {
+    std::array<double*, 6> channel{};  ///< start of each encoder channel L C R Ls Rs LFE
+    std::array<int, 6> stride{};
+    std::array<int, 6> offset{};  ///< elements from the start to the first sample of the call
+    uint16_t mode = 0;  ///< acmod 0-2, lfeon 3, phase shift 4, surround attenuation 5, fscod 12-13
+    int samples = 0;    ///< samples per channel; the phase shift takes runs of 768
+};
+
+/// Mode-word bits of the phase-shift command.
+inline constexpr uint16_t kModePhaseShift = 0x10;
+inline constexpr uint16_t kModeSurroundAttenuation = 0x20;
+
+/// Encoder channels (bit k for channel k of L C R Ls Rs LFE) present in a coding mode.
+constexpr uint8_t EncoderChannelMask(int acmod, bool lfeon) {
+    constexpr uint8_t kModeChannels[8] = {0x05, 0x02, 0x05, 0x07, 0x0d, 0x0f, 0x1d, 0x1f};
+    return static_cast<uint8_t>(kModeChannels[acmod & 7] | (lfeon ? 0x20 : 0));
+}
+
 /// Option bits of the parameter block.
 inline constexpr uint16_t kOptionHighPass = 1u << 9;
 inline constexpr uint16_t kOptionLfeLowPass = 1u << 10;

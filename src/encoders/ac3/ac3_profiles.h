@@ -4,8 +4,11 @@
 
 namespace lumora::ac3 {
 
-/// The built-in compression profiles of the encoder filter, 1..5 (film standard, film light,
-/// music standard, music light, speech); any other number gives an empty profile.
+/// The encoder filter's compression profiles 1..5; any other number gives an empty profile.
 AC3CompressionProfile BuiltInProfile(int number);
+
+/// The core's own compression profiles, chosen by the mode word's selector 1..5; any other
+/// selector gives an empty profile.
+const AC3CompressionProfile& CoreProfile(int selector);
 
 }  // namespace lumora::ac3

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "encoders/video/bit_writer.h"
-#include "encoders/video/vlc_tables.h"
+#include "sessions/video/vlc_tables.h"
 
 namespace lumora {
 

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "encoders/video/vlc_tables.h"
+#include "sessions/video/vlc_tables.h"
 
 namespace lumora {
 

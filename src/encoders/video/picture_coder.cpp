@@ -10,7 +10,7 @@
 #include "encoders/video/quant_tables.h"
 #include "encoders/video/quantiser.h"
 #include "encoders/video/sequence_headers.h"
-#include "encoders/video/vlc_tables.h"
+#include "sessions/video/vlc_tables.h"
 
 namespace lumora {
 namespace {

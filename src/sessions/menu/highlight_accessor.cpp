@@ -35,13 +35,6 @@ std::string ListName(uint32_t list) { return "buttons" + std::to_string(list); }
 
 }  // namespace
 
-void ButtonCommandAccessor::InitElement() {
-    Require(mTree != nullptr, "mTree != 0");
-    mTree->SetInt64("command", 0);
-    mTree->SetBool("isCompiled", false);
-    mTree->GetOrAddTree("components");
-}
-
 AVTree* CButtonArrayAccessor::Button() const {
     Require(mTree != nullptr, "mTree != 0");
     return mTree;

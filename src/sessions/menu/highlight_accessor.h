@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "accessors/command_accessor.h"
 #include "tree/array_accessor.h"
 
 namespace lumora {
@@ -10,21 +11,8 @@ namespace lumora {
 /// The most buttons a highlight can hold, shared by all of its button groups.
 inline constexpr uint32_t kMaxHighlightButtons = 36;
 
-/// One navigation command element of a button: new elements get "command" 0, "isCompiled"
-/// false and an empty "components" tree (every command field at its default).
-class ButtonCommandAccessor {
-  public:
-    /// The owner tree of the array cursor is not needed by a command element.
-    ButtonCommandAccessor(AVTree* element, AVTree* /*owner*/) : mTree(element) {}
-    /// Gives a new command element its defaults.
-    void InitElement();
-    AVTree* Tree() const { return mTree; }
-
-  private:
-    AVTree* mTree;
-};
-
-using ButtonCommandArray = ArrayAccessor<ButtonCommandAccessor>;
+/// The commands of a button: new elements get the command defaults.
+using ButtonCommandArray = CCommandArrayAccessor;
 
 /// A cursor over one button list ("buttons1".."buttons3"); the button operations act on the
 /// current button. Operations without a current button raise the "mTree != 0" check.

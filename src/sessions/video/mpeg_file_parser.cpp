@@ -9,6 +9,7 @@
 #include "runtime/errors.h"
 #include "runtime/time_code.h"
 #include "sessions/session_codes.h"
+#include "sessions/video/slice_parser.h"
 #include "sessions/video/video_codes.h"
 #include "sessions/video/video_diagnostics.h"
 #include "streams/bit_reader.h"
@@ -191,6 +192,7 @@ int32_t CMPEGFileParser::ParseSequenceHeader(SequenceHeaderInfo& header) {
         while (NextStartCode() == start_code::kExtension) Skip(4);
     } else {
         header.mpeg2 = mpeg2_ = 0;
+        slice_.mpeg2 = 0;
         header.bitRate = bitRateValue;
     }
     VideoDiagnostic(std::to_string(static_cast<uint64_t>(header.position)) + " Sequence Header " +
@@ -350,6 +352,17 @@ void CMPEGFileParser::ParsePictureDisplayExtension(const PictureCodingExtensionI
 
 int32_t CMPEGFileParser::ParseSliceQuantiser() {
     Skip(4);
+    return 0;
+}
+
+int32_t CMPEGFileParser::ParseSlice(uint32_t sliceNumber, SliceResult& result, int32_t expected) {
+    // The start code is compared as its four bytes read big-endian, like every other.
+    const uint32_t code = start_code::kPicture + sliceNumber;
+    if (code < start_code::kFirstSlice || code > start_code::kLastSlice || !Have(4) ||
+        Word32() != code) {
+        return kMissing;
+    }
+    CMPEGSliceParser(*reader_, slice_, sequence_.verticalSize).slice(result, expected);
     return 0;
 }
 

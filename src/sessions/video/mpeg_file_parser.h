@@ -11,11 +11,13 @@ namespace lumora {
 
 class BitReader;
 class rt_stream;
+struct SliceResult;
 
 /// Start codes, as the four bytes 00 00 01 xx read big-endian.
 namespace start_code {
 inline constexpr uint32_t kPicture = 0x00000100;
 inline constexpr uint32_t kFirstSlice = 0x00000101;
+inline constexpr uint32_t kLastSlice = 0x000001AF;
 inline constexpr uint32_t kUserData = 0x000001B2;
 inline constexpr uint32_t kSequenceHeader = 0x000001B3;
 inline constexpr uint32_t kExtension = 0x000001B5;
@@ -146,6 +148,10 @@ class CMPEGMiniParser {
     virtual int32_t ParsePictureHeaderOnly(PictureHeaderInfo& header,
                                            PictureCodingExtensionInfo& coding) = 0;
     virtual int32_t ParseSliceQuantiser() = 0;
+    /// Checks the slice whose start code 00 00 01 sliceNumber is at the position against the
+    /// expected macroblocks (0: any number); the finding is in result. -26399 when the start
+    /// code is another.
+    virtual int32_t ParseSlice(uint32_t sliceNumber, SliceResult& result, int32_t expected) = 0;
 
     /// 0 when usable, -19021 when the data could not be opened.
     int32_t GetError() const { return error_; }
@@ -184,6 +190,7 @@ class CMPEGFileParser : public CMPEGMiniParser {
     int32_t ParsePictureHeaderOnly(PictureHeaderInfo& header,
                                    PictureCodingExtensionInfo& coding) override;
     int32_t ParseSliceQuantiser() override;
+    int32_t ParseSlice(uint32_t sliceNumber, SliceResult& result, int32_t expected) override;
 
     /// Reads another stream from its read position; -19021 when no reader can be made.
     virtual int32_t AttachStream(rt_stream* stream);

@@ -18,6 +18,7 @@ struct SequenceSpec {
     int extensionD = 0;
     bool intraMatrix = false;
     bool nonIntraMatrix = false;
+    int chromaFormat = 1;  ///< 1 4:2:0, 2 4:2:2, 3 4:4:4
 };
 
 struct PictureSpec {
@@ -27,7 +28,12 @@ struct PictureSpec {
     bool topFieldFirst = true;
     bool repeatFirstField = false;
     bool progressiveFrame = false;
-    int sliceBytes = 40;  ///< bytes of slice data after the slice start code
+    int sliceBytes = 40;   ///< bytes of slice data after the slice start code; < 0: no slice
+    int fCode = 15;        ///< every f_code of the coding extension
+    int forwardFCode = 7;  ///< forward_f_code and backward_f_code of the picture header
+    bool framePredFrameDct = true;
+    bool concealment = false;
+    bool intraVlcFormat = false;
 };
 
 class MPEGStreamBuilder {
@@ -40,6 +46,10 @@ class MPEGStreamBuilder {
         }
     }
     void Align() { used_ = 0; }
+    /// Bits written so far.
+    int64_t BitCount() const {
+        return 8 * static_cast<int64_t>(bytes.size()) - (used_ == 0 ? 0 : 8 - used_);
+    }
     void StartCode(uint8_t code) {
         Align();
         for (const uint8_t byte : {uint8_t{0}, uint8_t{0}, uint8_t{1}, code}) bytes.push_back(byte);
@@ -65,7 +75,7 @@ class MPEGStreamBuilder {
             Bits(1, 4);
             Bits(0x48, 8);
             Bits(spec.progressive, 1);
-            Bits(1, 2);
+            Bits(spec.chromaFormat, 2);
             Bits(0, 4);
             Bits(0, 12);
             Bits(1, 1);
@@ -97,24 +107,27 @@ class MPEGStreamBuilder {
         Bits(spec.temporalReference, 10);
         Bits(spec.type, 3);
         Bits(0xFFFF, 16);
-        if (spec.type == 2 || spec.type == 3) Bits(0x7, 4);
-        if (spec.type == 3) Bits(0x7, 4);
+        if (spec.type == 2 || spec.type == 3) Bits(spec.forwardFCode, 4);
+        if (spec.type == 3) Bits(spec.forwardFCode, 4);
         Bits(0, 1);
         if (sequence_.mpeg2) {
             StartCode(0xB5);
             Bits(8, 4);
-            Bits(0xFFFF, 16);
+            for (int index = 0; index < 4; ++index) Bits(spec.fCode, 4);
             Bits(0, 2);
             Bits(spec.structure, 2);
             Bits(spec.topFieldFirst, 1);
-            Bits(1, 1);
-            Bits(0, 3);
+            Bits(spec.framePredFrameDct, 1);
+            Bits(spec.concealment, 1);
+            Bits(0, 1);
+            Bits(spec.intraVlcFormat, 1);
             Bits(0, 1);
             Bits(spec.repeatFirstField, 1);
             Bits(0, 1);
             Bits(spec.progressiveFrame, 1);
             Bits(0, 1);
         }
+        if (spec.sliceBytes < 0) return *this;
         StartCode(0x01);
         for (int index = 0; index < spec.sliceBytes; ++index) {
             bytes.push_back(static_cast<uint8_t>(0x11 + index % 200));

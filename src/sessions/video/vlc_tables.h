@@ -15,7 +15,19 @@ struct VlcCode {
 const VlcCode& AddressIncrementCode(int increment);
 /// The 11-bit macroblock_escape that stands for an increment of 33.
 VlcCode AddressEscapeCode();
-/// macroblock_type of a picture type (1 I, 2 P, 3 B) for the flag combination (0 to 31).
+/// The 11-bit macroblock_stuffing that MPEG-1 slices may carry before an increment.
+VlcCode AddressStuffingCode();
+
+/// macroblock_type flags, as combined in the index of MacroblockTypeCode.
+namespace macroblock_flag {
+inline constexpr int kIntra = 1;
+inline constexpr int kPattern = 2;
+inline constexpr int kMotionBackward = 4;
+inline constexpr int kMotionForward = 8;
+inline constexpr int kQuant = 16;
+}  // namespace macroblock_flag
+/// macroblock_type of a picture type (1 I, 2 P, 3 B, 4 D of MPEG-1) for the flag combination
+/// (0 to 31); length 0 for a combination without code.
 const VlcCode& MacroblockTypeCode(int picture_type, int flags);
 /// coded_block_pattern 0 to 63 for 4:2:0.
 const VlcCode& CodedBlockPatternCode(int cbp);
@@ -40,5 +52,10 @@ const CoefficientGrid& CoefficientCodes(CoefficientTable table);
 VlcCode CoefficientCode(int run, int level, CoefficientTable table = CoefficientTable::kZero);
 /// End of block: 10 in Table B-14, 0110 in Table B-15.
 VlcCode EndOfBlockCode(CoefficientTable table);
+/// The 6-bit escape of both coefficient tables, followed by the run and level in full.
+VlcCode CoefficientEscapeCode();
+/// The short form of (run 0, |level| 1) that only the first coefficient of a non-intra block
+/// uses (Table B-14 note), sign bit excluded.
+VlcCode FirstCoefficientCode();
 
 }  // namespace lumora

@@ -1,4 +1,4 @@
-#include "encoders/video/vlc_tables.h"
+#include "sessions/video/vlc_tables.h"
 
 #include <gtest/gtest.h>
 
@@ -28,12 +28,12 @@ void ExpectPrefixFree(const std::vector<std::string>& codes, const char* table) 
 }
 
 TEST(VlcTables, EveryTableIsPrefixFreeAndComplete) {
-    std::vector<std::string> increments{Bits(AddressEscapeCode())};
+    std::vector<std::string> increments{Bits(AddressEscapeCode()), Bits(AddressStuffingCode())};
     for (int i = 1; i <= 33; ++i) increments.push_back(Bits(AddressIncrementCode(i)));
     ExpectPrefixFree(increments, "macroblock_address_increment");
 
-    const size_t type_counts[] = {0, 2, 7, 11};
-    for (int type = 1; type <= 3; ++type) {
+    const size_t type_counts[] = {0, 2, 7, 11, 1};
+    for (int type = 1; type <= 4; ++type) {
         std::vector<std::string> types;
         for (int flags = 0; flags < 32; ++flags) {
             if (MacroblockTypeCode(type, flags).length)
@@ -63,7 +63,8 @@ TEST(VlcTables, EveryTableIsPrefixFreeAndComplete) {
     ExpectPrefixFree(chroma, "dct_dc_size_chrominance");
 
     for (const CoefficientTable table : {CoefficientTable::kZero, CoefficientTable::kOne}) {
-        std::vector<std::string> coefficients{Bits(EndOfBlockCode(table)), "000001"};  // escape
+        std::vector<std::string> coefficients{Bits(EndOfBlockCode(table)),
+                                              Bits(CoefficientEscapeCode())};
         for (int run = 0; run < 64; ++run) {
             for (int level = 1; level <= 2047; ++level) {
                 const VlcCode code = CoefficientCode(run, level, table);
@@ -73,6 +74,21 @@ TEST(VlcTables, EveryTableIsPrefixFreeAndComplete) {
         EXPECT_EQ(coefficients.size(), 2u + 111u);
         ExpectPrefixFree(coefficients, "DCT coefficients");
     }
+    // The first coefficient of a non-intra block has no end of block before it, so its short
+    // form may take the place of the end-of-block code.
+    std::vector<std::string> first{Bits(FirstCoefficientCode(), "0"),
+                                   Bits(FirstCoefficientCode(), "1"),
+                                   Bits(CoefficientEscapeCode())};
+    for (int run = 0; run < 64; ++run) {
+        for (int level = 1; level <= kMaxCodedLevel; ++level) {
+            const VlcCode code = CoefficientCode(run, level);
+            if (code.length && (run != 0 || level != 1)) first.push_back(Bits(code, "0"));
+        }
+    }
+    ExpectPrefixFree(first, "first DCT coefficient");
+
+    EXPECT_EQ(Bits(AddressStuffingCode()), "00000001111");
+    EXPECT_EQ(Bits(CoefficientEscapeCode()), "000001");
     EXPECT_EQ(Bits(EndOfBlockCode(CoefficientTable::kZero)), "10");
     EXPECT_EQ(Bits(EndOfBlockCode(CoefficientTable::kOne)), "0110");
 }

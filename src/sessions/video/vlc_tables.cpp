@@ -1,5 +1,5 @@
 // Variable-length code tables of ISO/IEC 13818-2 Annex B, written as in the standard's tables.
-#include "encoders/video/vlc_tables.h"
+#include "sessions/video/vlc_tables.h"
 
 #include <string_view>
 
@@ -54,8 +54,9 @@ constexpr std::array<VlcCode, 34> kAddressIncrement = {
     Code("0000 0011 000"),
 };
 
-// Macroblock type flags.
-constexpr int kQ = 16, kF = 8, kB = 4, kP = 2, kI = 1;
+constexpr int kQ = macroblock_flag::kQuant, kF = macroblock_flag::kMotionForward,
+              kB = macroblock_flag::kMotionBackward, kP = macroblock_flag::kPattern,
+              kI = macroblock_flag::kIntra;
 
 constexpr std::array<VlcCode, 32> TypeTable(std::initializer_list<std::pair<int, VlcCode>> list) {
     std::array<VlcCode, 32> table{};
@@ -63,7 +64,7 @@ constexpr std::array<VlcCode, 32> TypeTable(std::initializer_list<std::pair<int,
     return table;
 }
 
-// Table B-2 (I), Table B-3 (P), Table B-4 (B).
+// Table B-2 (I), Table B-3 (P), Table B-4 (B), and the one type of MPEG-1 D pictures.
 constexpr auto kTypeI = TypeTable({{kI, Code("1")}, {kQ | kI, Code("01")}});
 constexpr auto kTypeP = TypeTable({{kF | kP, Code("1")},
                                    {kP, Code("01")},
@@ -83,6 +84,7 @@ constexpr auto kTypeB = TypeTable({{kF | kB, Code("10")},
                                    {kQ | kF | kP, Code("0000 11")},
                                    {kQ | kB | kP, Code("0000 10")},
                                    {kQ | kI, Code("0000 01")}});
+constexpr auto kTypeD = TypeTable({{kI, Code("1")}});
 
 constexpr std::array<VlcCode, 64> PatternTable(
     std::initializer_list<std::pair<int, VlcCode>> list) {
@@ -339,6 +341,10 @@ VlcCode AddressEscapeCode() {
     return Code("0000 0001 000");
 }
 
+VlcCode AddressStuffingCode() {
+    return Code("0000 0001 111");
+}
+
 const VlcCode& MacroblockTypeCode(int picture_type, int flags) {
     switch (picture_type) {
         case 1:
@@ -347,6 +353,8 @@ const VlcCode& MacroblockTypeCode(int picture_type, int flags) {
             return kTypeP.at(flags);
         case 3:
             return kTypeB.at(flags);
+        case 4:
+            return kTypeD.at(flags);
         default:
             return kNone;
     }
@@ -379,6 +387,14 @@ VlcCode CoefficientCode(int run, int level, CoefficientTable table) {
 
 VlcCode EndOfBlockCode(CoefficientTable table) {
     return table == CoefficientTable::kOne ? Code("0110") : Code("10");
+}
+
+VlcCode CoefficientEscapeCode() {
+    return Code("0000 01");
+}
+
+VlcCode FirstCoefficientCode() {
+    return Code("1");
 }
 
 }  // namespace lumora
