@@ -12,6 +12,7 @@
 #include "accessors/command_accessor.h"
 #include "accessors/lumora_accessor.h"
 #include "accessors/track_accessor.h"
+#include "editors/element_editors.h"
 #include "records/user_operations.h"
 #include "tree/array_accessor.h"
 
@@ -65,6 +66,8 @@ class CPGCArrayAccessor : public CAVTreeArrayAccessor {
     void SetTimeInterval(int32_t value);
     /// The domain code, and "vtsIDReference" for title-set menus and titles (else empty).
     void GetDomainAndVTS(int32_t& code, std::string& vtsID) const;
+    /// The stream attributes of the program chain's domain (none for first play).
+    StreamAttributesEditor GetStreamAttributes() const;
 
     /// Sets user operation 0..24 (not 4); "UOP" is created with its 25 flags when absent.
     void SetUOP(int32_t inIndex, bool value);

@@ -403,12 +403,12 @@ TEST(PGCArray, CountsAndWalksByDomain) {
     PGCArray chains;
     script.Editor().GetPGCArray(chains);
     EXPECT_EQ(chains.CountVMGMenuPGCs(), 1u);
-    EXPECT_EQ(chains.CountOtherPGCs(), 6u);
+    EXPECT_EQ(chains.CountOtherPGCs(), 7u);
     std::string walked;
     for (auto i = chains.BeginOtherPGCs(), e = chains.EndOtherPGCs(); !(i == e); ++i) {
         walked += (*i).GetName() + " ";
     }
-    EXPECT_EQ(walked, "pgc1 pgc3 pgc4 pgc5 pgc6 pgc7 ");
+    EXPECT_EQ(walked, "pgc1 pgc3 pgc4 pgc5 pgc6 pgc7 pgc8 ");
     EXPECT_EQ((*chains.BeginVMGMenuPGCs()).GetName(), "pgc2");
     auto after = chains.BeginVMGMenuPGCs();
     EXPECT_TRUE(++after == chains.EndVMGMenuPGCs());
@@ -425,8 +425,8 @@ TEST(PGCArray, CountsAndWalksByDomain) {
 
     // Array iterators step back as well as forward.
     auto last = chains.End() - 1;
-    EXPECT_EQ((*last).GetName(), "pgc7");
-    last -= 6;
+    EXPECT_EQ((*last).GetName(), "pgc8");
+    last -= 7;
     EXPECT_TRUE(last == chains.Begin());
 }
 
