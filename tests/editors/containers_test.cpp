@@ -55,6 +55,17 @@ TEST(EditorArrays, IteratorsCompareByIndexAndReadAnew) {
     EXPECT_EQ(end - begin, 3);  // an end keeps the count it was made with
 }
 
+TEST(EditorArrays, AnEmptyKeyNamesNoElement) {
+    Script script(kChains);
+    PGCArray chains;
+    script.Editor().GetPGCArray(chains);
+    EXPECT_EQ(ThrownText([&] { chains.Find(""); }), "Named item () not found in container");
+    auto last = chains.End() - 1;
+    EXPECT_EQ((*last).GetName(), "pgc3");
+    --last;
+    EXPECT_EQ((*(last -= 1)).GetName(), "pgc1");
+}
+
 TEST(EditorArrays, EditorsAndIteratorsFailOnceTheirNodeGoes) {
     Script script(kChains);
     LMEditor root = script.Editor();
