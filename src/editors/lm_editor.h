@@ -117,6 +117,8 @@ class LMEditor : public ElementEditor<LMEditor, AuthorCore::LumoraEditorBase> {
                                       std::string_view srpKey, std::string_view vtsKey);
     uint32_t GetDomainPGCEntryPointCount(int32_t domain, uint16_t languageCode,
                                          std::string_view srpKey, std::string_view vtsKey);
+    /// The number of title sets with a program chain not marked filtered.
+    uint32_t CountVTSWithUnfilteredPGC(const PGCArray& pgcs);
     /// Resets the parental fields when the script starts without parental levels, then rebuilds
     /// every title set's parts of title and title types.
     void UpdateTitleTables();

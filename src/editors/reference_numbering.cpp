@@ -82,8 +82,10 @@ uint32_t LMEditor::GetTitleNumber(std::string_view ttKey) {
     GetVTSArray(sets);
     uint32_t number = 0;
     for (auto set = sets.Begin(); set != sets.End(); ++set) {
+        VTSEditor current = *set;
+        if (!current.HasChild("VTSTT")) continue;  // no titles; numbering creates nothing
         TTEditorArray titles;
-        (*set).GetTitleArray(titles);
+        current.GetTitleArray(titles);
         for (auto title = titles.Begin(); title != titles.End(); ++title) {
             ++number;
             // Exact comparison: the tree's look-ups ignore case, the numbering does not.
@@ -174,6 +176,11 @@ uint32_t LMEditor::GetDomainPGCEntryPointCount(int32_t domain, uint16_t language
     PGCEditor chain;
     return FindChainOfPointer(*this, domain, languageCode, srpKey, vtsKey, chain)
         .GetEntryPointCount();
+}
+
+uint32_t LMEditor::CountVTSWithUnfilteredPGC(const PGCArray& pgcs) {
+    VTSEditorArray sets;
+    return static_cast<uint32_t>(GetVTSArray(sets).CountIf(UnfilteredPGCPredicate(pgcs)));
 }
 
 void LMEditor::UpdateTitleTables() {

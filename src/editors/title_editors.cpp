@@ -199,7 +199,10 @@ void TTEditorArray::UpdateTitleTypes(const PGCArray& pgcs) {
 
 uint32_t VTSEditorArray::GetTitleCount() const {
     uint32_t count = 0;
-    for (VTSEditor set : *this) count += set.GetTitleCount();
+    // A set without a title array has no titles; counting creates nothing.
+    for (VTSEditor set : *this) {
+        if (set.HasChild("VTSTT")) count += set.GetTitleCount();
+    }
     return count;
 }
 

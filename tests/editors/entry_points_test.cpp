@@ -60,7 +60,13 @@ TEST(EntryPoints, CellsAndProgramsAreNumberedAndNamed) {
     Script second(ChainWith({{"P", 0, ""}, {"P", 1, "Intro"}, {"J", 2, ""}}));
     EXPECT_EQ(EntriesOf(second.Editor()).At(1).GetDisplayName(), "Intro (2)");
     Script plain(ChainWith({{"J", 0, ""}, {"P", 1, ""}, {"J", 2, ""}, {"P", 3, ""}}));
-    EXPECT_EQ(EntriesOf(plain.Editor()).At(1).GetDisplayName(), "PG 1");
+    entries = EntriesOf(plain.Editor());
+    const char* plainNames[] = {"Cell 1", "PG 1", "Cell 3", "PG 2"};
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(entries.At(i).GetDisplayName(), plainNames[i]);
+
+    // The planner declares iterators before it has an array to walk.
+    const EditorIterator<EntryPointEditor> unset;
+    EXPECT_EQ(unset.Index(), 0u);
 }
 
 TEST(EntryPoints, ProgramCellsSpanToTheNextProgram) {

@@ -40,6 +40,14 @@ TEST(ReferenceNumbering, TitlesAreNumberedSetBySet) {
     TTEditor title;
     EXPECT_EQ(root.FindVTS("vts2", set).FindTitle("TT5", title).GetName(), "tt5");
     EXPECT_EQ(root.GetTitleNumber("TT5"), 0u);
+    EXPECT_EQ(script.Changes(), 0u);
+
+    // A title set without titles counts none and is left without a title array.
+    Script empty("DVDTitle = { VTS = [ vts1 = { }, vts2 = { VTSTT = [ tt1 = { } ]; } ]; }");
+    LMEditor emptyRoot = empty.Editor();
+    EXPECT_EQ(emptyRoot.GetTitleCount(), 1u);
+    EXPECT_EQ(emptyRoot.GetTitleNumber("tt1"), 1u);
+    EXPECT_EQ(empty.Changes(), 0u);
 }
 
 TEST(ReferenceNumbering, MovingATitleSetRenumbersWithoutTouchingReferences) {
@@ -88,6 +96,17 @@ TEST(ReferenceNumbering, ParentalFieldsAreResetOnlyWithoutInitialParentalLevels)
         PGCEditor chain;
         EXPECT_EQ(root.FindPGC("pgc1", chain).GetPTL_ID_FLD(), hasLevels ? 5u : 0u) << hasLevels;
     }
+}
+
+TEST(ReferenceNumbering, TitleSetsWithUnfilteredChainsAreCounted) {
+    Script script(test::kTwoTitleSets);
+    LMEditor root = script.Editor();
+    PGCArray pgcs;
+    root.GetPGCArray(pgcs);
+    EXPECT_EQ(root.CountVTSWithUnfilteredPGC(pgcs), 2u);
+    PGCEditor chain;
+    root.FindPGC("pgc7", chain).SetFiltered(true);  // vts2's only chain
+    EXPECT_EQ(root.CountVTSWithUnfilteredPGC(pgcs), 1u);
 }
 
 TEST(ReferenceNumbering, SearchPointersArePositionsInTheirDomain) {
