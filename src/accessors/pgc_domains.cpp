@@ -247,7 +247,7 @@ bool CPGCArrayAccessor::SynchronizeTracks() {
     }
 
     CLumoraAccessor script = GetScriptAccessor();
-    StreamAttributesEditor attributes = script.GetStreamAttributesEditor(code, vtsID);
+    StreamAttributesEditor attributes = GetStreamAttributes();
     uint32_t videoCount = 1;
     if (code == kDomainTitle && !vtsID.empty())
         videoCount = script.FindVTS(vtsID).FindTitle(GetTTIDReference()).GetAngleCount();
