@@ -153,6 +153,13 @@ TEST_F(DomainFixture, AudioManagerMenuIsMadeWhenAbsent) {
     EXPECT_EQ(pgc.GetDomainText(), "AMGM");
     EXPECT_EQ(script.GetAMG().GetLanguageUnit(kEnglish).GetSearchPointers(0).GetBpIDReference(),
               pgc.GetID());
+    // The tracks follow the audio manager's own menu attributes, not a title set's.
+    SetTitleStreams(3, 3);
+    StreamAttributesEditor menus = script.GetAMG().GetMenuStreamAttributes();
+    AudioSPUAttributeEditor(menus.GetAudio()).SetStreamCount(1);
+    EXPECT_TRUE(pgc.SynchronizeTracks());
+    using V = std::vector<std::pair<int32_t, int32_t>>;
+    EXPECT_EQ(TypesAndSequences(pgc), (V{{kTrackVideo, 1}, {kTrackAudio, 1}, {kTrackHilite, 1}}));
 }
 
 TEST_F(DomainFixture, RefusedPlacementsChangeNothing) {
