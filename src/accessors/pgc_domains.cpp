@@ -127,6 +127,7 @@ void CPGCArrayAccessor::SetDomain(int32_t code, bool entry, int32_t vtsNumber, i
         default:
             break;
     }
+    // The track synchronisation at the end needs the "track" array in every domain it shapes.
     if (code >= kDomainFirstPlay && code <= kDomainAMGMenu && code != kDomainOther) GetTrackCount();
 
     // Out of the old domain.
