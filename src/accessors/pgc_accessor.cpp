@@ -5,6 +5,7 @@
 #include <string>
 
 #include "accessors/accessor_support.h"
+#include "accessors/default_palette.h"
 #include "editors/domain_code.h"
 #include "runtime/errors.h"
 #include "runtime/strings.h"
@@ -15,30 +16,6 @@ namespace lumora {
 namespace {
 
 constexpr const char* kOperation = "CPGCArrayAccessor";
-
-struct PaletteEntry {
-    int32_t y, cr, cb;
-};
-
-// The palette of a new program chain: the colours the menu generator starts from.
-constexpr std::array<PaletteEntry, 16> kDefaultPalette = {{
-    {81, 240, 90},
-    {128, 196, 73},
-    {157, 185, 51},
-    {190, 161, 28},
-    {155, 124, 61},
-    {124, 99, 85},
-    {145, 34, 54},
-    {170, 16, 166},
-    {41, 110, 240},
-    {46, 158, 156},
-    {80, 213, 142},
-    {235, 128, 128},
-    {170, 128, 128},
-    {126, 128, 128},
-    {83, 128, 128},
-    {16, 128, 128},
-}};
 
 struct DomainText {
     const char* text;
@@ -140,7 +117,7 @@ void CPGCArrayAccessor::InitElement() {
     SetStillTime(0);
 
     for (int32_t index = 0; index < static_cast<int32_t>(kDefaultPalette.size()); ++index) {
-        const PaletteEntry& colour = kDefaultPalette[static_cast<size_t>(index)];
+        const PaletteColor& colour = kDefaultPalette[static_cast<size_t>(index)];
         SetPaletteEntry(index, colour.y, colour.cr, colour.cb);
     }
 

@@ -48,8 +48,8 @@ class AccessorBase {
 using CAVTreeAccessor = AccessorBase;
 
 /// A static key of an accessor class: a child name and the value an absent child stands for.
-/// A value equal to the default is never stored. T is bool, int32_t, uint32_t, uint64_t or
-/// std::string.
+/// A value equal to the default is never stored. T is bool, int32_t, uint32_t, uint64_t, double
+/// or std::string.
 template <class T>
 class AccessorComponentKey {
   public:
@@ -74,6 +74,8 @@ class AccessorComponentKey {
             return child->GetUInt32();
         } else if constexpr (std::is_same_v<T, uint64_t>) {
             return child->GetUInt64();
+        } else if constexpr (std::is_same_v<T, double>) {
+            return child->GetDouble();
         } else {
             return child->GetString();
         }
@@ -93,6 +95,8 @@ class AccessorComponentKey {
             tree->SetInt(mName, static_cast<int32_t>(value));
         } else if constexpr (std::is_same_v<T, uint64_t>) {
             tree->SetInt64(mName, static_cast<int64_t>(value));
+        } else if constexpr (std::is_same_v<T, double>) {
+            tree->SetDouble(mName, value);
         } else {
             tree->SetString(mName, value);
         }

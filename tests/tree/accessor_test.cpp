@@ -32,6 +32,7 @@ TEST(AccessorTest, ComponentKeysStoreOnlyValuesOtherThanTheDefault) {
     ExpectDefaultIsNeverStored(AccessorComponentKey<int32_t>("signed", -1), 7);
     ExpectDefaultIsNeverStored(AccessorComponentKey<uint32_t>("unsigned", 0), 4000000000u);
     ExpectDefaultIsNeverStored(AccessorComponentKey<uint64_t>("wide", 0), UINT64_MAX);
+    ExpectDefaultIsNeverStored(AccessorComponentKey<double>("seconds", 0.0), 2.5);
     ExpectDefaultIsNeverStored(AccessorComponentKey<std::string>("text", ""), std::string("x"));
 }
 
