@@ -213,6 +213,12 @@ class SRPEditorArray : public NamedEditorArray<SRPEditorArray, SRPEditor, false>
     bool AnyPGCHasLine21Data(int32_t field, const PGCArray& pgcs) const;
     /// Whether a chain a pointer names is not marked filtered in the overview.
     bool AnyPGCUnfiltered(const PGCArray& pgcs) const;
+    /// The video format of the first video stream reached through the pointers: for the first
+    /// pointer whose chain has a video track with a stream, that track's first stream is opened
+    /// and its "Video_Format" (2 is NTSC) and "Aspect" parameters read. False, flags untouched,
+    /// when no pointer leads to a stream, or when that stream cannot be opened or has no MPEG
+    /// video parameters. A pointer naming no chain raises the tree's not-found error.
+    bool GetVideoFormat(bool& aspectNotTwo, bool& ntsc, const PGCArray& pgcs) const;
 };
 
 /// The language units of a menu domain; clones to itself.
@@ -240,7 +246,19 @@ class LUEditorArray : public NamedEditorArray<LUEditorArray, LUEditor, true> {
     void SortSearchPointers(const PGCArray& pgcs);
     /// The sorts of every unit, planned.
     std::vector<SortPlan> PlanSortSearchPointers(const PGCArray& pgcs) const;
+
+    /// Removes every unit for which the predicate holds, walking from the last to the first so
+    /// that the units still to be visited keep their indexes.
+    template <class Predicate>
+    void RemoveIf(Predicate predicate) {
+        for (size_t index = GetCount(); index > 0; --index) {
+            if (predicate(At(index - 1))) RemoveAt(index - 1);
+        }
+    }
 };
+
+/// Holds for a language unit without search pointers.
+bool LanguageUnitHasNoSRP(LUEditor unit);
 
 /// The titles of a title set.
 class TTEditorArray : public NamedEditorArray<TTEditorArray, TTEditor, false> {

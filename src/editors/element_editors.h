@@ -55,7 +55,6 @@ LUMORA_PLAIN_EDITOR(EncodeClipEditor, EncodeClipEditorBase);
 LUMORA_PLAIN_EDITOR(LayerBreakEditor, LayerBreakEditorBase);
 LUMORA_PLAIN_EDITOR(SFStreamDescriptionEditor, SFStreamDescriptionEditorBase);
 LUMORA_PLAIN_EDITOR(VMGIEditor, VMGIEditorBase);
-LUMORA_PLAIN_EDITOR(VMGOverviewEditor, VMGOverviewEditorBase);
 LUMORA_PLAIN_EDITOR(PTLLevelEditor, ParentalManagementTableEditorBase);
 LUMORA_PLAIN_EDITOR(PTTEditor, PTTEditorBase);
 LUMORA_PLAIN_EDITOR(SRPEditor, SRPEditorBase);
@@ -70,7 +69,6 @@ LUMORA_PLAIN_EDITOR(ComponentsEditor, ComponentsEditorBase);
 LUMORA_PLAIN_EDITOR(TextDataEditor, TextDataEditorBase);
 LUMORA_PLAIN_EDITOR(TextDataSRPEditor, TextDataSRPEditorBase);
 LUMORA_PLAIN_EDITOR(GroupEditor, GroupEditorBase);
-LUMORA_PLAIN_EDITOR(ATTEditor, ATTEditorBase);
 LUMORA_PLAIN_EDITOR(PrimaryVolumeDescriptorEditor, PrimaryVolumeDescriptorEditorBase);
 
 #undef LUMORA_PLAIN_EDITOR
@@ -135,6 +133,37 @@ class StreamAttributesEditor
     AudioSPUAttributeEditor& GetSubpictureAttributes(AudioSPUAttributeEditor& editor);
 };
 
+/// The video manager's view of the front end: its starting choices and the parental countries.
+class VMGOverviewEditor
+    : public ElementEditor<VMGOverviewEditor, AuthorCore::VMGOverviewEditorBase> {
+  public:
+    using ElementEditor::ElementEditor;
+    using VMGOverviewEditorBase::SetParentalCountry;
+
+    /// Writes item index of the countries as the code's two letters, high byte first.
+    void SetParentalCountry(uint32_t index, uint16_t countryCode);
+    /// Item index of the countries read back as a code: first letter × 256 + second letter.
+    uint16_t GetParentalCountryCode(uint32_t index) const;
+};
+
+/// The kind of title set an audio title entry plays ("ATTType").
+enum TitleSetTypeCode : int32_t {
+    kTitleSetTypeNone = 0,
+    kTitleSetTypeAudioOnly = 1,     ///< "AOTT"
+    kTitleSetTypeAudioVideo = 2,    ///< "AVTT"
+    kTitleSetTypeAudioAndBoth = 3,  ///< "AOTT/AVTT"
+};
+
+/// One audio title entry of the audio manager.
+class ATTEditor : public ElementEditor<ATTEditor, AuthorCore::ATTEditorBase> {
+  public:
+    using ElementEditor::ElementEditor;
+    /// The TitleSetTypeCode of "ATTType" (compared exactly); kTitleSetTypeNone for other text.
+    int32_t GetTitleSetType() const;
+    /// Writes the text of the code; any other code writes "" (the default: the key goes).
+    void SetTitleSetType(int32_t code);
+};
+
 class LUEditor : public ElementEditor<LUEditor, AuthorCore::LanguageUnitEditorBase> {
   public:
     using ElementEditor::ElementEditor;
@@ -158,6 +187,39 @@ class VMGEditor : public ElementEditor<VMGEditor, AuthorCore::VMGEditorBase> {
     /// "initialHasPTL" of the "overview" child (created when absent).
     bool GetInitialHasPTL();
 
+    // Parental levels. A country is a 16-bit code of two letters, the first in the high byte;
+    // its table in "PTL_MAI" is named by the low byte's letter, then the high byte's.
+    /// Whether "PTL_MAI" holds a table for the country; creates nothing.
+    bool HasParentalCountry(uint16_t countryCode) const;
+    /// Removes every country of "PTL_MAI", last first.
+    void ClearParentalTable();
+    /// The 16-bit mask of the level (1..8; 'EDer' -1 otherwise) in the country: computed for
+    /// the default country ZZ, read from the table for the others. A country without a table
+    /// reports the failed check and answers 0.
+    uint16_t GetParentalLevelMask(uint16_t countryCode, int32_t level);
+    /// The mask and country of the program chains of a menu of the language unit: the group's
+    /// levels for a chain of a parental block, else its own; mask 0 and country ZZ when no
+    /// search pointer carries the menu.
+    void GetMenuParentalInfo(uint32_t& mask, uint16_t& countryCode, uint16_t languageCode,
+                             uint32_t menuID, const PGCArray& pgcs);
+    /// Gives the menu's program chains the mask and country; a parental block is assigned once.
+    void SetMenuParentalInfo(uint32_t mask, uint16_t countryCode, uint16_t languageCode,
+                             uint32_t menuID, const PGCArray& pgcs);
+
+    // Menus.
+    /// The "MenuID" and language code of the menu search pointer of the key; 'EDer' -1 when
+    /// none has it.
+    void FindMenuPGCSRP(std::string_view srpKey, uint32_t& menuID, uint16_t& languageCode);
+    /// Whether a menu program chain has closed-caption data for the field (1, else 2).
+    bool MenusHaveLine21Data(int32_t field, const PGCArray& pgcs);
+    /// Whether a menu program chain is not marked filtered in the overview.
+    bool MenusHaveUnfilteredPGC(const PGCArray& pgcs);
+    /// Removes every menu language unit without search pointers.
+    void RemoveEmptyLanguageUnits();
+    /// The video format of the first menu language unit whose search pointers lead to a video
+    /// stream (see SRPEditorArray::GetVideoFormat); false, flags untouched, when none does.
+    bool GetMenuVideoFormat(bool& aspectNotTwo, bool& ntsc, const PGCArray& pgcs) const;
+
     // Children, created when absent.
     using VMGEditorBase::GetMenuStreamAttributes;
     using VMGEditorBase::GetVMGI;
@@ -172,6 +234,12 @@ class AMGEditor : public ElementEditor<AMGEditor, AuthorCore::AMGEditorBase> {
     LUEditor& FindLanguageUnit(uint16_t code, LUEditor& editor);
     LUEditorArray& GetLUArray(LUEditorArray& array);
     LUEditor& GetLanguageUnit(uint32_t index, LUEditor& editor);
+    /// Whether a menu program chain has closed-caption data for the field (1, else 2).
+    bool MenusHaveLine21Data(int32_t field, const PGCArray& pgcs);
+    /// Removes every menu language unit without search pointers.
+    void RemoveEmptyLanguageUnits();
+    /// As VMGEditor::GetMenuVideoFormat, over the audio manager's menus.
+    bool GetMenuVideoFormat(bool& aspectNotTwo, bool& ntsc, const PGCArray& pgcs) const;
 
     // Children, created when absent.
     using AMGEditorBase::GetMenuStreamAttributes;
@@ -269,6 +337,12 @@ class VTSEditor : public ElementEditor<VTSEditor, AuthorCore::VTSEditorBase> {
     // Stream attributes, created when absent.
     StreamAttributesEditor& GetMenuStreamAttributes(StreamAttributesEditor& editor);
     StreamAttributesEditor& GetTitleStreamAttributes(StreamAttributesEditor& editor);
+
+    // Video format (see SRPEditorArray::GetVideoFormat); both create nothing.
+    /// Over the menu language units in order; false, flags untouched, when none answers.
+    bool GetMenuVideoFormat(bool& aspectNotTwo, bool& ntsc, const PGCArray& pgcs) const;
+    /// Over the title search pointers.
+    bool GetTitleVideoFormat(bool& aspectNotTwo, bool& ntsc, const PGCArray& pgcs) const;
 };
 
 /// A session-file entry of the registry.
