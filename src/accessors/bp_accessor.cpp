@@ -54,10 +54,7 @@ CCommandArrayAccessor CBPArrayAccessor::GetCellCommandArray(bool create) {
         commands = entry->AddArray(kCellCommandName);
     }
     CCommandArrayAccessor cursor(commands, 0, nullptr);
-    if (create && cursor.GetCount() == 0) {
-        cursor.AppendNamed({});
-        cursor.SetIndex(0);
-    }
+    if (create && cursor.GetCount() == 0) cursor.AppendNamed({});
     return cursor;
 }
 

@@ -215,6 +215,13 @@ void CPGCArrayAccessor::GetDomainAndVTS(int32_t& code, std::string& vtsID) const
     vtsID = code == kDomainVTSMenu || code == kDomainTitle ? GetVtsIDReference() : std::string();
 }
 
+StreamAttributesEditor CPGCArrayAccessor::GetStreamAttributes() const {
+    int32_t code = kDomainOther;
+    std::string vtsID;
+    GetDomainAndVTS(code, vtsID);
+    return GetScriptAccessor().GetStreamAttributesEditor(code, vtsID);
+}
+
 void CPGCArrayAccessor::SetUOP(int32_t inIndex, bool value) {
     AVTree* element = Element();
     CheckIndex("SetUOP", inIndex, kMinimumUOPIndex, kMaximumUOPIndex);

@@ -12,6 +12,7 @@
 #include "accessors/command_accessor.h"
 #include "accessors/lumora_accessor.h"
 #include "accessors/track_accessor.h"
+#include "editors/element_editors.h"
 #include "records/user_operations.h"
 #include "tree/array_accessor.h"
 
@@ -32,6 +33,8 @@ class CPGCArrayAccessor : public CAVTreeArrayAccessor {
     static constexpr int32_t kMaximumSPSTIndex = 31;
     static constexpr int32_t kMinimumPaletteIndex = 0;
     static constexpr int32_t kMaximumPaletteIndex = 15;
+    /// The domain code SetDomain writes as "AG"; it reads back as kDomainOther.
+    static constexpr int32_t kDomainAG = 7;
 
     CPGCArrayAccessor() = default;
     CPGCArrayAccessor(AVTreeArray* array, int index, AVTree* owner)
@@ -63,6 +66,8 @@ class CPGCArrayAccessor : public CAVTreeArrayAccessor {
     void SetTimeInterval(int32_t value);
     /// The domain code, and "vtsIDReference" for title-set menus and titles (else empty).
     void GetDomainAndVTS(int32_t& code, std::string& vtsID) const;
+    /// The stream attributes of the program chain's domain (none for first play).
+    StreamAttributesEditor GetStreamAttributes() const;
 
     /// Sets user operation 0..24 (not 4); "UOP" is created with its 25 flags when absent.
     void SetUOP(int32_t inIndex, bool value);
@@ -132,12 +137,26 @@ class CPGCArrayAccessor : public CAVTreeArrayAccessor {
     /// Records in "overview/receivedLinks" that the program chain sourceID links here.
     void AddReceivedLink(std::string_view sourceID, int32_t kind);
 
+    /// Moves the current program chain into a domain (1 first play, 2 video-manager menu,
+    /// 3 title-set menu, 4 title, 5 none, 6 audio-manager menu, kDomainAG), keeping its
+    /// references and the other side (first-play reference or search pointer) consistent,
+    /// then synchronises its tracks. Everything is checked before anything changes, so a
+    /// refused call (a missing part, a title number beyond the title count + 1) changes nothing.
+    void SetDomain(int32_t code, bool entry, int32_t vtsNumber, int32_t titleNumber, int32_t menuID,
+                   uint32_t languageCode, bool removeOld);
+    /// Adds or removes tracks so that the logical tracks of each type match the domain's stream
+    /// attributes (first play: no tracks); true when a type's count was changed.
+    bool SynchronizeTracks();
+
     void SetValidTrackCount();
     void SetUserPlayTime(double seconds);
     /// The root accessor on the script that holds the "PGC" array.
     CLumoraAccessor GetScriptAccessor() const;
 
   private:
+    /// Raises what leaving the present domain would raise: the video manager, the title set
+    /// or the title search pointer on the other side is missing.
+    void CheckRemovable() const;
     AVTree* Element() const;
     /// The current element for the operations that have no "mTree != 0" check of their own.
     AVTree* ElementOrError() const;

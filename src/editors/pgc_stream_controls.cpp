@@ -199,6 +199,7 @@ void UpdatePGCStreamControls(const PGCArray& pgcs, PGCEditor& pgc, DomainVideoFo
 }
 
 void UpdateAllPGCs(LMEditor& root) {
+    if (!root.HasChild("PGC")) return;
     PGCArray pgcs;
     root.GetPGCArray(pgcs);
     DomainVideoFormatCache cache;

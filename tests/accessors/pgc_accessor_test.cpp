@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "accessors/accessor_support.h"
+#include "accessors/vts_accessors.h"
 #include "runtime/assertion.h"
 #include "runtime/errors.h"
 
@@ -437,6 +438,29 @@ TEST_F(PGCAccessorTest, OverviewAndLinks) {
     pgc.SetTimeInterval(3);
     EXPECT_EQ(Element()->Get("userPlayTime")->GetDouble(), 12.5);
     EXPECT_EQ(pgc.GetTimeInterval(), 3);
+}
+
+TEST(PGCAccessorInAScript, StreamAttributesOfTheDomain) {
+    AVTreeNodeRef held(new AVTree("DVDTitle"));
+    AVTree* root = held.AsTree();
+    CLumoraAccessor script(root);
+    script.InitDefaultScript();
+    script.AddVTS();
+    CPGCArrayAccessor pgc = script.AddPGC();
+    pgc.SetVtsIDReference("vts1");
+    const std::pair<const char*, const char*> cases[] = {
+        {"VTS", "VTS/vts1/TitleStreamAttributes"},
+        {"VTSM", "VTS/vts1/MenuStreamAttributes"},
+        {"VMGM", "VMG/MenuStreamAttributes"},
+    };
+    for (const auto& [domain, path] : cases) {
+        pgc.SetDomainText(domain);
+        const AVTreeMultiNode* node = pgc.GetStreamAttributes().GetNode();
+        ASSERT_NE(node, nullptr) << domain;
+        EXPECT_EQ(node, root->FindPath(path)) << domain;
+    }
+    pgc.SetDomainText("FP");
+    EXPECT_FALSE(pgc.GetStreamAttributes().IsValid());
 }
 
 TEST(PGCAccessorWithoutElement, OperationsRaise) {

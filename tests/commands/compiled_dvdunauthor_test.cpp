@@ -14,6 +14,7 @@
 #include "compiler_script.h"
 #include "decoded_text.h"
 #include "first_play_volume.h"
+#include "random_components.h"
 
 namespace lumora {
 namespace {
@@ -109,9 +110,30 @@ const Compiled kCompiled[] = {
      "if (g4 == 600) { g2 = g3; }"},
 };
 
-std::uint64_t CompileInScript(const Compiled& element) {
-    test::CompilerScript script(element.pgc,
-                                std::string("components = { ") + element.components + " };");
+constexpr std::uint32_t kSeed = 20261213;
+constexpr int kRandomCommands = 200;
+
+struct Element {
+    std::string pgc;
+    std::string components;
+    std::string decoded;
+};
+
+// The table, then random well-formed elements of pgc3.
+std::vector<Element> AllElements() {
+    std::vector<Element> elements;
+    for (const Compiled& element : kCompiled)
+        elements.push_back({element.pgc, element.components, element.decoded});
+    test::RandomComponents random(kSeed);
+    for (int i = 0; i < kRandomCommands; ++i) {
+        test::ComponentsCase made = random.Next();
+        elements.push_back({"pgc3", made.components, made.decoded});
+    }
+    return elements;
+}
+
+std::uint64_t CompileInScript(const Element& element) {
+    test::CompilerScript script(element.pgc, "components = { " + element.components + " };");
     CCommandCompiler(script.Command(), script.PGC()).Compile();
     return script.Command().GetCommand();
 }
@@ -124,8 +146,16 @@ std::string ReadFile(const std::filesystem::path& path) {
 }
 
 TEST(CompiledCommandsDecodedByDvdunauthor, NameTheScriptsTargets) {
+    SCOPED_TRACE("random elements of seed " + std::to_string(kSeed));
+    const std::vector<Element> elements = AllElements();
     std::vector<std::uint64_t> words;
-    for (const Compiled& element : kCompiled) words.push_back(CompileInScript(element));
+    for (const Element& element : elements) {
+        try {
+            words.push_back(CompileInScript(element));
+        } catch (const std::exception& error) {
+            FAIL() << element.components << ": " << error.what();
+        }
+    }
 
     const std::filesystem::path volume = test::WriteFirstPlayVolume("commands_compiled", words, 0);
     const std::filesystem::path out = volume.parent_path() / "commands_compiled_out";
@@ -145,7 +175,7 @@ TEST(CompiledCommandsDecodedByDvdunauthor, NameTheScriptsTargets) {
     const std::string decoded = test::NormalisedCommands(xml.substr(begin + 5, end - begin - 5));
 
     std::size_t at = 0;
-    for (const Compiled& element : kCompiled) {
+    for (const Element& element : elements) {
         const std::string expected = test::NormalisedCommands(element.decoded);
         const bool same =
             decoded.compare(at, expected.size(), expected) == 0 &&

@@ -2,12 +2,34 @@
 
 #include <bit>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "encoders/video/encoder_error.h"
+#include "encoders/video/lanes.h"
 #include "encoders/video/quant_tables.h"
 
 namespace lumora {
+namespace {
+
+// Bit p set when the coefficient at raster position p is nonzero, a row of eight at a time: the
+// lanes' compare narrowed to one byte each (0 or all ones), bit k kept in byte k, and the eight
+// bytes, holding distinct bits, added into the top byte by one multiplication.
+uint64_t RasterMask(const int16_t block[64]) {
+    uint64_t mask = 0;
+    for (int row = 0; row < 8; ++row) {
+        ShortLanes x;
+        std::memcpy(&x, block + 8 * row, sizeof x);
+        const ByteLanes nonzero = __builtin_convertvector(x != 0, ByteLanes);
+        uint64_t bytes;
+        std::memcpy(&bytes, &nonzero, sizeof bytes);
+        const uint64_t bits = ((bytes & 0x8040201008040201) * 0x0101010101010101) >> 56;
+        mask |= bits << (8 * row);
+    }
+    return mask;
+}
+
+}  // namespace
 
 BlockCoder::BlockCoder(BitWriter& out, const BlockCoding& coding)
     : out_(out),
@@ -17,7 +39,17 @@ BlockCoder::BlockCoder(BitWriter& out, const BlockCoding& coding)
                                                             : CoefficientTable::kZero)),
       non_intra_codes_(CoefficientCodes(CoefficientTable::kZero)),
       intra_end_of_block_(EndOfBlockCode(coding.intra_vlc_format ? CoefficientTable::kOne
-                                                                 : CoefficientTable::kZero)) {}
+                                                                 : CoefficientTable::kZero)) {
+    for (int i = 0; i < 64; ++i) scan_position_[scan_[i]] = static_cast<uint8_t>(i);
+}
+
+uint64_t BlockCoder::ScanMask(const int16_t block[64]) const {
+    uint64_t raster = RasterMask(block);
+    uint64_t scan = 0;
+    for (; raster != 0; raster &= raster - 1)
+        scan |= uint64_t{1} << scan_position_[std::countr_zero(raster)];
+    return scan;
+}
 
 void BlockCoder::PutIntraBlock(const int16_t block[64], int component, int& dc_predictor) {
     const int difference = block[0] - dc_predictor;
@@ -35,39 +67,31 @@ void BlockCoder::PutIntraBlock(const int16_t block[64], int component, int& dc_p
     } else {
         out_.PutBits(size_code.bits, size_code.length);
     }
-    int run = 0;
-    for (int i = 1; i < 64; ++i) {
-        const int level = block[scan_[i]];
-        if (level == 0) {
-            ++run;
-            continue;
-        }
-        PutCoefficient(intra_codes_, run, level);
-        run = 0;
+    // Only the nonzero AC coefficients are visited; the run is the gap to the previous one.
+    int previous = 0;
+    for (uint64_t nonzero = ScanMask(block) & ~uint64_t{1}; nonzero != 0; nonzero &= nonzero - 1) {
+        const int i = std::countr_zero(nonzero);
+        PutCoefficient(intra_codes_, i - previous - 1, block[scan_[i]]);
+        previous = i;
     }
     out_.PutBits(intra_end_of_block_.bits, intra_end_of_block_.length);
 }
 
 void BlockCoder::PutNonIntraBlock(const int16_t block[64]) {
-    int i = 0;
-    while (i < 64 && block[scan_[i]] == 0) ++i;
-    if (i == 64) RaiseAcRange(64, 0);
-    const int first = block[scan_[i]];
-    if (i == 0 && std::abs(first) == 1) {
+    uint64_t nonzero = ScanMask(block);
+    if (nonzero == 0) RaiseAcRange(64, 0);
+    int previous = std::countr_zero(nonzero);
+    const int first = block[scan_[previous]];
+    if (previous == 0 && std::abs(first) == 1) {
         // The first coefficient's own short form: 1 and the sign.
         out_.PutBits(first < 0 ? 0b11 : 0b10, 2);
     } else {
-        PutCoefficient(non_intra_codes_, i, first);
+        PutCoefficient(non_intra_codes_, previous, first);
     }
-    int run = 0;
-    for (++i; i < 64; ++i) {
-        const int level = block[scan_[i]];
-        if (level == 0) {
-            ++run;
-            continue;
-        }
-        PutCoefficient(non_intra_codes_, run, level);
-        run = 0;
+    for (nonzero &= nonzero - 1; nonzero != 0; nonzero &= nonzero - 1) {
+        const int i = std::countr_zero(nonzero);
+        PutCoefficient(non_intra_codes_, i - previous - 1, block[scan_[i]]);
+        previous = i;
     }
     out_.PutBits(0b10, 2);
 }

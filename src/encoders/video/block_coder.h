@@ -26,6 +26,8 @@ class BlockCoder {
     void PutNonIntraBlock(const int16_t block[64]);
 
   private:
+    /// Bit i set when the coefficient at scan position i is nonzero.
+    uint64_t ScanMask(const int16_t block[64]) const;
     void PutCoefficient(const CoefficientGrid& codes, int run, int level);
     void PutEscape(int run, int level);
     [[noreturn]] static void RaiseAcRange(int run, int level);
@@ -33,6 +35,7 @@ class BlockCoder {
     BitWriter& out_;
     bool mpeg1_;
     const uint8_t* scan_;
+    uint8_t scan_position_[64];  // the scan position of each raster position
     const CoefficientGrid& intra_codes_;
     const CoefficientGrid& non_intra_codes_;
     VlcCode intra_end_of_block_;

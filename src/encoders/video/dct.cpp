@@ -10,24 +10,22 @@
 namespace lumora {
 namespace {
 
-// c[i][j] = a(i) cos(i (j + 0.5) pi / 8), a(0) = sqrt(1/8), a(i) = 1/2 otherwise. Row k of the
-// table is even in j for even k and odd for odd k, so a transform needs only the four sums
-// (even k) or the four differences (odd k) of mirrored samples j and 7 - j.
+// Unscaled cosines c[k][j] = cos(k (j + 0.5) pi / 8) for one pass of the forward transform, and
+// the scale a(k) a(l) of output (k, l) applied once after both, a(0) = sqrt(1/8), a(k) = 1/2
+// otherwise: the DC passes are plain sums of whole numbers (exact in single precision), scaled by
+// exactly 1/8. Row k of c is even in j for even k and odd for odd k, so each output needs only
+// the four sums (even k) or differences (odd k) of mirrored inputs j and 7 - j.
 struct CosineTable {
-    double c[8][8];
-    // For j < 4, lane m: c[2m][j] (the even rows) and c[2m + 1][j] (the odd rows).
-    QuadLanes even[4], odd[4];
+    float c[8][8];
+    FloatLanes scale[8];
     CosineTable() {
-        for (int i = 0; i < 8; ++i) {
-            const double scale = i == 0 ? std::sqrt(0.125) : 0.5;
+        for (int k = 0; k < 8; ++k) {
             for (int j = 0; j < 8; ++j)
-                c[i][j] = scale * std::cos(i * (j + 0.5) * std::numbers::pi / 8.0);
+                c[k][j] = static_cast<float>(std::cos(k * (j + 0.5) * std::numbers::pi / 8.0));
         }
-        for (int j = 0; j < 4; ++j) {
-            for (int m = 0; m < 4; ++m) {
-                even[j][m] = c[2 * m][j];
-                odd[j][m] = c[2 * m + 1][j];
-            }
+        const auto a = [](int k) { return k == 0 ? std::sqrt(0.125) : 0.5; };
+        for (int k = 0; k < 8; ++k) {
+            for (int l = 0; l < 8; ++l) scale[k][l] = static_cast<float>(a(k) * a(l));
         }
     }
 };
@@ -35,6 +33,51 @@ struct CosineTable {
 const CosineTable& Cosines() {
     static const CosineTable table;
     return table;
+}
+
+// Eight one-dimensional transforms side by side: lane l transforms in[0..7][l] into out[..][l].
+// The even outputs fold once more: 0 and 4 from the sums and differences of sums 0 + 3 and
+// 1 + 2, 2 and 6 from differences 0 - 3 and 1 - 2; output 0 is a plain sum.
+[[gnu::always_inline]] inline void ForwardLanes(const float c[8][8], const FloatLanes in[8],
+                                                FloatLanes out[8]) {
+    FloatLanes sums[4], differences[4];
+    for (int j = 0; j < 4; ++j) {
+        sums[j] = in[j] + in[7 - j];
+        differences[j] = in[j] - in[7 - j];
+    }
+    const FloatLanes outer = sums[0] + sums[3], inner = sums[1] + sums[2];
+    const FloatLanes outer_difference = sums[0] - sums[3];
+    const FloatLanes inner_difference = sums[1] - sums[2];
+    out[0] = outer + inner;
+    out[4] = c[4][0] * (outer - inner);
+    out[2] = c[2][0] * outer_difference + c[2][1] * inner_difference;
+    out[6] = c[6][0] * outer_difference + c[6][1] * inner_difference;
+    for (int k = 1; k < 8; k += 2) {
+        out[k] = c[k][0] * differences[0] + c[k][1] * differences[1] + c[k][2] * differences[2] +
+                 c[k][3] * differences[3];
+    }
+}
+
+// out[j][i] = in[i][j], through three rounds of shuffles (pairs, quads, halves).
+[[gnu::always_inline]] inline void Transpose(const FloatLanes in[8], FloatLanes out[8]) {
+    FloatLanes pairs[8], quads[8];
+    for (int i = 0; i < 8; i += 2) {
+        pairs[i] = __builtin_shufflevector(in[i], in[i + 1], 0, 8, 1, 9, 4, 12, 5, 13);
+        pairs[i + 1] = __builtin_shufflevector(in[i], in[i + 1], 2, 10, 3, 11, 6, 14, 7, 15);
+    }
+    // quads[4h + m]: columns m and m + 4 of rows 4h to 4h + 3.
+    for (int h = 0; h < 2; ++h) {
+        const FloatLanes* p = pairs + 4 * h;
+        FloatLanes* q = quads + 4 * h;
+        q[0] = __builtin_shufflevector(p[0], p[2], 0, 1, 8, 9, 4, 5, 12, 13);
+        q[1] = __builtin_shufflevector(p[0], p[2], 2, 3, 10, 11, 6, 7, 14, 15);
+        q[2] = __builtin_shufflevector(p[1], p[3], 0, 1, 8, 9, 4, 5, 12, 13);
+        q[3] = __builtin_shufflevector(p[1], p[3], 2, 3, 10, 11, 6, 7, 14, 15);
+    }
+    for (int m = 0; m < 4; ++m) {
+        out[m] = __builtin_shufflevector(quads[m], quads[4 + m], 0, 1, 2, 3, 8, 9, 10, 11);
+        out[m + 4] = __builtin_shufflevector(quads[m], quads[4 + m], 4, 5, 6, 7, 12, 13, 14, 15);
+    }
 }
 
 // round(2048 * sqrt(2) * cos(k * pi / 16)) for k = 1, 2, 3, 5, 6, 7.
@@ -92,57 +135,35 @@ template <bool kColumn>
     }
 }
 
-// The four outputs of one half of the column pass (coefficients 0, 2, 4, 6 of a row or 1, 3, 5,
-// 7), as floor(s + 0.499999) through truncation: exact for the transform's range.
-[[gnu::always_inline]] inline IntQuad ColumnOutput(const double c[8], const QuadLanes v[4]) {
-    const QuadLanes sum = c[0] * v[0] + c[1] * v[1] + c[2] * v[2] + c[3] * v[3];
-    const QuadLanes shifted = sum + 0.499999;
-    const QuadLanes truncated =
-        __builtin_convertvector(__builtin_convertvector(shifted, IntQuad), QuadLanes);
-    const QuadLanes one = {1, 1, 1, 1}, zero = {};
-    return __builtin_convertvector(truncated - (truncated > shifted ? one : zero), IntQuad);
-}
-
 }  // namespace
 
 LUMORA_LANE_FUNCTION void ForwardDct(int16_t block[64]) {
     const CosineTable& t = Cosines();
-    // Rows: lane m of even_rows[i] is coefficient 2m of row i, of odd_rows[i] coefficient 2m + 1.
-    // Each coefficient adds its four products in the order of j.
-    QuadLanes even_rows[8], odd_rows[8];
+    // Columns first (lane j is column j), then rows (after a transpose, lane k is the vertical
+    // frequency k), then back to rows of coefficients.
+    FloatLanes samples[8], columns[8], transposed[8], rows[8], coefficients[8];
     for (int i = 0; i < 8; ++i) {
         ShortLanes row;
         std::memcpy(&row, block + 8 * i, sizeof row);
-        const IntLanes x = __builtin_convertvector(row, IntLanes);
-        const IntQuad first = __builtin_shufflevector(x, x, 0, 1, 2, 3);
-        const IntQuad mirrored = __builtin_shufflevector(x, x, 7, 6, 5, 4);
-        // Lane j: the sum and the difference of samples j and 7 - j.
-        const QuadLanes sums = __builtin_convertvector(first + mirrored, QuadLanes);
-        const QuadLanes differences = __builtin_convertvector(first - mirrored, QuadLanes);
-        QuadLanes even = t.even[0] * sums[0];
-        QuadLanes odd = t.odd[0] * differences[0];
-        for (int j = 1; j < 4; ++j) {
-            even = even + t.even[j] * sums[j];
-            odd = odd + t.odd[j] * differences[j];
-        }
-        even_rows[i] = even;
-        odd_rows[i] = odd;
+        samples[i] = __builtin_convertvector(row, FloatLanes);
     }
-    // Columns: every lane at once, each half on its own; [0]: sums, [1]: differences, of rows i
-    // and 7 - i.
-    QuadLanes even_mirrored[2][4], odd_mirrored[2][4];
-    for (int i = 0; i < 4; ++i) {
-        even_mirrored[0][i] = even_rows[i] + even_rows[7 - i];
-        even_mirrored[1][i] = even_rows[i] - even_rows[7 - i];
-        odd_mirrored[0][i] = odd_rows[i] + odd_rows[7 - i];
-        odd_mirrored[1][i] = odd_rows[i] - odd_rows[7 - i];
-    }
-    for (int l = 0; l < 8; ++l) {
-        const IntQuad even = ColumnOutput(t.c[l], even_mirrored[l % 2]);
-        const IntQuad odd = ColumnOutput(t.c[l], odd_mirrored[l % 2]);
-        const IntLanes row = __builtin_shufflevector(even, odd, 0, 4, 1, 5, 2, 6, 3, 7);
-        const ShortLanes narrow = __builtin_convertvector(row, ShortLanes);
-        std::memcpy(block + 8 * l, &narrow, sizeof narrow);
+    ForwardLanes(t.c, samples, columns);
+    Transpose(columns, transposed);
+    ForwardLanes(t.c, transposed, rows);
+    Transpose(rows, coefficients);
+    const FloatLanes one = {1, 1, 1, 1, 1, 1, 1, 1}, zero = {};
+    const IntLanes int_one = {1, 1, 1, 1, 1, 1, 1, 1}, int_zero = {};
+    for (int k = 0; k < 8; ++k) {
+        // floor(s + 0.499999) as floor(s) + (s - floor(s) >= 0.500001): the sum itself is never
+        // formed in single precision, where it could round up to the next whole number.
+        const FloatLanes s = coefficients[k] * t.scale[k];
+        const IntLanes truncated = __builtin_convertvector(s, IntLanes);
+        const FloatLanes back = __builtin_convertvector(truncated, FloatLanes);
+        const FloatLanes floor = back - (back > s ? one : zero);
+        const IntLanes whole = truncated - (back > s ? int_one : int_zero);
+        const IntLanes rounded = whole + (s - floor >= 0.500001f ? int_one : int_zero);
+        const ShortLanes narrow = __builtin_convertvector(rounded, ShortLanes);
+        std::memcpy(block + 8 * k, &narrow, sizeof narrow);
     }
 }
 

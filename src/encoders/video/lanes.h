@@ -5,8 +5,10 @@ namespace lumora {
 // Eight values side by side, one per lane, through the compiler's vector extension: plain
 // arithmetic works lane by lane and becomes vector instructions on any x86-64 (or other) target.
 using DoubleLanes = double __attribute__((vector_size(8 * sizeof(double))));
+using FloatLanes = float __attribute__((vector_size(8 * sizeof(float))));
 using IntLanes = int __attribute__((vector_size(8 * sizeof(int))));
 using ShortLanes = short __attribute__((vector_size(8 * sizeof(short))));
+using ByteLanes = signed char __attribute__((vector_size(8)));
 // Four of them.
 using QuadLanes = double __attribute__((vector_size(4 * sizeof(double))));
 using IntQuad = int __attribute__((vector_size(4 * sizeof(int))));

@@ -1,6 +1,8 @@
 #include "encoders/video/picture_reader.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
 #include "encoders/video/encoder_error.h"
 #include "encoders/video/lanes.h"
@@ -22,6 +24,73 @@ LumaWeights WeightsOf(int matrix_coefficients) {
             return {0.212, 0.701, 0.087};
         default:
             return {0.299, 0.587, 0.114};
+    }
+}
+
+// The conversion in fixed point: each output sample is (r x r_weight + g x g_weight + b x
+// b_weight + offset) / 2^22, truncated. The weight of each row's own colour is derived from the
+// others, so that their sum is exact: grey gives luma 219/256 x grey + 16.5 and chroma exactly
+// 128.5. Every sum stays below 2^31 and above 0.
+constexpr int kFractionBits = 22;
+constexpr int kFractionMask = (1 << kFractionBits) - 1;
+// Each rounded weight is within 1/2 of 2^-22 of its value (the derived one within 1), so a sum
+// is within 255 x 2 + 1/2 of 2^-22 of the exact conversion; one whose fraction lies within
+// kStepGuard of a whole number may truncate to a different sample than the double form.
+constexpr int kStepGuard = 1024;
+
+struct FixedRow {
+    int r, g, b, offset;
+};
+
+struct FixedWeights {
+    FixedRow y, cb, cr;
+};
+
+int Fixed(double x) {
+    return static_cast<int>(std::lround(x * (1 << kFractionBits)));
+}
+
+FixedWeights FixedWeightsOf(const LumaWeights& w, double cb_scale, double cr_scale) {
+    constexpr double kLumaScale = 219.0 / 256.0;
+    FixedWeights f{};
+    f.y.r = Fixed(kLumaScale * w.r);
+    f.y.g = Fixed(kLumaScale * w.g);
+    f.y.b = Fixed(kLumaScale) - f.y.r - f.y.g;
+    f.y.offset = Fixed(16.5);
+    f.cb.r = Fixed(-cb_scale * w.r);
+    f.cb.g = Fixed(-cb_scale * w.g);
+    f.cb.b = -f.cb.r - f.cb.g;
+    f.cb.offset = Fixed(128.5);
+    f.cr.g = Fixed(-cr_scale * w.g);
+    f.cr.b = Fixed(-cr_scale * w.b);
+    f.cr.r = -f.cr.g - f.cr.b;
+    f.cr.offset = Fixed(128.5);
+    return f;
+}
+
+// 1 when a sum lies within kStepGuard of a whole step, else 0.
+[[gnu::always_inline]] inline int NearStep(int sum) {
+    return ((sum + kStepGuard) & kFractionMask) < 2 * kStepGuard;
+}
+
+// kChunk pixels in fixed point, through a plain loop that the compiler turns into vector
+// instructions; near[x] tells whether pixel x must be converted again in doubles.
+constexpr int kChunk = 32;
+
+[[gnu::always_inline]] inline void ConvertChunk(const FixedWeights& f,
+                                                const uint8_t* __restrict rgb,
+                                                uint8_t* __restrict y, uint8_t* __restrict cb,
+                                                uint8_t* __restrict cr, uint8_t* __restrict near) {
+    const FixedRow wy = f.y, wb = f.cb, wr = f.cr;
+    for (int x = 0; x < kChunk; ++x) {
+        const int r = rgb[3 * x], g = rgb[3 * x + 1], b = rgb[3 * x + 2];
+        const int luma = r * wy.r + g * wy.g + b * wy.b + wy.offset;
+        const int blue = r * wb.r + g * wb.g + b * wb.b + wb.offset;
+        const int red = r * wr.r + g * wr.g + b * wr.b + wr.offset;
+        y[x] = static_cast<uint8_t>(luma >> kFractionBits);
+        cb[x] = static_cast<uint8_t>(blue >> kFractionBits);
+        cr[x] = static_cast<uint8_t>(red >> kFractionBits);
+        near[x] = static_cast<uint8_t>(NearStep(luma) | NearStep(blue) | NearStep(red));
     }
 }
 
@@ -152,6 +221,7 @@ LUMORA_LANE_FUNCTION void ReadFrame(const EncoderContext& c, const RgbPicture& p
     const LumaWeights w = WeightsOf(c.matrix_coefficients);
     const double cb_scale = (224.0 / 256.0) * (0.5 / (1.0 - w.b));
     const double cr_scale = (224.0 / 256.0) * (0.5 / (1.0 - w.r));
+    const FixedWeights f = FixedWeightsOf(w, cb_scale, cr_scale);
     const size_t plane_size = static_cast<size_t>(c.width) * c.height;
     // Every sample of the planes is written below: the real area here, the rest by extension.
     std::vector<uint8_t>& cb = planes.full_cb;
@@ -165,40 +235,33 @@ LUMORA_LANE_FUNCTION void ReadFrame(const EncoderContext& c, const RgbPicture& p
         uint8_t* y_row = frame.y.data() + base;
         uint8_t* cb_row = cb.data() + base;
         uint8_t* cr_row = cr.data() + base;
-        // Eight pixels at a time, lane by lane the same arithmetic as one pixel at a time.
-        const auto convert = [&](const auto& r, const auto& g, const auto& b, auto& y, auto& u,
-                                 auto& v) {
-            const auto luma = w.r * r + w.g * g + w.b * b;
-            y = (219.0 / 256.0) * luma + 16.5;
-            u = cb_scale * (b - luma) + 128.5;
-            v = cr_scale * (r - luma) + 128.5;
+        // The conversion in doubles, one pixel at a time.
+        const auto convert = [&](const uint8_t* rgb, int x) {
+            const double r = rgb[0], g = rgb[1], b = rgb[2];
+            const double luma = w.r * r + w.g * g + w.b * b;
+            y_row[x] = static_cast<uint8_t>(static_cast<int>((219.0 / 256.0) * luma + 16.5));
+            cb_row[x] = static_cast<uint8_t>(static_cast<int>(cb_scale * (b - luma) + 128.5));
+            cr_row[x] = static_cast<uint8_t>(static_cast<int>(cr_scale * (r - luma) + 128.5));
         };
+        // In fixed point a chunk at a time; the few pixels with a sum close to a step are
+        // converted again in doubles, so every sample equals the double form's.
         int column = 0;
-        for (; column + 8 <= real_width; column += 8, pixel += 24) {
-            DoubleLanes r, g, b, y, u, v;
-            for (int l = 0; l < 8; ++l) {
-                r[l] = pixel[3 * l];
-                g[l] = pixel[3 * l + 1];
-                b[l] = pixel[3 * l + 2];
+        for (; column + kChunk <= real_width; column += kChunk) {
+            const uint8_t* chunk = pixel + 3 * column;
+            uint8_t near[kChunk];
+            ConvertChunk(f, chunk, y_row + column, cb_row + column, cr_row + column, near);
+            uint64_t any_near = 0;
+            for (int x = 0; x < kChunk; x += 8) {
+                uint64_t eight;
+                std::memcpy(&eight, near + x, sizeof eight);
+                any_near |= eight;
             }
-            convert(r, g, b, y, u, v);
-            const IntLanes yi = __builtin_convertvector(y, IntLanes);
-            const IntLanes ui = __builtin_convertvector(u, IntLanes);
-            const IntLanes vi = __builtin_convertvector(v, IntLanes);
-            for (int l = 0; l < 8; ++l) {
-                y_row[column + l] = static_cast<uint8_t>(yi[l]);
-                cb_row[column + l] = static_cast<uint8_t>(ui[l]);
-                cr_row[column + l] = static_cast<uint8_t>(vi[l]);
+            if (any_near == 0) continue;
+            for (int x = 0; x < kChunk; ++x) {
+                if (near[x]) convert(chunk + 3 * x, column + x);
             }
         }
-        for (; column < real_width; ++column, pixel += 3) {
-            const double r = pixel[0], g = pixel[1], b = pixel[2];
-            double y, u, v;
-            convert(r, g, b, y, u, v);
-            y_row[column] = static_cast<uint8_t>(static_cast<int>(y));
-            cb_row[column] = static_cast<uint8_t>(static_cast<int>(u));
-            cr_row[column] = static_cast<uint8_t>(static_cast<int>(v));
-        }
+        for (; column < real_width; ++column) convert(pixel + 3 * column, column);
     }
     ExtendPlane(frame.y, c.width, c.height, real_width, real_height);
     ExtendPlane(cb, c.width, c.height, real_width, real_height);

@@ -26,11 +26,24 @@ int Oddify(int value) {
 // floor(n / d) for lanes of 0 <= n < 2^22 and a divisor d of 1 to 255, from inverse = 1 / d
 // rounded: n x inverse is within 2^-30 of n / d, whose fraction is 0 or lies between 1 / d and
 // 1 - 1 / d (1 / d >= 2^-8), so adding 2^-20 and truncating gives the exact quotient.
+// Four lanes: four doubles fill one AVX2 register, so nothing goes through the stack.
 // (Lanes pass by reference: wide vectors by value would depend on the processor's calling rules.)
-[[gnu::always_inline]] inline void Quotient(const IntLanes& n, const DoubleLanes& inverse,
-                                            IntLanes& quotient) {
-    quotient = __builtin_convertvector(__builtin_convertvector(n, DoubleLanes) * inverse + 0x1p-20,
-                                       IntLanes);
+[[gnu::always_inline]] inline void Quotient(const IntQuad& n, const QuadLanes& inverse,
+                                            IntQuad& quotient) {
+    quotient =
+        __builtin_convertvector(__builtin_convertvector(n, QuadLanes) * inverse + 0x1p-20, IntQuad);
+}
+
+// The level is nonzero exactly when floor((32a + w / 2) / w) + r >= 2m, r = (3m + 2) / 4, that
+// is when 32a + w / 2 >= (2m - r) w; 2m - r >= 1 and w - w / 2 >= 1 keep the bound positive.
+void FillIntraThresholds(const QuantiserSettings& s, int m) {
+    QuantiserSettings::IntraThresholds& t = s.intra_thresholds;
+    const int steps = 2 * m - (3 * m + 2) / 4;
+    for (int i = 0; i < 64; ++i) {
+        const int w = s.matrix_entries[i];
+        t.least[i] = (steps * w - w / 2 + 31) / 32;
+    }
+    t.m = m;
 }
 
 void MismatchControl(int16_t block[64]) {
@@ -57,25 +70,36 @@ LUMORA_LANE_FUNCTION void QuantiseIntra(const QuantiserSettings& s, int16_t bloc
     const int16_t quantised_dc =
         static_cast<int16_t>(dc >= 0 ? (dc + d / 2) / d : -((-dc + d / 2) / d));
     const int limit = LevelLimit(s);
+    if (s.intra_thresholds.m != m) FillIntraThresholds(s, m);
+    const int* least = s.intra_thresholds.least.data();
     // Both divisions of every coefficient become multiplications (the values stay below 2^21:
-    // 32 x 32767 + 127), eight coefficients at a time.
-    const double by_2m = 1.0 / (2 * m);
+    // 32 x 32767 + 127), four coefficients at a time; four whose magnitudes all stay below
+    // their thresholds are zero without them.
+    const QuadLanes by_2m = QuadLanes{} + 1.0 / (2 * m);
     const int rounding = (3 * m + 2) / 4;
-    for (int i = 0; i < 64; i += 8) {
-        ShortLanes x;
-        IntLanes half;
-        DoubleLanes inverse;
-        std::memcpy(&x, block + i, sizeof x);
+    for (int i = 0; i < 64; i += 4) {
+        int16_t x[4];
+        IntQuad threshold;
+        std::memcpy(x, block + i, sizeof x);
+        std::memcpy(&threshold, least + i, sizeof threshold);
+        const IntQuad value = {x[0], x[1], x[2], x[3]};
+        const IntQuad magnitude = value < 0 ? -value : value;
+        const IntQuad reaches = magnitude >= threshold;
+        uint64_t halves[2];
+        std::memcpy(halves, &reaches, sizeof halves);
+        if ((halves[0] | halves[1]) == 0) {
+            std::memset(block + i, 0, 4 * sizeof(int16_t));
+            continue;
+        }
+        IntQuad half, scaled, y;
+        QuadLanes inverse;
         std::memcpy(&half, s.half_matrix.data() + i, sizeof half);
         std::memcpy(&inverse, s.matrix_inverses.data() + i, sizeof inverse);
-        const IntLanes value = __builtin_convertvector(x, IntLanes);
-        const IntLanes magnitude = value < 0 ? -value : value;
-        IntLanes scaled, y;
         Quotient(32 * magnitude + half, inverse, scaled);
-        Quotient(scaled + rounding, DoubleLanes{} + by_2m, y);
+        Quotient(scaled + rounding, by_2m, y);
         y = y < limit ? y : limit;
-        const ShortLanes out = __builtin_convertvector(value < 0 ? -y : y, ShortLanes);
-        std::memcpy(block + i, &out, sizeof out);
+        y = value < 0 ? -y : y;
+        for (int l = 0; l < 4; ++l) block[i + l] = static_cast<int16_t>(y[l]);
     }
     block[0] = quantised_dc;
 }

@@ -22,6 +22,13 @@ class Reciprocal {
 
 /// Settings shared by the quantisers of one picture.
 struct QuantiserSettings {
+    /// For one quantiser scale, the least magnitude at each position that an intra block
+    /// quantises to a nonzero level.
+    struct IntraThresholds {
+        int m = 0;  ///< the scale they hold for; 0 until first needed
+        alignas(16) std::array<int, 64> least;
+    };
+
     QuantiserSettings(const std::array<uint8_t, 64>& matrix, int dc_precision, bool mpeg1);
 
     const std::array<uint8_t, 64>* matrix;
@@ -31,6 +38,8 @@ struct QuantiserSettings {
     alignas(32) std::array<double, 64> matrix_inverses;  ///< 1 / each matrix entry
     alignas(32) std::array<int, 64> matrix_entries;      ///< each matrix entry
     alignas(32) std::array<int, 64> half_matrix;         ///< each matrix entry / 2
+    /// Filled by QuantiseIntra for the scale it last met (settings serve one coder, one thread).
+    mutable IntraThresholds intra_thresholds;
 };
 
 /// Quantises an intra block in place with quantiser scale m.
