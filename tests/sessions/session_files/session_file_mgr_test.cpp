@@ -12,9 +12,14 @@
 #include <fstream>
 #include <sstream>
 
+#include "accessors/bp_accessor.h"
+#include "accessors/lumora_accessor.h"
+#include "accessors/stream_snapping.h"
+#include "accessors/track_accessor.h"
 #include "editors/editor_arrays.h"
 #include "editors/pgc_stream_info.h"
 #include "editors/script_sessions.h"
+#include "editors/track_types.h"
 #include "runtime/assertion.h"
 #include "runtime/debug_output.h"
 #include "runtime/errors.h"
@@ -287,6 +292,44 @@ TEST_F(SessionFiles, EntryPointsOfTheSessionsInterfaceAreTheKeyFramesAtOrBefore)
         EXPECT_NEAR(accessor.GetCurrentTime(), media->keyFrames[2], 1e-3);
         ASSERT_EQ(opened->SeekToEntryPoint(justBefore), 0);
         EXPECT_NEAR(opened->GetEntryPointTime(), media->keyFrames[1], 1e-3);
+    }
+    SetScriptSessions(nullptr);
+}
+
+TEST_F(SessionFiles, SnappedEntryPointsLandOnTheLargestKeyFrameAtOrBefore) {
+    RegisterScriptSessions();
+    for (const SessionMedia* media : {&ntsc_, &pal_}) {
+        SCOPED_TRACE(media->m2v);
+        AVTreeNodeRef held(new AVTree("DVDTitle"));
+        CLumoraAccessor script(held.AsTree());
+        script.InitDefaultScript();
+        SessionScript(held).AddSessionFile("sf1", media->ses);
+        CPGCArrayAccessor pgc = script.AddPGC();
+        CTrackArrayAccessor video = pgc.GetTrackAt(0);
+        video.AddTrack(kTrackVideo, true);
+        // The stream plays from 0.5 s of the media at 1 s of the chain.
+        const double esStart = 0.5;
+        const double pgcStart = 1.0;
+        CStreamArrayAccessor stream = video.AddStreamAtTime(pgcStart);
+        stream.SetPgcRelativePlayTime(3.0);
+        stream.SetEsRelativeStart(esStart);
+        stream.SetSfReference("sf1");
+        stream.SetStreamID(media->id);
+        const std::vector<double> times = {1.2, 1.9, 2.37, 3.05, 3.8};
+        CBPArrayAccessor entryPoints = pgc.GetEntryPointArray(0);
+        for (const double time : times) entryPoints.AddEntryPointAtTime(script.MakeBPID(), time);
+
+        SnapEntryPointsToStreams(pgc);
+        // The chain's own entry point at 0 comes first; snapping keeps the order.
+        std::vector<double> snapped;
+        for (int32_t i = 1; i < pgc.GetEntryPointCount(); ++i) {
+            snapped.push_back(pgc.GetEntryPointArray(i).GetPgcRelativeTime());
+        }
+        ASSERT_EQ(snapped.size(), times.size());
+        for (size_t i = 0; i < times.size(); ++i) {
+            const double key = KeyFrameAtOrBefore(media->keyFrames, esStart + times[i] - pgcStart);
+            EXPECT_NEAR(snapped[i], key - esStart + pgcStart, 1e-3) << times[i];
+        }
     }
     SetScriptSessions(nullptr);
 }

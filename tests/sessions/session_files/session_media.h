@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../../udf/process_output.h"
@@ -90,6 +91,8 @@ struct SessionScript {
         std::istringstream in(text);
         root = AVTreeNodeRef(ParseAVTree(in));
     }
+    /// Over a script made elsewhere.
+    explicit SessionScript(AVTreeNodeRef made) : root(std::move(made)) {}
     AVTree* Tree() const { return root.AsTree(); }
     LMEditor Editor() const { return LMEditor(Tree(), AVUndo::AVUndoAccessor()); }
     /// Names the session file under the key (absolute path).
