@@ -11,6 +11,7 @@
 #include "sessions/session_files/session_file_mgr.h"
 #include "sessions/session_files/session_info.h"
 #include "sessions/stream_data.h"
+#include "sessions/stream_types.h"
 
 namespace lumora {
 
@@ -306,16 +307,16 @@ int32_t CBasicSessionFileAccessor::Prepare() {
 
 CStreamParamInfoBase* CBasicSessionFileAccessor::GetParamInfo(int64_t time) {
     switch (GetStreamType()) {
-        case 1:
-        case 2:
-        case 3:
-        case 4:
-        case 7:
-        case 10:
+        case eMPEGVideoStream:
+        case ePCMAudioStream:
+        case eAC3AudioStream:
+        case eMPEGAudioStream:
+        case eMPEGStillStream:
+        case eDTSAudioStream:
             if (paramInfo_.Peek() == nullptr) MakeParamInfo(time);
             break;
-        case 5:
-        case 6:
+        case eSPUStream:
+        case eHLIStream:
             MakeParamInfo(time);
             break;
         default:
@@ -330,25 +331,25 @@ void CBasicSessionFileAccessor::MakeParamInfo(int64_t time) {
         return;
     }
     switch (GetStreamType()) {
-        case 1:
-        case 7:
+        case eMPEGVideoStream:
+        case eMPEGStillStream:
             paramInfo_.Reset(new CStreamParamVideo(&stream_, time));
             break;
-        case 2:
+        case ePCMAudioStream:
             paramInfo_.Reset(new CStreamParamPCM(&stream_, time));
             break;
-        case 3:
-        case 4:
-        case 10:
+        case eAC3AudioStream:
+        case eMPEGAudioStream:
+        case eDTSAudioStream:
             paramInfo_.Reset(new CStreamParamAudio(&stream_, time));
             break;
-        case 5:
+        case eSPUStream:
             paramInfo_.Reset(new CStreamParamSPU(&stream_, time));
             break;
-        case 6:
+        case eHLIStream:
             paramInfo_.Reset(new CStreamParamHLI(&stream_, time));
             break;
-        case 0:
+        case eUnknownStream:
             paramInfo_.Reset(new CStreamParamInfoBase(&stream_, time));
             break;
         default:

@@ -8,6 +8,7 @@
 #include "runtime/errors.h"
 #include "sessions/session_codes.h"
 #include "sessions/stream_handle.h"
+#include "sessions/stream_types.h"
 #include "sessions/video/video_param_managers.h"
 #include "tree/avtree.h"
 
@@ -31,7 +32,8 @@ LMEditor ScriptEditor(AVTree* script) {
 bool IsDoneWithoutDescription(DVDStream& stream) {
     if (stream.IsProxy() || stream.IsPromise()) return true;
     const int32_t type = stream.GetStreamType();
-    return type == 0 || type == 5 || type == 6 || type == 8;
+    return type == eUnknownStream || type == eSPUStream || type == eHLIStream ||
+           type == kSubTitleSPUSessionType;
 }
 
 }  // namespace
