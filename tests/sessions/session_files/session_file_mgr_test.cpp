@@ -24,9 +24,13 @@
 #include "runtime/debug_output.h"
 #include "runtime/errors.h"
 #include "session_media.h"
+#include "sessions/menu/highlight_accessor.h"
+#include "sessions/menu/menu_param_managers.h"
+#include "sessions/menu/menu_stream_classes.h"
 #include "sessions/param_info/stream_param_info.h"
 #include "sessions/session_files/script_sessions_service.h"
 #include "sessions/session_files/session_file_accessor.h"
+#include "sessions/stream_types.h"
 
 namespace lumora::test {
 namespace {
@@ -230,6 +234,43 @@ TEST_F(SessionFiles, VideoParameterInfoIsMadeOnce) {
     EXPECT_EQ(video->Video_Format, 1);
     EXPECT_EQ(video->H_Size, 720);
     EXPECT_EQ(accessor.GetParamInfo(0), info);
+}
+
+// The highlight information with the given number of buttons, as the stream's parameter.
+void SetHighlightButtons(DVDStream& stream, int buttons) {
+    AVTree info("HLI");
+    CHighlightAccessor highlight(&info);
+    highlight.SetDefaults();
+    for (int i = 0; i < buttons; ++i) highlight.AddButton();
+    auto* manager = dynamic_cast<HLIParamManager*>(stream.GetParamManager());
+    ASSERT_NE(manager, nullptr);
+    ASSERT_EQ(manager->SetParamTreeById(0, &info, nullptr), 0);
+}
+
+TEST_F(SessionFiles, HighlightParameterInfoIsReadAgainOnEveryRequest) {
+    RegisterMenuStreamClasses();
+    const std::string ses = folder_ + "/menu.ses";
+    int32_t id = 0;
+    {
+        DVDSession session;
+        ASSERT_EQ(session.Create(ses), 0);
+        DVDStream highlight;
+        ASSERT_EQ(session.NewStream(eHLIStream, highlight, false), 0);
+        SetHighlightButtons(highlight, 1);
+        id = highlight.GetUniqueID();
+        ASSERT_EQ(session.Save(), 0);
+    }
+    SessionScript script;
+    script.AddSessionFile("menu", ses);
+    CSessionFileAccessor accessor(script.Tree(), "menu");
+    ASSERT_EQ(accessor.OpenStream(id, false, false), 0);
+    auto* info = dynamic_cast<CStreamParamHLI*>(accessor.GetParamInfo(0));
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->highlight.GetButtonCount(), 1u);
+    // The new parameters replace the tree the info viewed; only reading again makes it valid.
+    SetHighlightButtons(*accessor.GetStream(), 3);
+    EXPECT_EQ(accessor.GetParamInfo(0), info);
+    EXPECT_EQ(info->highlight.GetButtonCount(), 3u);
 }
 
 int reloads = 0;
