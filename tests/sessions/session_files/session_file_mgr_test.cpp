@@ -273,6 +273,48 @@ TEST_F(SessionFiles, HighlightParameterInfoIsReadAgainOnEveryRequest) {
     EXPECT_EQ(info->highlight.GetButtonCount(), 3u);
 }
 
+// A session file with one highlight stream whose session, once opened through the key, holds a
+// change that closing must save; the file is then replaced by a folder, so the save fails.
+void AddUnsavableSession(const SessionScript& script, const std::string& key,
+                         const std::string& ses) {
+    {
+        DVDSession session;
+        ASSERT_EQ(session.Create(ses), 0);
+        DVDStream highlight;
+        ASSERT_EQ(session.NewStream(eHLIStream, highlight, false), 0);
+        ASSERT_EQ(session.Save(), 0);
+    }
+    script.AddSessionFile(key, ses);
+    CSessionFileAccessor accessor(script.Tree(), key);
+    ASSERT_FALSE(accessor.IsSessionMissing());
+    DVDStream added;
+    ASSERT_EQ(accessor.GetSession()->NewStream(eHLIStream, added, false), 0);
+    std::filesystem::remove(ses);
+    std::filesystem::create_directories(ses + "/in-the-way");
+}
+
+TEST_F(SessionFiles, AFailedCloseRaisesFromTheManagerButNeverFromTheDestroyedRecords) {
+    RegisterMenuStreamClasses();
+    SessionScript script;
+    const std::string first = folder_ + "/unsavable1.ses";
+    const std::string second = folder_ + "/unsavable2.ses";
+    AddUnsavableSession(script, "first", first);
+    AddUnsavableSession(script, "second", second);
+    std::string text;
+    CSessionFileMgr* manager = CSessionFileMgr::FindForTree(script.Tree());
+    EXPECT_NE(DVDCodeOf([&] { manager->CloseSession("first"); }, &text), 0);
+    EXPECT_NE(text.find("Failed to close session " + first + " with error "), std::string::npos)
+        << text;
+    EXPECT_EQ(manager->FindSession("first")->GetSession(), nullptr) << "released all the same";
+
+    AddUnsavableSession(script, "third", folder_ + "/unsavable3.ses");
+    DebugOutputCapture debug;
+    EXPECT_NO_THROW(script.root = AVTreeNodeRef());
+    EXPECT_NE(debug.Text().find("Failed to close session " + second), std::string::npos);
+    EXPECT_NE(debug.Text().find("Failed to close session " + folder_ + "/unsavable3.ses"),
+              std::string::npos);
+}
+
 int reloads = 0;
 void CountReload(const std::string&, int32_t value) {
     reloads += value;
