@@ -24,8 +24,7 @@ std::vector<SearchPointerFacts> AllTitleFacts(const AVTreeArray* pointers,
     for (size_t i = 0; i < pointers->Count(); ++i) {
         AVTree* pointer = AsTree(pointers->GetChild(i));
         RequireCheck(pointer != nullptr, "search pointer is a tree");
-        const CPGCArrayAccessor pgc =
-            CursorAtId(pgcs, pointer->Get("bpIDReference")->GetString());
+        const CPGCArrayAccessor pgc = CursorAtId(pgcs, pointer->Get("bpIDReference")->GetString());
         SearchPointerFacts facts;
         facts.element = pointer;
         facts.isEntry = pgc.IsEntry();
