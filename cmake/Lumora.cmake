@@ -52,6 +52,34 @@ function(lumora_benchmark name)
     benchmark::benchmark benchmark::benchmark_main)
 endfunction()
 
+# lumora_generated_sources(OUT_SOURCES OUT_HEADERS DIR dir SUFFIX suffix GROUPS group ...
+#                          HEADERS name ... SCRIPT generator.py ARGS arg ... DEPENDS file ...
+#                          COMMENT text)
+# Lists the files a Python generator writes into DIR: <group><SUFFIX>.cpp and .h for every
+# group, and the HEADERS it writes once; adds the command that makes them all by running
+# SCRIPT --out DIR ARGS, again whenever SCRIPT or a file of DEPENDS changes.
+function(lumora_generated_sources out_sources out_headers)
+  cmake_parse_arguments(ARG "" "DIR;SUFFIX;SCRIPT;COMMENT" "GROUPS;HEADERS;ARGS;DEPENDS" ${ARGN})
+  set(sources "")
+  set(headers "")
+  foreach(name IN LISTS ARG_HEADERS)
+    list(APPEND headers ${ARG_DIR}/${name})
+  endforeach()
+  foreach(group IN LISTS ARG_GROUPS)
+    list(APPEND sources ${ARG_DIR}/${group}${ARG_SUFFIX}.cpp)
+    list(APPEND headers ${ARG_DIR}/${group}${ARG_SUFFIX}.h)
+  endforeach()
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  add_custom_command(
+    OUTPUT ${sources} ${headers}
+    COMMAND Python3::Interpreter ${ARG_SCRIPT} --out ${ARG_DIR} ${ARG_ARGS}
+    DEPENDS ${ARG_SCRIPT} ${ARG_DEPENDS}
+    COMMENT ${ARG_COMMENT}
+    VERBATIM)
+  set(${out_sources} ${sources} PARENT_SCOPE)
+  set(${out_headers} ${headers} PARENT_SCOPE)
+endfunction()
+
 # lumora_dependents_first(OUT lib ...)
 # Orders the libraries so that each comes before every library among them it links to.
 function(lumora_dependents_first out)

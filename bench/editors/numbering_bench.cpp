@@ -9,7 +9,7 @@
 
 #include "editors/domain_code.h"
 #include "editors/lm_editor.h"
-#include "tree/avtree.h"
+#include "opened_script.h"
 
 namespace lumora {
 namespace {
@@ -86,18 +86,6 @@ std::string ScriptText() {
     return text.str();
 }
 
-struct Opened {
-    Opened() : history(new AVTree("History")) {
-        std::istringstream in(ScriptText());
-        root = AVTreeNodeRef(ParseAVTree(in));
-    }
-    LMEditor Editor() const {
-        return LMEditor(root.AsTree(), AVUndo::AVUndoAccessor(history.AsTree()));
-    }
-    AVTreeNodeRef root;
-    AVTreeNodeRef history;
-};
-
 // The look-ups the command compiler makes for the script's chains: nine for each title chain,
 // four for each menu chain.
 std::vector<std::function<uint32_t(LMEditor&)>> Lookups() {
@@ -137,7 +125,7 @@ std::vector<std::function<uint32_t(LMEditor&)>> Lookups() {
 }
 
 void BM_NumberCommands(benchmark::State& state) {
-    Opened script;
+    bench::OpenedScript script(ScriptText());
     LMEditor root = script.Editor();
     root.UpdateTitleTables();  // gives every part-of-title entry point its part
     const auto calls = Lookups();
@@ -153,7 +141,7 @@ BENCHMARK(BM_NumberCommands)->Unit(benchmark::kMillisecond);
 void BM_UpdateTitleTables(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
-        Opened script;
+        bench::OpenedScript script(ScriptText());
         LMEditor root = script.Editor();
         state.ResumeTiming();
         root.UpdateTitleTables();

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "editors/lm_editor.h"
-#include "tree/avtree.h"
+#include "opened_script.h"
 
 namespace lumora {
 namespace {
@@ -31,15 +31,6 @@ std::string ScriptText() {
     text << " ]; }";
     return text.str();
 }
-
-struct Opened {
-    Opened() : history(new AVTree("History")) {
-        std::istringstream in(ScriptText());
-        root = AVTreeNodeRef(ParseAVTree(in));
-    }
-    AVTreeNodeRef root;
-    AVTreeNodeRef history;
-};
 
 size_t WalkAll(LMEditor& script) {
     size_t visited = 0;
@@ -75,8 +66,8 @@ size_t WalkAll(LMEditor& script) {
 void BM_OpenAndWalkScript(benchmark::State& state) {
     size_t visited = 0;
     for (auto _ : state) {
-        Opened opened;
-        LMEditor script(opened.root.AsTree(), AVUndo::AVUndoAccessor(opened.history.AsTree()));
+        bench::OpenedScript opened(ScriptText());
+        LMEditor script = opened.Editor();
         visited = WalkAll(script);
         benchmark::DoNotOptimize(visited);
     }
@@ -85,16 +76,16 @@ void BM_OpenAndWalkScript(benchmark::State& state) {
 BENCHMARK(BM_OpenAndWalkScript)->Unit(benchmark::kMillisecond);
 
 void BM_WalkOpenScript(benchmark::State& state) {
-    Opened opened;
-    LMEditor script(opened.root.AsTree(), AVUndo::AVUndoAccessor(opened.history.AsTree()));
+    bench::OpenedScript opened(ScriptText());
+    LMEditor script = opened.Editor();
     WalkAll(script);  // the first walk creates the children the getters make
     for (auto _ : state) benchmark::DoNotOptimize(WalkAll(script));
 }
 BENCHMARK(BM_WalkOpenScript)->Unit(benchmark::kMillisecond);
 
 void BM_FindPGCByName(benchmark::State& state) {
-    Opened opened;
-    LMEditor script(opened.root.AsTree(), AVUndo::AVUndoAccessor(opened.history.AsTree()));
+    bench::OpenedScript opened(ScriptText());
+    LMEditor script = opened.Editor();
     const std::string key = "PGC" + std::to_string(kChains);
     PGCEditor chain;
     for (auto _ : state) benchmark::DoNotOptimize(script.FindPGC(key, chain).GetNode());

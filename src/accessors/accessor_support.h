@@ -43,6 +43,14 @@ AVTreeArray* GetOrAddArrayAt(AVTree* root, std::string_view path);
 /// element of that name. The empty id names no element.
 void PositionById(CAVTreeArrayAccessor& cursor, std::string_view id);
 
+/// A copy of the cursor positioned on the element of the id (PositionById); the cursor it was
+/// copied from stays where it was.
+template <class Cursor>
+Cursor CursorAtId(Cursor cursor, std::string_view id) {
+    PositionById(cursor, id);
+    return cursor;
+}
+
 /// Puts the elements of the array into the given order, which must hold each element once.
 /// The elements themselves are kept, so cursors on them stay valid.
 void ReorderArray(AVTreeArray* array, const std::vector<AVTreeNode*>& order);

@@ -15,8 +15,7 @@ namespace {
 /// The facts of a menu search pointer: its program chain is looked up in a copy of pgcs, so
 /// the caller's cursor stays where it was.
 SearchPointerFacts MenuFacts(const AVTree* pointer, const CPGCArrayAccessor& pgcs) {
-    CPGCArrayAccessor pgc(pgcs);
-    PositionById(pgc, pointer->Get("bpIDReference")->GetString());
+    const CPGCArrayAccessor pgc = CursorAtId(pgcs, pointer->Get("bpIDReference")->GetString());
     SearchPointerFacts facts;
     facts.element = const_cast<AVTree*>(pointer);
     facts.isEntry = pgc.IsEntry();

@@ -266,9 +266,7 @@ CVTSArrayAccessor CLumoraAccessor::GetVTSAt(int index) const {
 }
 
 CVTSArrayAccessor CLumoraAccessor::FindVTS(std::string_view vtsID) const {
-    CVTSArrayAccessor titleSets = GetVTSAt(0);
-    PositionById(titleSets, vtsID);
-    return titleSets;
+    return CursorAtId(GetVTSAt(0), vtsID);
 }
 
 std::string CLumoraAccessor::GetVTSID(int index) const {
@@ -296,9 +294,7 @@ CPGCArrayAccessor CLumoraAccessor::GetPGCAt(int index) const {
 }
 
 CPGCArrayAccessor CLumoraAccessor::FindPGC(std::string_view pgcID) const {
-    CPGCArrayAccessor pgcs = GetPGCAt(0);
-    PositionById(pgcs, pgcID);
-    return pgcs;
+    return CursorAtId(GetPGCAt(0), pgcID);
 }
 
 int32_t CLumoraAccessor::GetNextPGCNumber() {

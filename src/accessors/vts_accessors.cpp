@@ -15,13 +15,6 @@ namespace lumora {
 
 namespace {
 
-/// A copy of pgcs on the program chain of the id; the caller's cursor stays where it was.
-CPGCArrayAccessor ProgramChain(const CPGCArrayAccessor& pgcs, std::string_view pgcID) {
-    CPGCArrayAccessor pgc(pgcs);
-    PositionById(pgc, pgcID);
-    return pgc;
-}
-
 std::vector<SearchPointerFacts> AllTitleFacts(const AVTreeArray* pointers,
                                               const CPGCArrayAccessor& pgcs) {
     std::vector<SearchPointerFacts> all;
@@ -31,8 +24,7 @@ std::vector<SearchPointerFacts> AllTitleFacts(const AVTreeArray* pointers,
     for (size_t i = 0; i < pointers->Count(); ++i) {
         AVTree* pointer = AsTree(pointers->GetChild(i));
         RequireCheck(pointer != nullptr, "search pointer is a tree");
-        const CPGCArrayAccessor pgc =
-            ProgramChain(pgcs, pointer->Get("bpIDReference")->GetString());
+        const CPGCArrayAccessor pgc = CursorAtId(pgcs, pointer->Get("bpIDReference")->GetString());
         SearchPointerFacts facts;
         facts.element = pointer;
         facts.isEntry = pgc.IsEntry();
@@ -174,9 +166,7 @@ CPTTArrayAccessor CTTArrayAccessor::GetPTTAt(int index) const {
 }
 
 CPTTArrayAccessor CTTArrayAccessor::FindPTT(std::string_view pttID) const {
-    CPTTArrayAccessor ptts(GetArrayAt(Current(), "VTS_PTT"), 0, mOwner);
-    PositionById(ptts, pttID);
-    return ptts;
+    return CursorAtId(GetPTTAt(0), pttID);
 }
 
 void CTTArrayAccessor::AddPTT(std::string_view name, const std::string& srpID,
@@ -284,7 +274,7 @@ int CVTSArrayAccessor::GetMenuPGCNumber(const CPGCArrayAccessor& pgc) const {
         int number = 0;
         for (int p = 0; p < pointers.GetCount(); ++p) {
             pointers.SetIndex(p);
-            if (!ProgramChain(pgc, pointers.GetBpIDReference()).IsFiltered()) ++number;
+            if (!CursorAtId(pgc, pointers.GetBpIDReference()).IsFiltered()) ++number;
             if (pointers.GetName() == srpID) return number;
         }
     }
@@ -306,9 +296,7 @@ CTTArrayAccessor CVTSArrayAccessor::GetTitleAt(int index) const {
 }
 
 CTTArrayAccessor CVTSArrayAccessor::FindTitle(std::string_view ttID) const {
-    CTTArrayAccessor titles = GetTitleAt(0);
-    PositionById(titles, ttID);
-    return titles;
+    return CursorAtId(GetTitleAt(0), ttID);
 }
 
 int CVTSArrayAccessor::GetTitleSearchPointerCount() const {
@@ -320,9 +308,7 @@ CPGCISRPArrayAccessor CVTSArrayAccessor::GetTitleSearchPointerAt(int index) cons
 }
 
 CPGCISRPArrayAccessor CVTSArrayAccessor::FindTitleSearchPointer(std::string_view srpID) const {
-    CPGCISRPArrayAccessor pointers = GetTitleSearchPointerAt(0);
-    PositionById(pointers, srpID);
-    return pointers;
+    return CursorAtId(GetTitleSearchPointerAt(0), srpID);
 }
 
 std::string CVTSArrayAccessor::FindTitleEntryPGC(const std::string& ttID,
@@ -331,7 +317,7 @@ std::string CVTSArrayAccessor::FindTitleEntryPGC(const std::string& ttID,
     for (int i = 0; i < pointers.GetCount(); ++i) {
         pointers.SetIndex(i);
         const std::string pgcID = pointers.GetBpIDReference();
-        const CPGCArrayAccessor pgc = ProgramChain(pgcs, pgcID);
+        const CPGCArrayAccessor pgc = CursorAtId(pgcs, pgcID);
         if (pgc.IsEntry() && pgc.GetTTIDReference() == ttID) return pgcID;
     }
     return {};
@@ -352,7 +338,7 @@ void CVTSArrayAccessor::RebuildPartsOfTitles(const CPGCArrayAccessor& pgcs) {
         std::vector<PlannedPTT>& parts = plan[static_cast<size_t>(t)];
         std::string key = FindTitleEntryPGC(title, pgcs);
         while (!key.empty()) {
-            const CPGCArrayAccessor pgc = ProgramChain(pgcs, key);
+            const CPGCArrayAccessor pgc = CursorAtId(pgcs, key);
             const int pointer = FindTitleSearchPointer(pgc.GetSrpIDReference()).GetIndex();
             if (used[static_cast<size_t>(pointer)]) break;
             PlanEntryPoints(pgc, parts);
@@ -364,13 +350,13 @@ void CVTSArrayAccessor::RebuildPartsOfTitles(const CPGCArrayAccessor& pgcs) {
         for (int p = 0; p < pointerCount; ++p) {
             if (used[static_cast<size_t>(p)]) continue;
             pointers.SetIndex(p);
-            const CPGCArrayAccessor pgc = ProgramChain(pgcs, pointers.GetBpIDReference());
+            const CPGCArrayAccessor pgc = CursorAtId(pgcs, pointers.GetBpIDReference());
             if (pgc.GetTTIDReference() != title) continue;
             const std::string group = pgc.GetParentalGroupIDReference();
             if (!group.empty() && p > 0) {
                 pointers.SetIndex(p - 1);
                 const std::string previousGroup =
-                    ProgramChain(pgcs, pointers.GetBpIDReference()).GetParentalGroupIDReference();
+                    CursorAtId(pgcs, pointers.GetBpIDReference()).GetParentalGroupIDReference();
                 if (previousGroup == group) continue;
             }
             PlanEntryPoints(pgc, parts);

@@ -10,12 +10,6 @@ namespace {
 constexpr uint32_t kRegisterCount = 16;
 constexpr int32_t kIllegalRegisterIndex = -54000;
 
-template <class Array>
-Array& Fill(Array& array, const EditorArrayHandle& handle) {
-    array = Array(handle, handle.GetClassKey());
-    return array;
-}
-
 }  // namespace
 
 void CMDEditor::SetGPRMName(uint32_t index, const std::string& name) {
@@ -35,7 +29,7 @@ ComponentsEditor& CommandEditor::GetComponents(ComponentsEditor& editor) {
 }
 
 CommandArray& ButtonActionEditor::GetCommandArray(CommandArray& array) {
-    return Fill(array, GetCommand());
+    return FillArray(array, GetCommand());
 }
 
 VideoAttributeEditor& StreamAttributesEditor::GetVideoAttributes(VideoAttributeEditor& editor) {
@@ -63,7 +57,7 @@ SRPEditor& LUEditor::FindSRP(std::string_view key, SRPEditor& editor) {
 }
 
 MenuSRPEditorArray& LUEditor::GetSRPArray(MenuSRPEditorArray& array) {
-    return Fill(array, GetLU_PGCI_SRP());
+    return FillArray(array, GetLU_PGCI_SRP());
 }
 
 SRPEditor& LUEditor::GetSRP(uint32_t index, SRPEditor& editor) {
@@ -77,7 +71,7 @@ LUEditor& VMGEditor::FindMenuLanguageUnit(uint16_t code, LUEditor& editor) {
 }
 
 LUEditorArray& VMGEditor::GetLUArray(LUEditorArray& array) {
-    return Fill(array, GetVMGM_LU());
+    return FillArray(array, GetVMGM_LU());
 }
 
 LUEditor& VMGEditor::GetLanguageUnit(uint32_t index, LUEditor& editor) {
@@ -86,7 +80,7 @@ LUEditor& VMGEditor::GetLanguageUnit(uint32_t index, LUEditor& editor) {
 }
 
 EditorArray<PTLLevelArray>& VMGEditor::GetParentalTable(EditorArray<PTLLevelArray>& table) {
-    return Fill(table, GetPTL_MAI());
+    return FillArray(table, GetPTL_MAI());
 }
 
 bool VMGEditor::GetInitialHasPTL() {
@@ -99,7 +93,7 @@ LUEditor& AMGEditor::FindLanguageUnit(uint16_t code, LUEditor& editor) {
 }
 
 LUEditorArray& AMGEditor::GetLUArray(LUEditorArray& array) {
-    return Fill(array, GetAMGM_LU());
+    return FillArray(array, GetAMGM_LU());
 }
 
 LUEditor& AMGEditor::GetLanguageUnit(uint32_t index, LUEditor& editor) {
@@ -108,7 +102,7 @@ LUEditor& AMGEditor::GetLanguageUnit(uint32_t index, LUEditor& editor) {
 }
 
 EditorArray<PTTEditor>& TTEditor::GetPTTArray(EditorArray<PTTEditor>& array) {
-    return Fill(array, GetVTS_PTT());
+    return FillArray(array, GetVTS_PTT());
 }
 
 uint32_t TTEditor::GetPTTCount() {
@@ -122,11 +116,11 @@ PTTEditor& TTEditor::FindPTT(std::string_view key, PTTEditor& editor) {
 }
 
 LUEditorArray& VTSMEditor::GetLUArray(LUEditorArray& array) {
-    return Fill(array, GetVTSM_LU());
+    return FillArray(array, GetVTSM_LU());
 }
 
 TTEditorArray& VTSEditor::GetTitleArray(TTEditorArray& array) {
-    return Fill(array, GetVTSTT());
+    return FillArray(array, GetVTSTT());
 }
 
 uint32_t VTSEditor::GetTitleCount() {
@@ -161,7 +155,7 @@ LUEditor& VTSEditor::GetMenuLanguageUnit(uint32_t index, LUEditor& editor) {
 }
 
 TitleSRPEditorArray& VTSEditor::GetTitleSRPArray(TitleSRPEditorArray& array) {
-    return Fill(array, GetVTS_PGCI_SRP());
+    return FillArray(array, GetVTS_PGCI_SRP());
 }
 
 uint32_t VTSEditor::GetTitleSRPCount() {
@@ -174,7 +168,7 @@ FileRef& SFEditor::GetFileRef(FileRef& ref) {
 }
 
 EditorSet<SFStreamEditor>& SFEditor::GetStreamSet(EditorSet<SFStreamEditor>& set) {
-    return Fill(set, GetStreamDescriptions());
+    return FillArray(set, GetStreamDescriptions());
 }
 
 uint32_t SFEditor::GetStreamCount() {

@@ -177,11 +177,8 @@ def main():
     parser.add_argument("--namespace", required=True, help="the namespace whose classes get twins")
     parser.add_argument("schemas", nargs="+")
     args = parser.parse_args()
-    elements, externals = {}, {}
     try:
-        for path in args.schemas:
-            tables.read_schema(path, elements, externals)
-        tables.check(elements, externals)
+        elements, _ = tables.read_tables(args.schemas)
     except tables.SchemaError as error:
         print(f"generate_const_editors: {error}", file=sys.stderr)
         return 1
@@ -189,21 +186,10 @@ def main():
     if not twins:
         print(f"generate_const_editors: no element class in {args.namespace}", file=sys.stderr)
         return 1
-    os.makedirs(args.out, exist_ok=True)
-    groups = []
-    for path in args.schemas:
-        group = os.path.splitext(os.path.basename(path))[0]
-        group_elements = [e for e in twins.values() if e.group == group]
-        if not group_elements:
-            continue
-        groups.append(group)
-        tables.write_if_changed(os.path.join(args.out, f"{group}_const_editors.h"),
-                                header_for(group, group_elements, twins))
-        tables.write_if_changed(os.path.join(args.out, f"{group}_const_editors.cpp"),
-                                source_for(group, group_elements, twins))
-    umbrella = [NOTE.format("*"), "#pragma once\n\n"]
-    umbrella += [f'#include "editors/generated/{g}_const_editors.h"\n' for g in groups]
-    tables.write_if_changed(os.path.join(args.out, "const_editors.h"), "".join(umbrella))
+    tables.write_groups(args.out, args.schemas, twins, suffix="_const_editors",
+                        header=lambda g, ge: header_for(g, ge, twins),
+                        source=lambda g, ge: source_for(g, ge, twins),
+                        note=NOTE, include_dir="editors/generated", umbrella="const_editors.h")
     tables.write_if_changed(os.path.join(args.out, "const_editor_rows.inc"), rows_for(twins))
     return 0
 

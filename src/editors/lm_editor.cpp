@@ -1,5 +1,6 @@
 #include "editors/lm_editor.h"
 
+#include "editors/editor_arrays.h"
 #include "editors/script_paths.h"
 #include "files/references/file_ref.h"
 #include "runtime/errors.h"
@@ -9,12 +10,6 @@ namespace lumora {
 namespace {
 
 constexpr int32_t kNilError = 1;
-
-template <class Array>
-Array& Fill(Array& array, const EditorArrayHandle& handle) {
-    array = Array(handle, handle.GetClassKey());
-    return array;
-}
 
 }  // namespace
 
@@ -36,7 +31,7 @@ bool LMEditor::HasAMG() const {
     return HasChild("AMG");
 }
 
-VTSEditorArray& LMEditor::GetVTSArray(VTSEditorArray& array) { return Fill(array, GetVTS()); }
+VTSEditorArray& LMEditor::GetVTSArray(VTSEditorArray& array) { return FillArray(array, GetVTS()); }
 
 uint32_t LMEditor::GetVTSCount() {
     VTSEditorArray sets;
@@ -60,7 +55,7 @@ VTSEditor& LMEditor::InsertVTS(uint32_t index, VTSEditor& editor) {
 
 VTSEditor& LMEditor::AppendVTS(VTSEditor& editor) { return InsertVTS(GetVTSCount(), editor); }
 
-PGCArray& LMEditor::GetPGCArray(PGCArray& array) { return Fill(array, GetPGC()); }
+PGCArray& LMEditor::GetPGCArray(PGCArray& array) { return FillArray(array, GetPGC()); }
 
 uint32_t LMEditor::GetPGCCount() {
     PGCArray chains;

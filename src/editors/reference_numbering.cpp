@@ -13,9 +13,13 @@ uint32_t PositionOf(const Array& array, std::string_view key) {
     return static_cast<uint32_t>(array.Find(key).GetIndexInParent() + 1);
 }
 
-bool HasSearchPointers(int32_t domain) {
-    return domain == kDomainVMGMenu || domain == kDomainVTSMenu || domain == kDomainTitle ||
-           domain == kDomainAMGMenu;
+// Whether the domain has search pointers. One without them is reported as a failed check: a
+// link command in the first-play chain leads here with its domain, and the caller answers 0.
+bool CheckHasSearchPointers(int32_t domain) {
+    const bool has = domain == kDomainVMGMenu || domain == kDomainVTSMenu ||
+                     domain == kDomainTitle || domain == kDomainAMGMenu;
+    if (!has) ReportFailedCheck("false", __FILE__, __LINE__);
+    return has;
 }
 
 // The search pointers of a domain that has them: the title set's title pointers, or those of
@@ -129,11 +133,7 @@ uint32_t LMEditor::GetPTTIndexOfEntryPoint(std::string_view vtsKey, std::string_
 
 uint32_t LMEditor::GetSRPIndex(int32_t domain, std::string_view vtsKey, uint16_t languageCode,
                                std::string_view srpKey) {
-    // A link command in the first-play chain leads here with its domain: report and answer 0.
-    if (!HasSearchPointers(domain)) {
-        ReportFailedCheck("false", __FILE__, __LINE__);
-        return 0;
-    }
+    if (!CheckHasSearchPointers(domain)) return 0;
     SRPEditorArray pointers;
     if (!FindDomainPointers(*this, domain, vtsKey, languageCode, true, pointers)) return 0;
     return PositionOf(pointers, srpKey);
@@ -147,10 +147,7 @@ uint32_t LMEditor::GetSRPIndexOfPGC(int32_t domain, std::string_view vtsKey, uin
 
 uint32_t LMEditor::GetDomainSRPCount(int32_t domain, uint16_t languageCode,
                                      std::string_view vtsKey) {
-    if (!HasSearchPointers(domain)) {
-        ReportFailedCheck("false", __FILE__, __LINE__);
-        return 0;
-    }
+    if (!CheckHasSearchPointers(domain)) return 0;
     SRPEditorArray pointers;
     if (!FindDomainPointers(*this, domain, vtsKey, languageCode, true, pointers)) return 0;
     return static_cast<uint32_t>(pointers.GetCount());
@@ -158,10 +155,7 @@ uint32_t LMEditor::GetDomainSRPCount(int32_t domain, uint16_t languageCode,
 
 uint32_t LMEditor::GetDomainPGCProgramCount(int32_t domain, uint16_t languageCode,
                                             std::string_view srpKey, std::string_view vtsKey) {
-    if (!HasSearchPointers(domain)) {
-        ReportFailedCheck("false", __FILE__, __LINE__);
-        return 0;
-    }
+    if (!CheckHasSearchPointers(domain)) return 0;
     PGCEditor chain;
     return FindChainOfPointer(*this, domain, languageCode, srpKey, vtsKey, chain)
         .GetProgramEntryCount();
@@ -169,10 +163,7 @@ uint32_t LMEditor::GetDomainPGCProgramCount(int32_t domain, uint16_t languageCod
 
 uint32_t LMEditor::GetDomainPGCEntryPointCount(int32_t domain, uint16_t languageCode,
                                                std::string_view srpKey, std::string_view vtsKey) {
-    if (!HasSearchPointers(domain)) {
-        ReportFailedCheck("false", __FILE__, __LINE__);
-        return 0;
-    }
+    if (!CheckHasSearchPointers(domain)) return 0;
     PGCEditor chain;
     return FindChainOfPointer(*this, domain, languageCode, srpKey, vtsKey, chain)
         .GetEntryPointCount();

@@ -513,31 +513,46 @@ def write_if_changed(path, text):
         new.write(text)
 
 
+def read_tables(paths):
+    """The element and external classes of the tables, checked; SchemaError when one is bad."""
+    elements, externals = {}, {}
+    for path in paths:
+        read_schema(path, elements, externals)
+    check(elements, externals)
+    return elements, externals
+
+
+def write_groups(out, paths, elements, *, suffix, header, source, note, include_dir, umbrella):
+    """For every table with classes among elements, in the tables' order, writes
+    <group><suffix>.h and .cpp made by header(group, group_elements) and source(...), then the
+    umbrella header that includes them all."""
+    os.makedirs(out, exist_ok=True)
+    groups = []
+    for path in paths:
+        group = os.path.splitext(os.path.basename(path))[0]
+        group_elements = [e for e in elements.values() if e.group == group]
+        if not group_elements:
+            continue
+        groups.append(group)
+        write_if_changed(os.path.join(out, f"{group}{suffix}.h"), header(group, group_elements))
+        write_if_changed(os.path.join(out, f"{group}{suffix}.cpp"), source(group, group_elements))
+    lines = [note.format("*"), "#pragma once\n\n"]
+    lines += [f'#include "{include_dir}/{g}{suffix}.h"\n' for g in groups]
+    write_if_changed(os.path.join(out, umbrella), "".join(lines))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--out", required=True, help="folder of the generated files")
     parser.add_argument("schemas", nargs="+")
     args = parser.parse_args()
-    elements, externals = {}, {}
     try:
-        for path in args.schemas:
-            read_schema(path, elements, externals)
-        check(elements, externals)
-        os.makedirs(args.out, exist_ok=True)
-        groups = []
-        for path in args.schemas:
-            group = os.path.splitext(os.path.basename(path))[0]
-            group_elements = [e for e in elements.values() if e.group == group]
-            if not group_elements:
-                continue
-            groups.append(group)
-            write_if_changed(os.path.join(args.out, f"{group}_bases.h"),
-                             header_for(group, group_elements, elements, externals))
-            write_if_changed(os.path.join(args.out, f"{group}_bases.cpp"),
-                             source_for(group, group_elements, elements, externals))
-        umbrella = [GENERATED_NOTE.format("*"), "#pragma once\n\n"]
-        umbrella += [f'#include "schema/generated/{g}_bases.h"\n' for g in groups]
-        write_if_changed(os.path.join(args.out, "element_bases.h"), "".join(umbrella))
+        elements, externals = read_tables(args.schemas)
+        write_groups(args.out, args.schemas, elements, suffix="_bases",
+                     header=lambda g, ge: header_for(g, ge, elements, externals),
+                     source=lambda g, ge: source_for(g, ge, elements, externals),
+                     note=GENERATED_NOTE, include_dir="schema/generated",
+                     umbrella="element_bases.h")
         write_if_changed(os.path.join(args.out, "schema_rows.inc"), rows_for(elements))
     except SchemaError as error:
         print(f"generate_bases: {error}", file=sys.stderr)

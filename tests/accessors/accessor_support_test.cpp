@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "assert_modes.h"
 #include "runtime/assertion.h"
 #include "runtime/errors.h"
 
@@ -15,16 +16,6 @@ class PlainCursor : public CAVTreeArrayAccessor {
   public:
     using CAVTreeArrayAccessor::CAVTreeArrayAccessor;
     void InitElement() override {}
-};
-
-/// Sets the assertion modes for one test and restores them afterwards.
-class AssertModes {
-  public:
-    explicit AssertModes(uint32_t modes) : mSaved(SetAssertionModes(modes)) {}
-    ~AssertModes() { SetAssertionModes(mSaved); }
-
-  private:
-    uint32_t mSaved;
 };
 
 TEST(AccessorSupport, RequireTreeThrowsEvenWhenTheCheckOnlyLogs) {

@@ -13,31 +13,14 @@
 #include "editors/lm_editor.h"
 #include "runtime/assertion.h"
 #include "runtime/errors.h"
-#include "tree/node_ref.h"
+#include "script_fixture.h"
 #include "tree/text_writer.h"
 
 namespace lumora {
 namespace {
 
 /// A fresh script root filled with the default skeleton.
-class FreshScript : public ::testing::Test {
-  protected:
-    FreshScript() { script.InitDefaultScript(); }
-
-    AVTreeNodeRef held{new AVTree("DVDTitle")};
-    AVTree* root = held.AsTree();
-    CLumoraAccessor script{root};
-};
-
-/// Sets the assertion modes for one test and restores them afterwards.
-class AssertModes {
-  public:
-    explicit AssertModes(uint32_t modes) : mSaved(SetAssertionModes(modes)) {}
-    ~AssertModes() { SetAssertionModes(mSaved); }
-
-  private:
-    uint32_t mSaved;
-};
+class FreshScript : public ScriptFixture {};
 
 std::string TextOf(const AVTreeNode& node) {
     std::ostringstream text;

@@ -1,4 +1,5 @@
-// A fresh default script with helpers that add program chains of given kinds.
+// A fresh default script with helpers that add program chains of given kinds, and the
+// assertion modes set for one test.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,7 +8,7 @@
 
 #include "accessors/lumora_accessor.h"
 #include "accessors/pgc_accessor.h"
-#include "runtime/assertion.h"
+#include "assert_modes.h"
 #include "tree/node_ref.h"
 
 namespace lumora {
@@ -32,16 +33,6 @@ class ScriptFixture : public ::testing::Test {
     AVTreeNodeRef held{new AVTree("DVDTitle")};
     AVTree* root = held.AsTree();
     CLumoraAccessor script{root};
-};
-
-/// Sets the assertion modes for one test and restores them afterwards.
-class AssertModes {
-  public:
-    explicit AssertModes(uint32_t modes) : mSaved(SetAssertionModes(modes)) {}
-    ~AssertModes() { SetAssertionModes(mSaved); }
-
-  private:
-    uint32_t mSaved;
 };
 
 }  // namespace lumora

@@ -3,16 +3,14 @@
 // names the operation, operands and resolved targets that the elements asked for.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "commands/command_compiler.h"
 #include "compiler_script.h"
-#include "decoded_text.h"
+#include "dvdunauthor_reading.h"
 #include "first_play_volume.h"
 #include "random_components.h"
 
@@ -138,13 +136,6 @@ std::uint64_t CompileInScript(const Element& element) {
     return script.Command().GetCommand();
 }
 
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream file(path);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 TEST(CompiledCommandsDecodedByDvdunauthor, NameTheScriptsTargets) {
     SCOPED_TRACE("random elements of seed " + std::to_string(kSeed));
     const std::vector<Element> elements = AllElements();
@@ -158,35 +149,13 @@ TEST(CompiledCommandsDecodedByDvdunauthor, NameTheScriptsTargets) {
     }
 
     const std::filesystem::path volume = test::WriteFirstPlayVolume("commands_compiled", words, 0);
-    const std::filesystem::path out = volume.parent_path() / "commands_compiled_out";
-    std::filesystem::remove_all(out);
-    std::filesystem::create_directories(out);
-    const std::string run =
-        "cd '" + out.string() + "' && dvdunauthor '" + volume.string() + "' > dvdunauthor.log 2>&1";
-    ASSERT_EQ(std::system(run.c_str()), 0) << ReadFile(out / "dvdunauthor.log");
-    const std::string log = ReadFile(out / "dvdunauthor.log");
-    EXPECT_EQ(log.find("WARN"), std::string::npos) << log;
+    const std::optional<std::string> reading = test::FirstPlayCommandsReadByDvdunauthor(volume);
+    ASSERT_TRUE(reading);
+    std::vector<test::ExpectedReading> expected;
+    for (const Element& element : elements)
+        expected.push_back({element.components, element.decoded});
+    test::ExpectReadingsInOrder(*reading, expected);
 
-    const std::string xml = ReadFile(out / "dvdauthor.xml");
-    const auto begin = xml.find("<fpc>");
-    const auto end = xml.find("</fpc>");
-    ASSERT_NE(begin, std::string::npos) << xml;
-    ASSERT_NE(end, std::string::npos) << xml;
-    const std::string decoded = test::NormalisedCommands(xml.substr(begin + 5, end - begin - 5));
-
-    std::size_t at = 0;
-    for (const Element& element : elements) {
-        const std::string expected = test::NormalisedCommands(element.decoded);
-        const bool same =
-            decoded.compare(at, expected.size(), expected) == 0 &&
-            (at + expected.size() == decoded.size() || decoded[at + expected.size()] == ' ');
-        ASSERT_TRUE(same) << element.components << "\n built: " << expected
-                          << "\n  read: " << decoded.substr(at, expected.size() + 40);
-        at += expected.size() + 1;
-    }
-    EXPECT_GE(at, decoded.size()) << "left over: " << decoded.substr(at);
-
-    std::filesystem::remove_all(out);
     std::filesystem::remove_all(volume);
 }
 

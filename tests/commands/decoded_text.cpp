@@ -1,5 +1,6 @@
 #include "decoded_text.h"
 
+#include <cstdio>
 #include <regex>
 
 namespace lumora::test {
@@ -86,6 +87,60 @@ std::string LinkSubInstruction(std::uint32_t code) {
         default:
             return "";
     }
+}
+
+std::string LinkStatement(std::uint32_t link_code, std::uint32_t number, std::uint32_t button) {
+    const std::string n = std::to_string(number) + ";";
+    switch (link_code) {
+        case 4:
+            return "jump pgc " + n;
+        case 5:
+            return ButtonPrefix(button) + "jump chapter " + n;
+        case 6:
+            return ButtonPrefix(button) + "jump program " + n;
+        default:
+            return ButtonPrefix(button) + "jump cell " + n;
+    }
+}
+
+std::string IfStatement(const std::string& condition, const std::string& body) {
+    return "if " + condition + " { " + body + " }";
+}
+
+std::string StreamsStatement(bool direct, bool audio_flag, std::uint32_t audio,
+                             bool subpicture_flag, std::uint32_t subpicture, bool display,
+                             bool angle_flag, std::uint32_t angle) {
+    auto value = [direct](std::uint32_t v) {
+        if (!direct) return RegisterName(static_cast<std::uint16_t>(v));
+        char text[16];
+        std::snprintf(text, sizeof text, "0x%x", v);
+        return std::string(text);
+    };
+    std::string text;
+    if (audio_flag) text += "audio = " + value(audio) + "; ";
+    if (subpicture_flag) text += "subtitle = " + value(subpicture | (display ? 0x40 : 0)) + "; ";
+    if (angle_flag) text += "angle = " + value(angle) + "; ";
+    if (!text.empty()) text.pop_back();
+    return text;
+}
+
+std::string NavigationTimerStatement(bool direct, std::uint32_t timer,
+                                     std::uint32_t program_chain) {
+    return "s9 = " +
+           (direct ? std::to_string(timer) : RegisterName(static_cast<std::uint16_t>(timer))) +
+           "; s10 = " + std::to_string(program_chain) + ";";
+}
+
+std::string RegisterModeStatement(bool counter, std::uint32_t reg, bool direct,
+                                  std::uint32_t value) {
+    return std::string(counter ? "counter " : "register ") +
+           RegisterName(static_cast<std::uint16_t>(reg)) + " = " +
+           (direct ? std::to_string(value) : RegisterName(static_cast<std::uint16_t>(value))) + ";";
+}
+
+std::string HighlightButtonStatement(bool direct, std::uint32_t value) {
+    return direct ? "button = " + std::to_string(value) + "k;"
+                  : "button = " + RegisterName(static_cast<std::uint16_t>(value)) + ";";
 }
 
 std::string NormalisedCommands(const std::string& text) {

@@ -7,16 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "commands/command_builder.h"
-#include "decoded_text.h"
 #include "dvdread_volume.h"
+#include "dvdunauthor_reading.h"
 #include "first_play_volume.h"
 #include "random_commands.h"
 
@@ -60,13 +58,6 @@ std::vector<std::uint64_t> Words(const std::vector<test::BuiltCommand>& commands
     return words;
 }
 
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream file(path);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 std::string HexWord(std::uint64_t word) {
     char text[32];
     std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(word));
@@ -76,41 +67,17 @@ std::string HexWord(std::uint64_t word) {
 TEST(CommandWordsDecodedByDvdunauthor, SayWhatWasBuilt) {
     SCOPED_TRACE("random commands of seed " + std::to_string(kSeed));
     const std::vector<test::BuiltCommand> commands = AllCommands();
-    // dvdunauthor goes on to open every title set's file; with none it decodes the manager only.
     const std::filesystem::path volume =
         test::WriteFirstPlayVolume("commands_dvdunauthor", Words(commands), 0);
-    const std::filesystem::path out = volume.parent_path() / "commands_dvdunauthor_out";
-    std::filesystem::remove_all(out);
-    std::filesystem::create_directories(out);
-    const std::string run =
-        "cd '" + out.string() + "' && dvdunauthor '" + volume.string() + "' > dvdunauthor.log 2>&1";
-    ASSERT_EQ(std::system(run.c_str()), 0) << ReadFile(out / "dvdunauthor.log");
-
-    // A warning means bits that dvdunauthor could not place in any command.
-    const std::string log = ReadFile(out / "dvdunauthor.log");
-    EXPECT_EQ(log.find("WARN"), std::string::npos) << log;
-
-    const std::string xml = ReadFile(out / "dvdauthor.xml");
-    const auto begin = xml.find("<fpc>");
-    const auto end = xml.find("</fpc>");
-    ASSERT_NE(begin, std::string::npos) << xml;
-    ASSERT_NE(end, std::string::npos) << xml;
-    const std::string decoded = test::NormalisedCommands(xml.substr(begin + 5, end - begin - 5));
-
-    std::size_t at = 0;
+    const std::optional<std::string> reading = test::FirstPlayCommandsReadByDvdunauthor(volume);
+    ASSERT_TRUE(reading);
+    std::vector<test::ExpectedReading> expected;
     for (std::size_t i = 0; i < commands.size(); ++i) {
-        const std::string expected = test::NormalisedCommands(commands[i].decoded);
-        const bool same =
-            decoded.compare(at, expected.size(), expected) == 0 &&
-            (at + expected.size() == decoded.size() || decoded[at + expected.size()] == ' ');
-        ASSERT_TRUE(same) << "command " << i << " word " << HexWord(commands[i].word)
-                          << "\n built: " << expected
-                          << "\n  read: " << decoded.substr(at, expected.size() + 40);
-        at += expected.size() + 1;
+        expected.push_back({"command " + std::to_string(i) + " word " + HexWord(commands[i].word),
+                            commands[i].decoded});
     }
-    EXPECT_GE(at, decoded.size()) << "left over: " << decoded.substr(at);
+    test::ExpectReadingsInOrder(*reading, expected);
 
-    std::filesystem::remove_all(out);
     std::filesystem::remove_all(volume);
 }
 

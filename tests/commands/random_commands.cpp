@@ -1,26 +1,8 @@
 #include "random_commands.h"
 
-#include <cstdio>
-
 #include "decoded_text.h"
 
 namespace lumora::test {
-namespace {
-
-// The link sub-instructions that DVD-Video defines.
-constexpr std::uint32_t kSubInstructions[] = {1, 2, 3, 5, 6, 7, 9, 10, 11, 12, 13, 16};
-
-std::string Hex(std::uint32_t value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%x", value);
-    return text;
-}
-
-std::string If(const std::string& condition, const std::string& body) {
-    return "if " + condition + " { " + body + " }";
-}
-
-}  // namespace
 
 std::uint32_t RandomCommands::Pick(std::uint32_t lo, std::uint32_t hi) {
     return std::uniform_int_distribution<std::uint32_t>(lo, hi)(mRandom);
@@ -91,24 +73,25 @@ std::string RandomCommands::MakeLink(bool sub_instruction_only, CLink** made) {
     if (made == nullptr) made = &unused;
     switch (kind) {
         case 0: {
-            const std::uint32_t code = kSubInstructions[Pick(0, std::size(kSubInstructions) - 1)];
+            const std::uint32_t code =
+                kLinkSubInstructions[Pick(0, std::size(kLinkSubInstructions) - 1)];
             *made = mBuilder.LinkSIns(code, button);
             return ButtonPrefix(button) + LinkSubInstruction(code);
         }
         case 1: {
             const std::uint32_t program_chain = Pick(1, 32767);
             *made = mBuilder.LinkPGCN(program_chain);
-            return "jump pgc " + std::to_string(program_chain) + ";";
+            return LinkStatement(4, program_chain, 0);
         }
         case 2:
             *made = mBuilder.LinkPTTN(part, button);
-            return ButtonPrefix(button) + "jump chapter " + std::to_string(part) + ";";
+            return LinkStatement(5, part, button);
         case 3:
             *made = mBuilder.LinkPGN(program, button);
-            return ButtonPrefix(button) + "jump program " + std::to_string(program) + ";";
+            return LinkStatement(6, program, button);
         default:
             *made = mBuilder.LinkCN(cell, button);
-            return ButtonPrefix(button) + "jump cell " + std::to_string(cell) + ";";
+            return LinkStatement(7, cell, button);
     }
 }
 
@@ -122,7 +105,7 @@ BuiltCommand RandomCommands::GoTo() {
         text = "if( SetTmpPML(" + std::to_string(level) + ") ) { " + text + " }";
     } else {
         instruction = mBuilder.GoTo(line);
-        if (Coin()) text = If(CompareWithValue(*instruction), text);
+        if (Coin()) text = IfStatement(CompareWithValue(*instruction), text);
     }
     return {mBuilder.Build(), text};
 }
@@ -130,7 +113,7 @@ BuiltCommand RandomCommands::GoTo() {
 BuiltCommand RandomCommands::Link() {
     CLink* link = nullptr;
     std::string text = MakeLink(false, &link);
-    if (Coin()) text = If(CompareWithValue(*link), text);
+    if (Coin()) text = IfStatement(CompareWithValue(*link), text);
     return {mBuilder.Build(), text};
 }
 
@@ -194,7 +177,7 @@ BuiltCommand RandomCommands::Jump() {
             text = "call vmgm menu " + std::to_string(program_chain) + r;
             break;
     }
-    if (Coin()) text = If(CompareRegisters(*jump), text);
+    if (Coin()) text = IfStatement(CompareRegisters(*jump), text);
     return {mBuilder.Build(), text};
 }
 
@@ -203,7 +186,7 @@ std::string RandomCommands::CompareOrMergeLink(CInstruction& instruction,
                                                bool immediate_compare) {
     switch (Pick(0, 2)) {
         case 0:
-            return If(
+            return IfStatement(
                 immediate_compare ? CompareWithValue(instruction) : CompareRegisters(instruction),
                 statement);
         case 1:
@@ -245,18 +228,14 @@ BuiltCommand RandomCommands::SetSystem() {
             const std::uint32_t audio = audio_flag ? Pick(0, direct ? 7 : 15) : 0;
             const std::uint32_t subpicture = subpicture_flag ? Pick(0, direct ? 31 : 15) : 0;
             const std::uint32_t angle = angle_flag ? Pick(1, direct ? 9 : 15) : 0;
-            auto value = [&](std::uint32_t v) { return direct ? Hex(v) : RegisterName(v); };
             if (direct)
                 instruction = mBuilder.SetSTN(angle, angle_flag, subpicture, display,
                                               subpicture_flag, audio, audio_flag);
             else
                 instruction = mBuilder.SetSTN_Register(angle, angle_flag, subpicture,
                                                        subpicture_flag, audio, audio_flag);
-            if (audio_flag) text += "audio = " + value(audio) + "; ";
-            if (subpicture_flag)
-                text += "subtitle = " + value(subpicture | (display ? 0x40 : 0)) + "; ";
-            if (angle_flag) text += "angle = " + value(angle) + "; ";
-            text.pop_back();
+            text = StreamsStatement(direct, audio_flag, audio, subpicture_flag, subpicture, display,
+                                    angle_flag, angle);
             break;
         }
         case 1: {
@@ -264,8 +243,7 @@ BuiltCommand RandomCommands::SetSystem() {
             const std::uint32_t program_chain = Pick(1, 255);
             const std::uint32_t timer = direct ? Pick(0, 65535) : Pick(0, 15);
             instruction = mBuilder.SetNVTMR(program_chain, timer, direct);
-            text = "s9 = " + (direct ? std::to_string(timer) : RegisterName(timer)) +
-                   "; s10 = " + std::to_string(program_chain) + ";";
+            text = NavigationTimerStatement(direct, timer, program_chain);
             break;
         }
         case 2: {
@@ -273,15 +251,13 @@ BuiltCommand RandomCommands::SetSystem() {
             const bool counter = Coin();
             const std::uint32_t value = direct ? Pick(0, 65535) : Pick(0, 15);
             instruction = mBuilder.SetGPRMMD(reg, counter, value, direct);
-            text = std::string(counter ? "counter " : "register ") + RegisterName(reg) + " = " +
-                   (direct ? std::to_string(value) : RegisterName(value)) + ";";
+            text = RegisterModeStatement(counter, reg, direct, value);
             break;
         }
         default: {
             const std::uint32_t value = direct ? Pick(1, 63) : Pick(0, 15);
             instruction = mBuilder.SetHL_BTNN(value, direct);
-            text = direct ? "button = " + std::to_string(value) + "k;"
-                          : "button = " + RegisterName(value) + ";";
+            text = HighlightButtonStatement(direct, value);
             break;
         }
     }
@@ -319,7 +295,7 @@ BuiltCommand RandomCommands::SetCompareLink() {
     }
     const std::string link = MakeLink(true);
     const std::string text = SetStatement(op, RegisterName(reg), source) + " " +
-                             If(Condition(compare_op, RegisterName(reg), operand), link);
+                             IfStatement(Condition(compare_op, RegisterName(reg), operand), link);
     return {mBuilder.Build(), text};
 }
 
@@ -344,8 +320,8 @@ BuiltCommand RandomCommands::CompareAndSetLinkSIns(bool link_inside) {
         direct ? CompareRegisters(*instruction) : CompareWithValue(*instruction);
     const std::string set = SetStatement(op, RegisterName(destination), source);
     const std::string link = MakeLink(true);
-    const std::string text =
-        link_inside ? If(condition, set + " " + link) : If(condition, set) + " " + link;
+    const std::string text = link_inside ? IfStatement(condition, set + " " + link)
+                                         : IfStatement(condition, set) + " " + link;
     return {mBuilder.Build(), text};
 }
 

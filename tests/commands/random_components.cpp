@@ -1,14 +1,10 @@
 #include "random_components.h"
 
-#include <cstdio>
-
 #include "commands/instruction.h"
 #include "decoded_text.h"
 
 namespace lumora::test {
 namespace {
-
-constexpr std::uint32_t kSubInstructions[] = {1, 2, 3, 5, 6, 7, 9, 10, 11, 12, 13, 16};
 
 // Destinations seen from pgc3 of the compiler script and the numbers they resolve to.
 struct Named {
@@ -29,16 +25,6 @@ std::string Key(const char* name, std::uint32_t value) {
 
 std::string Key(const char* name, const char* text) {
     return std::string(name) + " = \"" + text + "\"; ";
-}
-
-std::string Hex(std::uint32_t value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%x", value);
-    return text;
-}
-
-std::string If(const std::string& condition, const std::string& body) {
-    return "if " + condition + " { " + body + " }";
 }
 
 }  // namespace
@@ -97,32 +83,31 @@ std::string RandomComponents::MakeLink(bool subInstructionOnly, const char* code
                                        std::string& keys) {
     const std::uint32_t button = Coin() ? 0 : Pick(1, 63);
     keys += Key("highlightButton", button);
-    const std::string prefix = ButtonPrefix(button);
     switch (subInstructionOnly ? 0 : Pick(0, 4)) {
         case 0: {
-            const std::uint32_t code = OneOf(kSubInstructions);
+            const std::uint32_t code = OneOf(kLinkSubInstructions);
             keys += Key(codeKey, 1) + Key("linkSIns", code);
-            return prefix + LinkSubInstruction(code);
+            return ButtonPrefix(button) + LinkSubInstruction(code);
         }
         case 1: {
             const Named& chain = OneOf(kTitleChains);
             keys += Key(codeKey, 4) + Key("mainDestination", chain.name);
-            return "jump pgc " + std::to_string(chain.number) + ";";
+            return LinkStatement(4, chain.number, 0);
         }
         case 2: {
             const Named& part = OneOf(kParts);
             keys += Key(codeKey, 5) + Key("mainDestination", part.name);
-            return prefix + "jump chapter " + std::to_string(part.number) + ";";
+            return LinkStatement(5, part.number, button);
         }
         case 3: {
             const Named& program = OneOf(kPrograms);
             keys += Key(codeKey, 6) + Key("mainDestination", program.name);
-            return prefix + "jump program " + std::to_string(program.number) + ";";
+            return LinkStatement(6, program.number, button);
         }
         default: {
             const Named& cell = OneOf(kCells);
             keys += Key(codeKey, 7) + Key("mainDestination", cell.name);
-            return prefix + "jump cell " + std::to_string(cell.number) + ";";
+            return LinkStatement(7, cell.number, button);
         }
     }
 }
@@ -137,14 +122,14 @@ ComponentsCase RandomComponents::GoTo() {
         return {keys, "if( SetTmpPML(" + std::to_string(level) + ") ) { " + text + " }"};
     }
     keys += "specificCommand = 1; ";
-    if (Coin()) text = If(CompareWithValue(keys), text);
+    if (Coin()) text = IfStatement(CompareWithValue(keys), text);
     return {keys, text};
 }
 
 ComponentsCase RandomComponents::Link() {
     std::string keys = "commandType = 2; ";
     std::string text = MakeLink(false, "specificCommand", keys);
-    if (Coin()) text = If(CompareWithValue(keys), text);
+    if (Coin()) text = IfStatement(CompareWithValue(keys), text);
     return {keys, text};
 }
 
@@ -219,7 +204,7 @@ ComponentsCase RandomComponents::Jump() {
         }
     }
     // A jump with a destination keeps it in mainDestination, so no link can join it.
-    if (Coin()) text = If(CompareRegisters(keys), text);
+    if (Coin()) text = IfStatement(CompareRegisters(keys), text);
     return {keys, text};
 }
 
@@ -234,7 +219,7 @@ ComponentsCase RandomComponents::Set() {
     switch (Pick(0, 2)) {
         case 0: {
             const std::string condition = CompareWithValue(keys);
-            return {keys, If(condition, statement)};
+            return {keys, IfStatement(condition, statement)};
         }
         case 1: {
             const std::string link = MakeLink(false, "linkType", keys);
@@ -257,15 +242,11 @@ ComponentsCase RandomComponents::SetSystem() {
             const std::uint32_t audio = audioFlag ? Pick(0, direct ? 7 : 15) : 0;
             const std::uint32_t subpicture = subpictureFlag ? Pick(0, direct ? 31 : 15) : 0;
             const std::uint32_t angle = angleFlag ? Pick(1, direct ? 9 : 15) : 0;
-            auto value = [&](std::uint32_t v) { return direct ? Hex(v) : RegisterName(v); };
             keys += "specificCommand = 1; " + Key("ASTN", audio) + Key("AFlag", audioFlag) +
                     Key("SPSTN", subpicture) + Key("SPFlag", subpictureFlag) +
                     Key("SP_DISP_FLAG", display) + Key("AGLN", angle) + Key("AGLFlag", angleFlag);
-            if (audioFlag) text += "audio = " + value(audio) + "; ";
-            if (subpictureFlag)
-                text += "subtitle = " + value(subpicture | (display ? 0x40 : 0)) + "; ";
-            if (angleFlag) text += "angle = " + value(angle) + "; ";
-            text.pop_back();
+            text = StreamsStatement(direct, audioFlag, audio, subpictureFlag, subpicture, display,
+                                    angleFlag, angle);
             break;
         }
         case 1: {
@@ -273,8 +254,7 @@ ComponentsCase RandomComponents::SetSystem() {
             const std::uint32_t timer = direct ? Pick(0, 65535) : Pick(0, 15);
             keys +=
                 "specificCommand = 2; " + Key("NV_TMR", timer) + Key("subDestination", chain.name);
-            text = "s9 = " + (direct ? std::to_string(timer) : RegisterName(timer)) +
-                   "; s10 = " + std::to_string(chain.number) + ";";
+            text = NavigationTimerStatement(direct, timer, chain.number);
             break;
         }
         case 2: {
@@ -283,22 +263,20 @@ ComponentsCase RandomComponents::SetSystem() {
             const std::uint32_t value = direct ? Pick(0, 65535) : Pick(0, 15);
             keys += "specificCommand = 3; " + Key("GPRM", reg) + Key("modeTimer", counter) +
                     Key("initialValue", value);
-            text = std::string(counter ? "counter " : "register ") + RegisterName(reg) + " = " +
-                   (direct ? std::to_string(value) : RegisterName(value)) + ";";
+            text = RegisterModeStatement(counter, reg, direct, value);
             break;
         }
         default: {
             const std::uint32_t value = direct ? Pick(1, 63) : Pick(1, 15);
             keys += "specificCommand = 6; " + Key(direct ? "SetSysHL_BTNN" : "GPRM", value);
-            text = direct ? "button = " + std::to_string(value) + "k;"
-                          : "button = " + RegisterName(value) + ";";
+            text = HighlightButtonStatement(direct, value);
             break;
         }
     }
     switch (Pick(0, 2)) {
         case 0: {
             const std::string condition = CompareRegisters(keys);
-            return {keys, If(condition, text)};
+            return {keys, IfStatement(condition, text)};
         }
         case 1: {
             // SetNVTMR's chain is named by subDestination, which a link leaves alone.
@@ -333,13 +311,14 @@ ComponentsCase RandomComponents::SetCompareLink(std::uint32_t commandType) {
             operand = RegisterName(RegisterOperand(system, other));
         }
         const std::string link = MakeLink(true, "linkType", keys);
-        return {keys, set + " " + If(Condition(compareOp, RegisterName(reg), operand), link)};
+        return {keys,
+                set + " " + IfStatement(Condition(compareOp, RegisterName(reg), operand), link)};
     }
     // A direct set's value takes the room of an immediate compare operand.
     const std::string condition = direct ? CompareRegisters(keys) : CompareWithValue(keys);
     const std::string link = MakeLink(true, "linkType", keys);
-    if (commandType == 7) return {keys, If(condition, set + " " + link)};
-    return {keys, If(condition, set) + " " + link};
+    if (commandType == 7) return {keys, IfStatement(condition, set + " " + link)};
+    return {keys, IfStatement(condition, set) + " " + link};
 }
 
 }  // namespace lumora::test

@@ -13,10 +13,9 @@ namespace lumora {
 namespace {
 
 using test::kEnglish;
+using test::kFrench;
 using test::Script;
 using test::ThrownText;
-
-constexpr uint16_t kFrench = 0x6672;
 
 TEST(ReferenceNumbering, TitlesAreNumberedSetBySet) {
     Script script(test::kTwoTitleSets);

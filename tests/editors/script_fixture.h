@@ -9,6 +9,9 @@ namespace lumora::test {
 /// "en" as a 16-bit language code.
 inline constexpr uint16_t kEnglish = 0x656E;
 
+/// "fr" as a 16-bit language code.
+inline constexpr uint16_t kFrench = 0x6672;
+
 /// vts1 holds tt1..tt3 and title pointers srp1..srp3 (pgc3..pgc5); its menu unit holds srp4
 /// (pgc6). vts2 holds tt4, tt5 and srp5 (pgc7). The video manager's unit holds srp10 (pgc2),
 /// the audio manager's srp11 and srp12 (both pgc8); pgc1 is the first-play chain.
