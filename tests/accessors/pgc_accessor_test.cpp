@@ -5,6 +5,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "accessors/accessor_support.h"
@@ -215,6 +216,18 @@ TEST_F(PGCAccessorTest, StreamControl) {
     ExpectOutOfRange([&] { pgc.SetAudioStreamControl(8, true, 1); });
     ExpectOutOfRange([&] { pgc.SetAudioStreamControl(-1, true, 1); });
     ExpectOutOfRange([&] { pgc.SetSubpictureStreamControl(32, true, 1, 1, 1, 1); });
+}
+
+TEST_F(PGCAccessorTest, TableEntryThatIsNotAnElementIsRefused) {
+    // A script may hold a plain value where a table entry belongs: refused, never followed.
+    for (const char* name : {"PGC_AST_CTLT", "PGC_SPST_CTLT", "PGC_PLT"}) {
+        Element()->Remove(name);
+        AVTreeArray* table = Element()->AddArray(name);
+        for (int i = 0; i < 32; ++i) table->AppendInt(i);
+    }
+    EXPECT_THROW(pgc.SetAudioStreamControl(2, true, 1), std::bad_cast);
+    EXPECT_THROW(pgc.SetSubpictureStreamControl(2, true, 1, 1, 1, 1), std::bad_cast);
+    EXPECT_THROW(pgc.SetPaletteEntry(2, 1, 1, 1), std::bad_cast);
 }
 
 TEST_F(PGCAccessorTest, Palette) {
