@@ -333,6 +333,13 @@ TEST_F(PGCAccessorTest, EntryPointsAtTime) {
     EXPECT_EQ(order, (std::vector<std::string>{"bpEarly", "bp1", "bpMid", "bpLate", "bpSame"}));
 }
 
+TEST_F(PGCAccessorTest, EntryPointAtTimeRefusesAnEntryThatIsNotAnElement) {
+    CBPArrayAccessor entries = pgc.GetEntryPointArray(0);
+    Element()->Get("entryPoint")->AsArray()->AppendInt(7);
+    EXPECT_THROW(entries.AddEntryPointAtTime("bpLate", 5.0), std::bad_cast);
+    EXPECT_EQ(Element()->Get("entryPoint")->AsArray()->Count(), 2u);
+}
+
 TEST_F(PGCAccessorTest, EntryPointKeys) {
     CBPArrayAccessor entry = pgc.GetEntryPointArray(0);
     entry.SetBPointType("PTTENTRY");
