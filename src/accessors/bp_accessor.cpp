@@ -37,6 +37,7 @@ void CBPArrayAccessor::AddEntryPointAtTime(std::string_view id, double time) {
     int before = GetCount();
     for (int index = 0; index < GetCount(); ++index) {
         const AVTree* entry = mArray->GetChild(static_cast<size_t>(index))->AsTree();
+        if (entry == nullptr) throw AVTreeBadCast("Bad dynamic_cast!");
         if (entry->Get(kTimeKey)->GetDouble() > time) {
             before = index;
             break;

@@ -53,8 +53,11 @@ AVTreeArray* GetOrAddFilledArray(AVTree* element, const char* name, int count, F
     return array;
 }
 
+/// The table entry at the index; the tree's bad cast when the script holds a plain value there.
 AVTree* EntryAt(AVTreeArray* array, int32_t index) {
-    return array->GetChild(static_cast<size_t>(index))->AsTree();
+    AVTree* entry = array->GetChild(static_cast<size_t>(index))->AsTree();
+    if (entry == nullptr) throw AVTreeBadCast("Bad dynamic_cast!");
+    return entry;
 }
 
 void RemoveIfPresent(AVTree* tree, const char* name) {

@@ -15,6 +15,8 @@ namespace lumora {
 namespace {
 
 constexpr const char* kSetDomain = "CPGCArrayAccessor::SetDomain";
+// The most angles a title of a disc can have.
+constexpr uint32_t kMaximumAngles = 9;
 
 /// The "domain" text of a code, or null for a code that leaves "domain" as it is.
 const char* DomainTextOf(int32_t code) {
@@ -255,12 +257,24 @@ bool CPGCArrayAccessor::SynchronizeTracks() {
     const struct {
         int32_t type;
         uint32_t wanted;
+        uint32_t most;
+        const char* what;
     } wanted[] = {
-        {kTrackVideo, videoCount},
-        {kTrackAudio, AudioSPUAttributeEditor(attributes.GetAudio()).GetStreamCount()},
-        {kTrackSubpicture, AudioSPUAttributeEditor(attributes.GetSubpicture()).GetStreamCount()},
-        {kTrackHilite, 1},
+        {kTrackVideo, videoCount, kMaximumAngles, "angle count "},
+        {kTrackAudio, AudioSPUAttributeEditor(attributes.GetAudio()).GetStreamCount(),
+         kMaximumASTIndex + 1, "audio stream count "},
+        {kTrackSubpicture, AudioSPUAttributeEditor(attributes.GetSubpicture()).GetStreamCount(),
+         kMaximumSPSTIndex + 1, "subpicture stream count "},
+        {kTrackHilite, 1, 1, "highlight count "},
     };
+    // The counts come from the script: one no disc can hold is refused before any track is made.
+    for (const auto& kind : wanted) {
+        if (kind.wanted > kind.most) {
+            ThrowArgumentOutOfRange("CPGCArrayAccessor::SynchronizeTracks",
+                                    kind.what + std::to_string(kind.wanted),
+                                    "0.." + std::to_string(kind.most));
+        }
+    }
 
     bool changed = false;
     for (const auto& kind : wanted) {

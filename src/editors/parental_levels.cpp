@@ -127,10 +127,10 @@ void VMGOverviewEditor::SetParentalCountry(uint32_t index, uint16_t countryCode)
 
 uint16_t VMGOverviewEditor::GetParentalCountryCode(uint32_t index) const {
     const std::string text = GetParentalCountry(index);
+    // A missing second letter counts as 0, so one letter stays in the high byte.
     uint32_t code = 0;
-    for (size_t i = 0; i < 2 && i < text.size(); ++i) {
-        code = code * 256u + static_cast<unsigned char>(text[i]);
-    }
+    if (!text.empty()) code = static_cast<uint32_t>(static_cast<unsigned char>(text[0])) << 8u;
+    if (text.size() > 1) code |= static_cast<unsigned char>(text[1]);
     return static_cast<uint16_t>(code);
 }
 

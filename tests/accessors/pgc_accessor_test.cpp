@@ -5,6 +5,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "accessors/accessor_support.h"
@@ -217,6 +218,18 @@ TEST_F(PGCAccessorTest, StreamControl) {
     ExpectOutOfRange([&] { pgc.SetSubpictureStreamControl(32, true, 1, 1, 1, 1); });
 }
 
+TEST_F(PGCAccessorTest, TableEntryThatIsNotAnElementIsRefused) {
+    // A script may hold a plain value where a table entry belongs: refused, never followed.
+    for (const char* name : {"PGC_AST_CTLT", "PGC_SPST_CTLT", "PGC_PLT"}) {
+        Element()->Remove(name);
+        AVTreeArray* table = Element()->AddArray(name);
+        for (int i = 0; i < 32; ++i) table->AppendInt(i);
+    }
+    EXPECT_THROW(pgc.SetAudioStreamControl(2, true, 1), std::bad_cast);
+    EXPECT_THROW(pgc.SetSubpictureStreamControl(2, true, 1, 1, 1, 1), std::bad_cast);
+    EXPECT_THROW(pgc.SetPaletteEntry(2, 1, 1, 1), std::bad_cast);
+}
+
 TEST_F(PGCAccessorTest, Palette) {
     Element()->Remove("PGC_PLT");
     pgc.SetPaletteEntry(2, 100, 110, 120);
@@ -318,6 +331,13 @@ TEST_F(PGCAccessorTest, EntryPointsAtTime) {
         order.push_back(pgc.GetEntryPointArray(index).GetName());
     }
     EXPECT_EQ(order, (std::vector<std::string>{"bpEarly", "bp1", "bpMid", "bpLate", "bpSame"}));
+}
+
+TEST_F(PGCAccessorTest, EntryPointAtTimeRefusesAnEntryThatIsNotAnElement) {
+    CBPArrayAccessor entries = pgc.GetEntryPointArray(0);
+    Element()->Get("entryPoint")->AsArray()->AppendInt(7);
+    EXPECT_THROW(entries.AddEntryPointAtTime("bpLate", 5.0), std::bad_cast);
+    EXPECT_EQ(Element()->Get("entryPoint")->AsArray()->Count(), 2u);
 }
 
 TEST_F(PGCAccessorTest, EntryPointKeys) {

@@ -250,6 +250,44 @@ TEST_F(DomainFixture, TracksFollowTheTitleAttributes) {
     EXPECT_FALSE(pgc.SynchronizeTracks());
 }
 
+TEST_F(DomainFixture, CountsBeyondADiscAreRefusedBeforeAnyTrackIsMade) {
+    // A script can declare any count; one no disc can hold must not become that many tracks.
+    const struct {
+        const char* what;
+        uint32_t angles;
+        uint32_t audio;
+        uint32_t subpicture;
+    } cases[] = {
+        {"angles", 1000, 1, 0},
+        {"audio streams", 1, 1000, 0},
+        {"subpicture streams", 1, 1, 1000},
+    };
+    for (const auto& c : cases) {
+        SetTitleStreams(1, 0);
+        CPGCArrayAccessor pgc = script.AddPGC();
+        pgc.SetDomain(kDomainTitle, true, 1, 1, 0, 0, true);
+        const int32_t tracksBefore = pgc.GetTrackCount();
+        script.GetVTSAt(0).GetTitleAt(0).GetCurrent()->SetInt("AGL_Ns",
+                                                              static_cast<int32_t>(c.angles));
+        StreamAttributesEditor attributes = script.GetVTSAt(0).GetTitleStreamAttributes();
+        AudioSPUAttributeEditor(attributes.GetAudio())
+            .AsTree()
+            ->SetInt("streamCount", static_cast<int32_t>(c.audio));
+        AudioSPUAttributeEditor(attributes.GetSubpicture())
+            .AsTree()
+            ->SetInt("streamCount", static_cast<int32_t>(c.subpicture));
+        try {
+            pgc.SynchronizeTracks();
+            ADD_FAILURE() << c.what;
+        } catch (const BR_X& error) {
+            EXPECT_EQ(error.GetDomain(), kDomainDVD) << c.what;
+            EXPECT_EQ(error.GetCode(), kAccessorArgumentOutOfRange) << c.what;
+        }
+        EXPECT_EQ(pgc.GetTrackCount(), tracksBefore) << c.what;
+        script.GetVTSAt(0).GetTitleAt(0).GetCurrent()->SetInt("AGL_Ns", 1);
+    }
+}
+
 TEST_F(DomainFixture, SubpictureTracksSharingANumberCountAsOne) {
     SetTitleStreams(0, 1);
     CPGCArrayAccessor pgc = script.AddPGC();

@@ -104,6 +104,9 @@ TEST(OverviewCountries, CodesReadBackFromTheirTwoLetters) {
     EXPECT_EQ(overview.GetParentalCountryCode(0), 21843);
     EXPECT_EQ(overview.GetParentalCountryCode(1), 0x4652);
     EXPECT_EQ(overview.GetParentalCountryCode(5), 0);
+    // A one-letter text reads as its letter in the high byte, as the script accessor reads it.
+    overview.SetParentalCountry(2, std::string("U"));
+    EXPECT_EQ(overview.GetParentalCountryCode(2), 0x5500);
 }
 
 // Menu 1 of the English unit plays pgc1 and pgc2 (one parental block, levels 0x03 and 0x30)
