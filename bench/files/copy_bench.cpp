@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "files/paths/file_copy_status.h"
-#include "files/paths/file_spec.h"
+#include "files/paths/file_location.h"
 #include "files/paths/file_utilities.h"
 
 namespace lumora {

@@ -8,7 +8,7 @@
 
 #include "editors/domain_code.h"
 #include "editors/element_editors.h"
-#include "files/paths/file_spec.h"
+#include "files/paths/file_location.h"
 #include "files/references/file_ref.h"
 #include "tree/accessor.h"
 #include "tree/multi_node.h"

@@ -9,7 +9,7 @@
 
 #include "editors/editor_arrays.h"
 #include "editors/element_editors.h"
-#include "files/paths/file_spec.h"
+#include "files/paths/file_location.h"
 #include "tree/node_cache.h"
 
 namespace lumora {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "files/paths/file_spec.h"
+#include "files/paths/file_location.h"
 #include "schema/generated/image_entries_bases.h"
 #include "schema/generated/image_script_bases.h"
 #include "tree/editor_containers.h"

@@ -1,5 +1,5 @@
 // Copies of a stream: the proxy descriptor kept for it elsewhere, and clones under a new name.
-#include "files/paths/file_spec.h"
+#include "files/paths/file_location.h"
 #include "runtime/debug_output.h"
 #include "runtime/errors.h"
 #include "sessions/base_stream.h"

@@ -1,5 +1,5 @@
 // What a stream knows of its raw file: its date, whether it changed, what opening it costs.
-#include "files/paths/file_spec.h"
+#include "files/paths/file_location.h"
 #include "runtime/errors.h"
 #include "sessions/base_stream.h"
 #include "sessions/session_codes.h"

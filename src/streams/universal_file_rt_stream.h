@@ -5,7 +5,7 @@
 
 #include "files/model/dir_entry_handle.h"
 #include "files/model/file_channel_handle.h"
-#include "files/paths/file_spec.h"
+#include "files/paths/file_location.h"
 #include "streams/sse_file_rt_stream.h"
 
 namespace lumora {

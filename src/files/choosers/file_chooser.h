@@ -7,7 +7,7 @@
 
 #include "files/choosers/file_filter.h"
 #include "files/choosers/file_flavor.h"
-#include "files/paths/file_spec.h"
+#include "files/paths/file_location.h"
 
 namespace lumora {
 

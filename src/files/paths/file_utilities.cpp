@@ -11,7 +11,7 @@
 #include "files/model/mofs_codes.h"
 #include "files/paths/file_channel.h"
 #include "files/paths/file_copy_status.h"
-#include "files/paths/file_spec.h"
+#include "files/paths/file_location.h"
 #include "files/paths/path_strings.h"
 #include "runtime/debug_output.h"
 #include "runtime/errors.h"

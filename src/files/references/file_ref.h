@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "files/choosers/file_filter.h"
-#include "files/paths/file_spec.h"
+#include "files/paths/file_location.h"
 #include "files/references/file_reference_schema.h"
 
 namespace lumora {

@@ -1,6 +1,6 @@
 #include "sessions/audio/audio_stream_classes.h"
 
-#include "files/paths/file_spec.h"
+#include "files/paths/file_location.h"
 #include "sessions/audio_parsers/ac3_stream.h"
 #include "sessions/audio_parsers/dts_stream.h"
 #include "sessions/audio_parsers/mpeg_audio_stream.h"

@@ -1,7 +1,7 @@
 #include "sessions/menu/menu_unit_stream.h"
 
 
-#include "files/paths/file_spec.h"
+#include "files/paths/file_location.h"
 #include "files/paths/file_copy_status.h"
 #include "files/paths/file_utilities.h"
 #include "runtime/errors.h"

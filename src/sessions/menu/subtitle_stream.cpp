@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "files/paths/file_spec.h"
+#include "files/paths/file_location.h"
 #include "files/paths/file_copy_status.h"
 #include "files/references/file_ref.h"
 #include "files/paths/file_utilities.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "files/paths/file_spec.h"
+#include "files/paths/file_location.h"
 #include "sessions/checked_auto_ptr.h"
 #include "sessions/session_handle.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "files/paths/file_spec.h"
+#include "files/paths/file_location.h"
 #include "files/paths/path_strings.h"
 #include "runtime/errors.h"
 #include "sessions/base_session.h"

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "files/paths/file_spec.h"
+#include "files/paths/file_location.h"
 #include "files/references/file_ref.h"
 #include "runtime/errors.h"
 #include "sessions/session_codes.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "files/paths/file_copy_status.h"
-#include "files/paths/file_spec.h"
+#include "files/paths/file_location.h"
 #include "runtime/errors.h"
 #include "temp_folder.h"
 

@@ -7,7 +7,7 @@
 
 #include "files/model/fs_types.h"
 #include "files/paths/file_channel.h"
-#include "files/paths/file_spec.h"
+#include "files/paths/file_location.h"
 #include "files/segmented/segment_names.h"
 #include "files/segmented/segmented_file_layer.h"
 #include "temp_folder.h"

@@ -16,7 +16,7 @@
 
 #include "../../udf/process_output.h"
 #include "editors/lm_editor.h"
-#include "files/paths/file_spec.h"
+#include "files/paths/file_location.h"
 #include "sessions/session_handle.h"
 #include "sessions/stream_handle.h"
 #include "sessions/video/video_stream_classes.h"

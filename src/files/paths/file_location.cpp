@@ -1,4 +1,4 @@
-#include "files/paths/file_spec.h"
+#include "files/paths/file_location.h"
 
 #include <memory>
 

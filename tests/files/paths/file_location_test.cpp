@@ -1,4 +1,4 @@
-#include "files/paths/file_spec.h"
+#include "files/paths/file_location.h"
 
 #include <gtest/gtest.h>
 #include <sys/statvfs.h>
