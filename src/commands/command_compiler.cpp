@@ -223,7 +223,7 @@ void CCommandCompiler::MakeSet() {
     CSet& set = Made(Set(CheckedOperand("set operator", c.GetSpecificCommand(), 0, kMaxSetOperator),
                          c.GetDirectSet()),
                      "set ");
-    set.SetDestinationRegister(c.GetSetArgOne());
+    set.SetDestinationRegister(CheckedRegister("destination register", c.GetSetArgOne(), false));
     SetSource(set);
     CompareWithValueOrRegister(set);
 }
@@ -250,19 +250,22 @@ void CCommandCompiler::MakeSetSystem() {
         }
         case kSetGPRMMDCode:
             instruction =
-                SetGPRMMD(c.GetGPRM(), c.GetModeTimer(),
+                SetGPRMMD(CheckedRegister("register", c.GetGPRM(), false), c.GetModeTimer(),
                           CheckedOperand("value", c.GetInitialValue(), 0, kMaxImmediate), direct);
             break;
         case kSetAMXMDCode:
             instruction =
                 direct ? SetAMXMD(c.GetACH2_mix_ACH1(), c.GetACH3_mix_ACH1(), c.GetACH4_mix_ACH1(),
                                   c.GetACH2_mix_ACH0(), c.GetACH3_mix_ACH0(), c.GetACH4_mix_ACH0())
-                       : SetAMXMD_Register(c.GetGPRM());
+                       : SetAMXMD_Register(CheckedRegister("register", c.GetGPRM(), false));
             break;
         case kSetHL_BTNNCode: {
             std::uint32_t value = direct ? c.GetSetSysHL_BTNN() : c.GetGPRM();
             if (value == 0) value = c.GetHighlightButton();
-            if (direct) CheckedOperand("button", value, 0, kMaxButton);
+            if (direct)
+                CheckedOperand("button", value, 0, kMaxButton);
+            else
+                CheckedRegister("register", value, false);
             instruction = SetHL_BTNN(value, direct);
             break;
         }
@@ -280,7 +283,8 @@ void CCommandCompiler::MakeSetCompareLink(std::uint32_t commandType) {
     if (commandType == kSetCompareLinkCommand) {
         CSetCompareLink& instruction =
             Made(SetCompareLink(setOperator, direct), "CSetCompareLink ");
-        instruction.SetDestinationAndCompareRegister(c.GetCompArgOne());
+        instruction.SetDestinationAndCompareRegister(
+            CheckedRegisterByte("compare register", c.GetCompArgOne()));
         SetSource(instruction);
         CompareWithValueOrRegister(instruction);
         return;
@@ -290,7 +294,8 @@ void CCommandCompiler::MakeSetCompareLink(std::uint32_t commandType) {
                                                       "CCompareAndSetLinkSIns "))
                             : static_cast<CSet&>(Made(CompareSetAndLinkSIns(setOperator, direct),
                                                       "CCompareSetAndLinkSIns "));
-    instruction.SetDestinationRegister(c.GetSetArgOne());
+    instruction.SetDestinationRegister(
+        CheckedRegister("destination register", c.GetSetArgOne(), false));
     SetSource(instruction);
     CompareWithValueOrRegister(instruction);
 }
@@ -307,12 +312,14 @@ void CCommandCompiler::CompareWithValueOrRegister(CInstruction& instruction) {
     const bool direct = c.GetDirectCompare();
     instruction.SetCompare(
         CheckedOperand("compare operator", c.GetComparisonType(), 0, kMaxCompareOperator), direct);
-    instruction.SetCompareRegister(c.GetCompArgOne());
+    instruction.SetCompareRegister(CheckedRegisterByte("compare register", c.GetCompArgOne()));
     if (direct)
         instruction.SetCompareArgumentValue(static_cast<std::uint16_t>(
             CheckedOperand("compare value", c.GetCompArgTwo(), 0, kMaxImmediate)));
     else
-        instruction.SetCompareArgumentRegister(c.GetIsCompArgSPRM(), c.GetCompArgTwo());
+        instruction.SetCompareArgumentRegister(
+            c.GetIsCompArgSPRM(),
+            CheckedRegister("compare register", c.GetCompArgTwo(), c.GetIsCompArgSPRM()));
 }
 
 // Jumps and set-system commands compare two registers; an asked-for immediate comparison is
@@ -323,8 +330,10 @@ void CCommandCompiler::CompareRegisters(CInstruction& instruction) {
     instruction.SetCompare(
         CheckedOperand("compare operator", c.GetComparisonType(), 0, kMaxCompareOperator),
         c.GetDirectCompare());
-    instruction.SetCompareRegister(c.GetCompArgOne());
-    instruction.SetCompareArgumentRegister(c.GetIsCompArgSPRM(), c.GetCompArgTwo());
+    instruction.SetCompareRegister(CheckedRegisterByte("compare register", c.GetCompArgOne()));
+    instruction.SetCompareArgumentRegister(
+        c.GetIsCompArgSPRM(),
+        CheckedRegister("compare register", c.GetCompArgTwo(), c.GetIsCompArgSPRM()));
 }
 
 void CCommandCompiler::SetSource(CInstruction& instruction) {
@@ -333,7 +342,9 @@ void CCommandCompiler::SetSource(CInstruction& instruction) {
         instruction.SetSourceValue(static_cast<std::uint16_t>(
             CheckedOperand("set value", c.GetSetArgTwo(), 0, kMaxImmediate)));
     else
-        instruction.SetSourceRegister(c.GetIsSetArgSPRM(), c.GetSetArgTwo());
+        instruction.SetSourceRegister(
+            c.GetIsSetArgSPRM(),
+            CheckedRegister("source register", c.GetSetArgTwo(), c.GetIsSetArgSPRM()));
 }
 
 }  // namespace lumora

@@ -92,15 +92,19 @@ CLink* CCommandCompiler::BuildLink(std::uint32_t code) {
                 LinkButton());
         }
         case kLinkCode10Code:
-            return LinkCode10(c.GetGPRMDestination(), LinkButton());
+            return LinkCode10(CheckedRegister("register", c.GetGPRMDestination(), false),
+                              LinkButton());
         case kLinkCode11Code:
-            return LinkCode11(c.GetGPRMDestination(), LinkButton());
+            return LinkCode11(CheckedRegister("register", c.GetGPRMDestination(), false),
+                              LinkButton());
         case kLinkCode12Code:
-            return LinkCode12(c.GetGPRMDestination());
+            return LinkCode12(CheckedRegister("register", c.GetGPRMDestination(), false));
         case kLinkCode12WithButtonCode:
-            return LinkCode12WithButton(c.GetGPRMDestination(), LinkButton());
+            return LinkCode12WithButton(CheckedRegister("register", c.GetGPRMDestination(), false),
+                                        LinkButton());
         case kLinkCode15Code:
-            return LinkCode15(c.GetGPRMDestination(), LinkButton());
+            return LinkCode15(CheckedRegister("register", c.GetGPRMDestination(), false),
+                              LinkButton());
         default:
             return nullptr;
     }
