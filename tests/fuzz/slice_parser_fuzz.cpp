@@ -38,8 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const lumora::SliceValues picture = PictureOf(data);
     const int32_t verticalSize = (data[4] & 1) ? 4096 : 576;
     const int32_t expected = data[5] | ((data[6] & 1) << 8);
-    lumora::testing::memory_file_stream raw(
-        std::vector<uint8_t>(data + kPictureBytes, data + size));
+    // The reader stands on the last byte of the start code, its bits used.
+    std::vector<uint8_t> slice{0x01};
+    slice.insert(slice.end(), data + kPictureBytes, data + size);
+    lumora::testing::memory_file_stream raw(std::move(slice));
     lumora::BitReader reader(&raw);
     lumora::SliceResult result;
     lumora::CMPEGSliceParser(reader, picture, verticalSize).slice(result, expected);
