@@ -206,7 +206,7 @@ void CCommandCompiler::MakeJump() {
                                             : static_cast<std::uint32_t>(CLumoraAccessor::FindPG(
                                                   CLumoraAccessor(mRoot.AsTree()), destination));
             jump = JumpCode10(CheckedOperand("title group", group, 1, kMaxTitleGroup),
-                              c.GetDestinationTrack());
+                              CheckedOperand("track", c.GetDestinationTrack(), 0, kMaxJumpTrack));
             break;
         }
         case kJumpCode11Code:

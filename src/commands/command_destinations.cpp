@@ -41,13 +41,16 @@ CLink* CCommandCompiler::BuildLink(std::uint32_t code) {
         case kLinkTKNCode:
             if (mAudio == nullptr)
                 throw CCmndInfoException("LinkTKN is only allowed in DVD Audio PGCs.");
-            return LinkTKN(c.GetDestinationTrack(), LinkButton());
+            return LinkTKN(CheckedOperand("track", c.GetDestinationTrack(), 0, kMaxProgramOrCell),
+                           LinkButton());
         case kLinkDLISTNCode: {
             if (mAudio == nullptr)
                 throw CCmndInfoException("LinkDLISTN is only allowed in DVD Audio PGCs.");
             const std::int32_t list = mAudio->FindDisplayListNumber(destination);
             if (list < 0) throw CCmndInfoException("Failed to find DLIST " + destination);
-            return LinkDLISTN(static_cast<std::uint32_t>(list), LinkButton());
+            return LinkDLISTN(CheckedOperand("display list", static_cast<std::uint32_t>(list), 0,
+                                             kMaxProgramOrCell),
+                              LinkButton());
         }
         case kLinkPGCNCode:
             return LinkPGCN(CheckedOperand("program chain number",

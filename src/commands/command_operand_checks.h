@@ -45,5 +45,6 @@ inline constexpr std::uint32_t kMaxSetOperator = 15;
 inline constexpr std::uint32_t kMaxCompareOperator = 7;
 inline constexpr std::uint32_t kMaxImmediate = 65535;
 inline constexpr std::uint32_t kMaxTitleGroup = 255;
+inline constexpr std::uint32_t kMaxJumpTrack = 127;
 
 }  // namespace lumora

@@ -360,6 +360,11 @@ TEST(CommandCompiler, AudioButtonCommandsAreNumberedThroughThePlan) {
             destinationTrack = 3;)",
          "30 0A 00 02 00 03 00 00"},
         {"commandType = 3; specificCommand = 10;", "30 0A 00 01 00 00 00 00"},
+        // Tracks wider than their fields are refused, not cut into another track.
+        {"commandType = 3; specificCommand = 10; destinationTrack = 128;",
+         "Command Builder error : track 128 is outside 0..127."},
+        {"commandType = 2; specificCommand = 2; destinationTrack = 1024;",
+         "Command Builder error : track 1024 is outside 0..1023."},
         {R"(commandType = 3; specificCommand = 10; mainDestination = "pg7";)",
          "Failed to find PG pg7"},
         {"commandType = 3; specificCommand = 9;", "30 09 00 00 00 01 00 00"},
