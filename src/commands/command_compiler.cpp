@@ -233,13 +233,19 @@ void CCommandCompiler::MakeSetSystem() {
     const bool direct = c.GetDirectSet();
     CSetSystem* instruction = nullptr;
     switch (c.GetSpecificCommand()) {
-        case kSetSTNCode:
-            instruction =
-                direct ? SetSTN(c.GetAGLN(), c.GetAGLFlag(), c.GetSPSTN(), c.GetSP_DISP_FLAG(),
-                                c.GetSPFlag(), c.GetASTN(), c.GetAFlag())
-                       : SetSTN_Register(c.GetAGLN(), c.GetAGLFlag(), c.GetSPSTN(), c.GetSPFlag(),
-                                         c.GetASTN(), c.GetAFlag());
+        case kSetSTNCode: {
+            // Angle and audio take four bits, the subpicture six; the register form names
+            // general registers in them.
+            const std::uint32_t angle = CheckedOperand("angle", c.GetAGLN(), 0, 15);
+            const std::uint32_t audio = CheckedOperand("audio stream", c.GetASTN(), 0, 15);
+            const std::uint32_t subpicture =
+                CheckedOperand("subpicture stream", c.GetSPSTN(), 0, direct ? 63 : 15);
+            instruction = direct ? SetSTN(angle, c.GetAGLFlag(), subpicture, c.GetSP_DISP_FLAG(),
+                                          c.GetSPFlag(), audio, c.GetAFlag())
+                                 : SetSTN_Register(angle, c.GetAGLFlag(), subpicture, c.GetSPFlag(),
+                                                   audio, c.GetAFlag());
             break;
+        }
         case kSetNVTMRCode: {
             const std::uint32_t chain =
                 CheckedOperand("program chain number", PGCNumberInThisDomain(c.GetSubDestination()),

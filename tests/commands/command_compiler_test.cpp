@@ -297,6 +297,12 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"a link through a register past the general registers", "pgc3",
              "commandType = 2; specificCommand = 10; GPRMDestination = 300;",
              "Command Builder error : register 300 is outside 0..15."},
+        Case{"SetSTN with a subpicture stream wider than its field", "pgc3",
+             "commandType = 5; specificCommand = 1; directSet = 1; SPSTN = 64; SPFlag = 1;",
+             "Command Builder error : subpicture stream 64 is outside 0..63."},
+        Case{"SetSTN from a register past the general registers", "pgc3",
+             "commandType = 5; specificCommand = 1; ASTN = 16; AFlag = 1;",
+             "Command Builder error : audio stream 16 is outside 0..15."},
         Case{"an unknown program chain passes the tree's error through", "pgc3",
              R"(commandType = 3; specificCommand = 2; mainDestination = "pgc99";)",
              "Named item (pgc99) not found in container"}));
