@@ -7,7 +7,7 @@ seconds=${1:-15}
 build=${LUMORA_FUZZ_BUILD_DIR:-build/fuzz}
 CC=clang-16 CXX=clang++-16 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DLUMORA_FUZZ=ON -DLUMORA_TESTS=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target audio_parsers_fuzz
+cmake --build "$build" -j "$(nproc)" --target audio_parsers_fuzz slice_parser_fuzz
 
 corpus=$(mktemp -d)
 trap 'rm -rf "$corpus"' EXIT
@@ -23,3 +23,16 @@ dd if="$corpus/stereo.ac3" of="$corpus/swapped.ac3" conv=swab status=none
 
 "$build/tests/fuzz/audio_parsers_fuzz" -max_total_time="$seconds" -max_len=40000 \
   -print_final_stats=1 "$corpus"
+
+# The slice parser takes picture values from the first bytes and the slice after them; whole
+# MPEG-1 and MPEG-2 streams start it off.
+slices=$(mktemp -d)
+trap 'rm -rf "$corpus" "$slices"' EXIT
+make_video() {
+  ffmpeg -v error -y -f lavfi -i "testsrc=size=176x144:rate=25:duration=0.2" -g 4 -bf 2 "$@"
+}
+make_video -c:v mpeg2video -intra_vlc 1 "$slices/a.m2v"
+make_video -c:v mpeg1video "$slices/b.m1v"
+make_video -c:v mpeg2video -flags +ildct+ilme -pix_fmt yuv422p "$slices/c.m2v"
+"$build/tests/fuzz/slice_parser_fuzz" -max_total_time="$seconds" -max_len=4096 \
+  -print_final_stats=1 "$slices"

@@ -206,7 +206,7 @@ void CCommandCompiler::MakeJump() {
                                             : static_cast<std::uint32_t>(CLumoraAccessor::FindPG(
                                                   CLumoraAccessor(mRoot.AsTree()), destination));
             jump = JumpCode10(CheckedOperand("title group", group, 1, kMaxTitleGroup),
-                              c.GetDestinationTrack());
+                              CheckedOperand("track", c.GetDestinationTrack(), 0, kMaxJumpTrack));
             break;
         }
         case kJumpCode11Code:
@@ -223,7 +223,7 @@ void CCommandCompiler::MakeSet() {
     CSet& set = Made(Set(CheckedOperand("set operator", c.GetSpecificCommand(), 0, kMaxSetOperator),
                          c.GetDirectSet()),
                      "set ");
-    set.SetDestinationRegister(c.GetSetArgOne());
+    set.SetDestinationRegister(CheckedRegister("destination register", c.GetSetArgOne(), false));
     SetSource(set);
     CompareWithValueOrRegister(set);
 }
@@ -233,13 +233,19 @@ void CCommandCompiler::MakeSetSystem() {
     const bool direct = c.GetDirectSet();
     CSetSystem* instruction = nullptr;
     switch (c.GetSpecificCommand()) {
-        case kSetSTNCode:
-            instruction =
-                direct ? SetSTN(c.GetAGLN(), c.GetAGLFlag(), c.GetSPSTN(), c.GetSP_DISP_FLAG(),
-                                c.GetSPFlag(), c.GetASTN(), c.GetAFlag())
-                       : SetSTN_Register(c.GetAGLN(), c.GetAGLFlag(), c.GetSPSTN(), c.GetSPFlag(),
-                                         c.GetASTN(), c.GetAFlag());
+        case kSetSTNCode: {
+            // Angle and audio take four bits, the subpicture six; the register form names
+            // general registers in them.
+            const std::uint32_t angle = CheckedOperand("angle", c.GetAGLN(), 0, 15);
+            const std::uint32_t audio = CheckedOperand("audio stream", c.GetASTN(), 0, 15);
+            const std::uint32_t subpicture =
+                CheckedOperand("subpicture stream", c.GetSPSTN(), 0, direct ? 63 : 15);
+            instruction = direct ? SetSTN(angle, c.GetAGLFlag(), subpicture, c.GetSP_DISP_FLAG(),
+                                          c.GetSPFlag(), audio, c.GetAFlag())
+                                 : SetSTN_Register(angle, c.GetAGLFlag(), subpicture, c.GetSPFlag(),
+                                                   audio, c.GetAFlag());
             break;
+        }
         case kSetNVTMRCode: {
             const std::uint32_t chain =
                 CheckedOperand("program chain number", PGCNumberInThisDomain(c.GetSubDestination()),
@@ -250,19 +256,22 @@ void CCommandCompiler::MakeSetSystem() {
         }
         case kSetGPRMMDCode:
             instruction =
-                SetGPRMMD(c.GetGPRM(), c.GetModeTimer(),
+                SetGPRMMD(CheckedRegister("register", c.GetGPRM(), false), c.GetModeTimer(),
                           CheckedOperand("value", c.GetInitialValue(), 0, kMaxImmediate), direct);
             break;
         case kSetAMXMDCode:
             instruction =
                 direct ? SetAMXMD(c.GetACH2_mix_ACH1(), c.GetACH3_mix_ACH1(), c.GetACH4_mix_ACH1(),
                                   c.GetACH2_mix_ACH0(), c.GetACH3_mix_ACH0(), c.GetACH4_mix_ACH0())
-                       : SetAMXMD_Register(c.GetGPRM());
+                       : SetAMXMD_Register(CheckedRegister("register", c.GetGPRM(), false));
             break;
         case kSetHL_BTNNCode: {
             std::uint32_t value = direct ? c.GetSetSysHL_BTNN() : c.GetGPRM();
             if (value == 0) value = c.GetHighlightButton();
-            if (direct) CheckedOperand("button", value, 0, kMaxButton);
+            if (direct)
+                CheckedOperand("button", value, 0, kMaxButton);
+            else
+                CheckedRegister("register", value, false);
             instruction = SetHL_BTNN(value, direct);
             break;
         }
@@ -280,7 +289,8 @@ void CCommandCompiler::MakeSetCompareLink(std::uint32_t commandType) {
     if (commandType == kSetCompareLinkCommand) {
         CSetCompareLink& instruction =
             Made(SetCompareLink(setOperator, direct), "CSetCompareLink ");
-        instruction.SetDestinationAndCompareRegister(c.GetCompArgOne());
+        instruction.SetDestinationAndCompareRegister(
+            CheckedRegisterByte("compare register", c.GetCompArgOne()));
         SetSource(instruction);
         CompareWithValueOrRegister(instruction);
         return;
@@ -290,7 +300,8 @@ void CCommandCompiler::MakeSetCompareLink(std::uint32_t commandType) {
                                                       "CCompareAndSetLinkSIns "))
                             : static_cast<CSet&>(Made(CompareSetAndLinkSIns(setOperator, direct),
                                                       "CCompareSetAndLinkSIns "));
-    instruction.SetDestinationRegister(c.GetSetArgOne());
+    instruction.SetDestinationRegister(
+        CheckedRegister("destination register", c.GetSetArgOne(), false));
     SetSource(instruction);
     CompareWithValueOrRegister(instruction);
 }
@@ -307,12 +318,14 @@ void CCommandCompiler::CompareWithValueOrRegister(CInstruction& instruction) {
     const bool direct = c.GetDirectCompare();
     instruction.SetCompare(
         CheckedOperand("compare operator", c.GetComparisonType(), 0, kMaxCompareOperator), direct);
-    instruction.SetCompareRegister(c.GetCompArgOne());
+    instruction.SetCompareRegister(CheckedRegisterByte("compare register", c.GetCompArgOne()));
     if (direct)
         instruction.SetCompareArgumentValue(static_cast<std::uint16_t>(
             CheckedOperand("compare value", c.GetCompArgTwo(), 0, kMaxImmediate)));
     else
-        instruction.SetCompareArgumentRegister(c.GetIsCompArgSPRM(), c.GetCompArgTwo());
+        instruction.SetCompareArgumentRegister(
+            c.GetIsCompArgSPRM(),
+            CheckedRegister("compare register", c.GetCompArgTwo(), c.GetIsCompArgSPRM()));
 }
 
 // Jumps and set-system commands compare two registers; an asked-for immediate comparison is
@@ -323,8 +336,10 @@ void CCommandCompiler::CompareRegisters(CInstruction& instruction) {
     instruction.SetCompare(
         CheckedOperand("compare operator", c.GetComparisonType(), 0, kMaxCompareOperator),
         c.GetDirectCompare());
-    instruction.SetCompareRegister(c.GetCompArgOne());
-    instruction.SetCompareArgumentRegister(c.GetIsCompArgSPRM(), c.GetCompArgTwo());
+    instruction.SetCompareRegister(CheckedRegisterByte("compare register", c.GetCompArgOne()));
+    instruction.SetCompareArgumentRegister(
+        c.GetIsCompArgSPRM(),
+        CheckedRegister("compare register", c.GetCompArgTwo(), c.GetIsCompArgSPRM()));
 }
 
 void CCommandCompiler::SetSource(CInstruction& instruction) {
@@ -333,7 +348,9 @@ void CCommandCompiler::SetSource(CInstruction& instruction) {
         instruction.SetSourceValue(static_cast<std::uint16_t>(
             CheckedOperand("set value", c.GetSetArgTwo(), 0, kMaxImmediate)));
     else
-        instruction.SetSourceRegister(c.GetIsSetArgSPRM(), c.GetSetArgTwo());
+        instruction.SetSourceRegister(
+            c.GetIsSetArgSPRM(),
+            CheckedRegister("source register", c.GetSetArgTwo(), c.GetIsSetArgSPRM()));
 }
 
 }  // namespace lumora

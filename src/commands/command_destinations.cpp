@@ -41,13 +41,16 @@ CLink* CCommandCompiler::BuildLink(std::uint32_t code) {
         case kLinkTKNCode:
             if (mAudio == nullptr)
                 throw CCmndInfoException("LinkTKN is only allowed in DVD Audio PGCs.");
-            return LinkTKN(c.GetDestinationTrack(), LinkButton());
+            return LinkTKN(CheckedOperand("track", c.GetDestinationTrack(), 0, kMaxProgramOrCell),
+                           LinkButton());
         case kLinkDLISTNCode: {
             if (mAudio == nullptr)
                 throw CCmndInfoException("LinkDLISTN is only allowed in DVD Audio PGCs.");
             const std::int32_t list = mAudio->FindDisplayListNumber(destination);
             if (list < 0) throw CCmndInfoException("Failed to find DLIST " + destination);
-            return LinkDLISTN(static_cast<std::uint32_t>(list), LinkButton());
+            return LinkDLISTN(CheckedOperand("display list", static_cast<std::uint32_t>(list), 0,
+                                             kMaxProgramOrCell),
+                              LinkButton());
         }
         case kLinkPGCNCode:
             return LinkPGCN(CheckedOperand("program chain number",
@@ -92,15 +95,19 @@ CLink* CCommandCompiler::BuildLink(std::uint32_t code) {
                 LinkButton());
         }
         case kLinkCode10Code:
-            return LinkCode10(c.GetGPRMDestination(), LinkButton());
+            return LinkCode10(CheckedRegister("register", c.GetGPRMDestination(), false),
+                              LinkButton());
         case kLinkCode11Code:
-            return LinkCode11(c.GetGPRMDestination(), LinkButton());
+            return LinkCode11(CheckedRegister("register", c.GetGPRMDestination(), false),
+                              LinkButton());
         case kLinkCode12Code:
-            return LinkCode12(c.GetGPRMDestination());
+            return LinkCode12(CheckedRegister("register", c.GetGPRMDestination(), false));
         case kLinkCode12WithButtonCode:
-            return LinkCode12WithButton(c.GetGPRMDestination(), LinkButton());
+            return LinkCode12WithButton(CheckedRegister("register", c.GetGPRMDestination(), false),
+                                        LinkButton());
         case kLinkCode15Code:
-            return LinkCode15(c.GetGPRMDestination(), LinkButton());
+            return LinkCode15(CheckedRegister("register", c.GetGPRMDestination(), false),
+                              LinkButton());
         default:
             return nullptr;
     }

@@ -18,6 +18,18 @@ inline std::uint32_t CheckedOperand(const char* what, std::uint64_t value, std::
     return static_cast<std::uint32_t>(value);
 }
 
+/// A register number: general registers 0..15, or system registers 0..23 when system.
+inline std::uint32_t CheckedRegister(const char* what, std::uint64_t value, bool system) {
+    return CheckedOperand(what, value, 0, system ? 23 : 15);
+}
+
+/// A register written as a plain byte: a general register 0..15 or a system register byte
+/// 0x80..0x97; any other byte would be read as another register or none.
+inline std::uint32_t CheckedRegisterByte(const char* what, std::uint64_t value) {
+    if (value >= 0x80 && value <= 0x97) return static_cast<std::uint32_t>(value);
+    return CheckedOperand(what, value, 0, 15);
+}
+
 // The widths of the fields the compiler fills.
 inline constexpr std::uint32_t kMaxPGCNumber = 32767;
 inline constexpr std::uint32_t kMaxPartOfTitle = 1023;
@@ -33,5 +45,6 @@ inline constexpr std::uint32_t kMaxSetOperator = 15;
 inline constexpr std::uint32_t kMaxCompareOperator = 7;
 inline constexpr std::uint32_t kMaxImmediate = 65535;
 inline constexpr std::uint32_t kMaxTitleGroup = 255;
+inline constexpr std::uint32_t kMaxJumpTrack = 127;
 
 }  // namespace lumora

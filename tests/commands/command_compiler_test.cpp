@@ -157,6 +157,10 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Operands, CompilesTo,
     ::testing::Values(
+        Case{"a comparison with a system register byte", "pgc3",
+             "commandType = 1; specificCommand = 1; comparisonType = 2; compArgOne = 136; "
+             "compArgTwo = 4;",
+             "00 21 00 88 00 04 00 00"},
         Case{"go-to with an immediate comparison", "pgc3",
              "commandType = 1; specificCommand = 1; comparisonType = 2; directCompare = 1; "
              "compArgOne = 3; compArgTwo = 500;",
@@ -273,6 +277,32 @@ INSTANTIATE_TEST_SUITE_P(
              R"(commandType = 8; specificCommand = 1; linkType = 4; mainDestination = "pgc4";)",
              "Command Builder error : only a link sub-instruction can follow a command of type 6, "
              "not link code 4."},
+        Case{"a set destination past the general registers", "pgc3",
+             "commandType = 4; specificCommand = 1; directSet = 1; setArgOne = 256; setArgTwo = 5;",
+             "Command Builder error : destination register 256 is outside 0..15."},
+        Case{"a compare register byte that names no register", "pgc3",
+             "commandType = 1; specificCommand = 1; comparisonType = 2; compArgOne = 20; "
+             "compArgTwo = 4;",
+             "Command Builder error : compare register 20 is outside 0..15."},
+        Case{"a system register past the last", "pgc3",
+             "commandType = 1; specificCommand = 1; comparisonType = 2; compArgOne = 1; "
+             "compArgTwo = 24; isCompArgSPRM = 1;",
+             "Command Builder error : compare register 24 is outside 0..23."},
+        Case{"a source register past the general registers", "pgc3",
+             "commandType = 4; specificCommand = 2; setArgOne = 3; setArgTwo = 16;",
+             "Command Builder error : source register 16 is outside 0..15."},
+        Case{"SetGPRMMD of a register past the general registers", "pgc3",
+             "commandType = 5; specificCommand = 3; directSet = 1; GPRM = 20; initialValue = 3;",
+             "Command Builder error : register 20 is outside 0..15."},
+        Case{"a link through a register past the general registers", "pgc3",
+             "commandType = 2; specificCommand = 10; GPRMDestination = 300;",
+             "Command Builder error : register 300 is outside 0..15."},
+        Case{"SetSTN with a subpicture stream wider than its field", "pgc3",
+             "commandType = 5; specificCommand = 1; directSet = 1; SPSTN = 64; SPFlag = 1;",
+             "Command Builder error : subpicture stream 64 is outside 0..63."},
+        Case{"SetSTN from a register past the general registers", "pgc3",
+             "commandType = 5; specificCommand = 1; ASTN = 16; AFlag = 1;",
+             "Command Builder error : audio stream 16 is outside 0..15."},
         Case{"an unknown program chain passes the tree's error through", "pgc3",
              R"(commandType = 3; specificCommand = 2; mainDestination = "pgc99";)",
              "Named item (pgc99) not found in container"}));
@@ -336,6 +366,11 @@ TEST(CommandCompiler, AudioButtonCommandsAreNumberedThroughThePlan) {
             destinationTrack = 3;)",
          "30 0A 00 02 00 03 00 00"},
         {"commandType = 3; specificCommand = 10;", "30 0A 00 01 00 00 00 00"},
+        // Tracks wider than their fields are refused, not cut into another track.
+        {"commandType = 3; specificCommand = 10; destinationTrack = 128;",
+         "Command Builder error : track 128 is outside 0..127."},
+        {"commandType = 2; specificCommand = 2; destinationTrack = 1024;",
+         "Command Builder error : track 1024 is outside 0..1023."},
         {R"(commandType = 3; specificCommand = 10; mainDestination = "pg7";)",
          "Failed to find PG pg7"},
         {"commandType = 3; specificCommand = 9;", "30 09 00 00 00 01 00 00"},

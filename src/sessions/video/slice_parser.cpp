@@ -107,6 +107,11 @@ int32_t CMPEGSliceParser::slice(SliceResult& result, int32_t expected) {
             }
             if (!ReadAddressIncrement(increment)) return finish(false);
         }
+        // An increment that passes the expected count fails here, before its skipped
+        // macroblocks, which may be billions, are counted one by one.
+        if (expected_ > 0 && decoded_ + increment > expected_) {
+            return finish(Fail("CMPEGSliceParser::slice() - more macroblocks than expected\n"));
+        }
         // An increment above 1 passes skipped macroblocks, which carry no bits.
         if (increment == 1 && !DecodeMacroblock()) return finish(false);
         --increment;

@@ -511,6 +511,34 @@ TEST(SliceParser, HoldsTheCountAgainstTheExpectedNumber) {
     EXPECT_EQ(result.status, slice_status::kNothing);
 }
 
+// An increment past the expected count fails where it is read: a run of escapes could pass
+// billions of skipped macroblocks, beyond what the count holds.
+TEST(SliceParser, AnIncrementPastTheExpectedCountFailsAtOnce) {
+    // The last byte of the start code, where the reader stands; quantiser_scale_code and two
+    // extra_information_slice bytes: 24 bits; then 8 escapes in 11 bytes, repeated; then
+    // increment 1 and no macroblock.
+    std::vector<uint8_t> bytes = {0x01, 0x44, 0x02, 0x00};
+    const VlcCode escape = AddressEscapeCode();
+    uint8_t period[11] = {};
+    for (int bit = 0; bit < 88; ++bit) {
+        const int inCode = bit % escape.length;
+        if ((escape.bits >> (escape.length - 1 - inCode)) & 1u) period[bit / 8] |= 0x80 >> bit % 8;
+    }
+    for (int n = 0; n < 4; ++n) bytes.insert(bytes.end(), period, period + sizeof period);
+    bytes.push_back(0x80);
+    memory_file_stream source(std::move(bytes));
+    BitReader reader(&source);
+    SliceValues picture;
+    picture.pictureCodingType = 1;
+    SliceResult result;
+    DiagnosticLines diagnostics;
+    EXPECT_EQ(CMPEGSliceParser(reader, picture, 576).slice(result, 1), -1);
+    EXPECT_EQ(result.status, slice_status::kSyntaxError);
+    EXPECT_EQ(
+        diagnostics.lines,
+        std::vector<std::string>{"CMPEGSliceParser::slice() - more macroblocks than expected\n"});
+}
+
 TEST(SliceParser, ReportsEachSyntaxError) {
     const PictureSpec pFrame{.type = 2, .fCode = 1};
     const Case cases[] = {
