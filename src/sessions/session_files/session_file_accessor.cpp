@@ -103,6 +103,8 @@ DVDSession* CBasicSessionFileAccessor::GetSession() {
 
 int32_t CBasicSessionFileAccessor::OpenStream(int32_t uniqueID, bool line21Field1,
                                               bool line21Field2) {
+    // The held parameter info describes (and may view the parameters of) the stream replaced.
+    paramInfo_.Reset();
     const int32_t result = Record().OpenStream(uniqueID, stream_, ntsc_);
     if (result != 0 || stream_.IsProxy() || !stream_.IsVideo()) return result;
     if (!line21Field1 && !line21Field2) return result;

@@ -273,6 +273,38 @@ TEST_F(SessionFiles, HighlightParameterInfoIsReadAgainOnEveryRequest) {
     EXPECT_EQ(info->highlight.GetButtonCount(), 3u);
 }
 
+TEST_F(SessionFiles, OpeningAnotherStreamDropsTheParameterInfoOfTheFormerOne) {
+    RegisterMenuStreamClasses();
+    const std::string ses = folder_ + "/mixed.ses";
+    int32_t highlightId = 0;
+    int32_t videoId = 0;
+    {
+        DVDSession session;
+        ASSERT_EQ(session.Create(ses), 0);
+        std::vector<DVDStream> list;
+        ASSERT_EQ(session.Import(pal_.m2v, 2, list), 0);
+        ASSERT_EQ(list.size(), 1u);
+        ASSERT_EQ(list.front().Reparse(nullptr, nullptr), 0);
+        videoId = list.front().GetUniqueID();
+        DVDStream highlight;
+        ASSERT_EQ(session.NewStream(eHLIStream, highlight, false), 0);
+        SetHighlightButtons(highlight, 1);
+        highlightId = highlight.GetUniqueID();
+        list.clear();
+        ASSERT_EQ(session.Save(), 0);
+    }
+    SessionScript script;
+    script.AddSessionFile("mixed", ses);
+    CSessionFileAccessor accessor(script.Tree(), "mixed");
+    ASSERT_EQ(accessor.OpenStream(highlightId, false, false), 0);
+    ASSERT_NE(dynamic_cast<CStreamParamHLI*>(accessor.GetParamInfo(0)), nullptr);
+    // The highlight info viewed the former stream's parameters, which went with it.
+    ASSERT_EQ(accessor.OpenStream(videoId, false, false), 0);
+    auto* video = dynamic_cast<CStreamParamVideo*>(accessor.GetParamInfo(0));
+    ASSERT_NE(video, nullptr);
+    EXPECT_EQ(video->H_Size, 720);
+}
+
 // A session file with one highlight stream whose session, once opened through the key, holds a
 // change that closing must save; the file is then replaced by a folder, so the save fails.
 void AddUnsavableSession(const SessionScript& script, const std::string& key,
