@@ -45,10 +45,13 @@ class SessionScriptStream : public ScriptStream {
             landed = accessor_->GetCurrentTime();
             if (probe <= 0.0 && landed > seconds + kSameTime) return code::kEndOfStream;
         }
+        // A step that does not move forward ends the walk: a proxy's frame step is lost on
+        // times too large for it to change.
         double best = landed;
-        while (accessor_->NextEntryPoint() == 0 &&
-               accessor_->GetCurrentTime() <= seconds + kSameTime) {
-            best = accessor_->GetCurrentTime();
+        while (accessor_->NextEntryPoint() == 0) {
+            const double next = accessor_->GetCurrentTime();
+            if (!(next > best) || next > seconds + kSameTime) break;
+            best = next;
         }
         return accessor_->SeekToEntryPoint(best);
     }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "accessors/bp_accessor.h"
@@ -408,6 +409,22 @@ TEST_F(SessionFiles, EntryPointsOfTheSessionsInterfaceAreTheKeyFramesAtOrBefore)
         ASSERT_EQ(opened->SeekToEntryPoint(justBefore), 0);
         EXPECT_NEAR(opened->GetEntryPointTime(), media->keyFrames[1], 1e-3);
     }
+    SetScriptSessions(nullptr);
+}
+
+TEST_F(SessionFiles, EntryPointSearchOnAProxyEndsForTimesNoFrameStepChanges) {
+    RegisterScriptSessions();
+    SessionScript script;
+    AddProxyOnly(script, pal_, "palProxy", folder_ + "/gone-far.ses");
+    OpenedScriptStream opened = OpenScriptStreamOrThrow(script.Tree(), "palProxy", pal_.id);
+    for (const double far : {1e300, std::numeric_limits<double>::infinity()}) {
+        SCOPED_TRACE(far);
+        if (opened->SeekToEntryPoint(far) == 0) {
+            EXPECT_LE(opened->GetEntryPointTime(), far);
+        }
+    }
+    ASSERT_EQ(opened->SeekToEntryPoint(1.03), 0);
+    EXPECT_DOUBLE_EQ(opened->GetEntryPointTime(), 1.0);
     SetScriptSessions(nullptr);
 }
 
