@@ -105,6 +105,7 @@ int32_t CBasicSessionFileAccessor::OpenStream(int32_t uniqueID, bool line21Field
                                               bool line21Field2) {
     // The held parameter info describes (and may view the parameters of) the stream replaced.
     paramInfo_.Reset();
+    Record().SetScript(script_);
     const int32_t result = Record().OpenStream(uniqueID, stream_, ntsc_);
     if (result != 0 || stream_.IsProxy() || !stream_.IsVideo()) return result;
     if (!line21Field1 && !line21Field2) return result;
@@ -142,6 +143,7 @@ bool CBasicSessionFileAccessor::Reopen() {
     const int32_t id = stream_.GetUniqueID();
     paramInfo_.Reset();
     stream_ = DVDStream();
+    record.SetScript(script_);
     const bool reloaded = record.Reload(1);
     if (id > 0) OpenStream(id, false, false);
     if (reloaded) {

@@ -93,7 +93,9 @@ SessionInfo* CSessionFileMgr::AddSession(AVTree* script, const std::string& key)
 SessionInfo* CSessionFileMgr::GetSession(AVTree* script, const std::string& key) {
     SessionInfo* record = FindSession(key);
     if (record == nullptr) record = AddSession(script, key);
-    if (record != nullptr) record->Open();
+    if (record == nullptr) return nullptr;
+    record->SetScript(script);
+    record->Open();
     return record;
 }
 
@@ -129,6 +131,7 @@ void CSessionFileMgr::SaveAll() {
 bool CSessionFileMgr::Refresh(AVTree* script, const std::string& key) {
     bool reloaded = false;
     if (SessionInfo* record = FindSession(key)) {
+        record->SetScript(script);
         reloaded = record->Reload(0);
     } else {
         ResolveSwitchGuard resolving(true);

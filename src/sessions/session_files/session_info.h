@@ -48,6 +48,9 @@ class SessionInfo {
     std::string GetFilePath() const { return file_.FullPath(); }
     const std::string& GetKey() const { return key_; }
     AVTree* GetScript() const { return script_; }
+    /// The script the record's next operations read and write: copies of a script share the
+    /// records, so each user names its own tree, which is alive while it is used.
+    void SetScript(AVTree* script) { script_ = script; }
     uint32_t GetUsage() const { return mFileUsage; }
     void AddUsage() { ++mFileUsage; }
     void DropUsage() { --mFileUsage; }

@@ -127,6 +127,18 @@ TEST_F(SessionFiles, AccessorsShareOneRecordWhichClosesOnlyWhenUnused) {
     EXPECT_FALSE(manager->CloseSession("sf1"));
 }
 
+TEST_F(SessionFiles, ACopyOfTheScriptServesItsStreamsAfterTheOriginalIsGone) {
+    SessionScript script;
+    script.AddSessionFile("sf1", pal_.ses);
+    { CSessionFileAccessor first(script.Tree(), "sf1"); }
+    SessionScript copy{AVTreeNodeRef(script.Tree()->Clone())};
+    script.root = AVTreeNodeRef();
+    EXPECT_TRUE(RefreshSessionFile(copy.Tree(), "sf1"));
+    CSessionFileAccessor accessor(copy.Tree(), "sf1");
+    ASSERT_EQ(accessor.OpenStream(pal_.id, false, false), 0);
+    EXPECT_NE(copy.Editor().GetStreamDescriptionTree("sf1", pal_.id), nullptr);
+}
+
 TEST_F(SessionFiles, OpeningStreamZeroRaisesAndAnUnknownStreamAnswersItsCode) {
     SessionScript script;
     script.AddSessionFile("sf1", ntsc_.ses);
