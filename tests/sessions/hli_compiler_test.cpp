@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <random>
 #include <sstream>
 #include <string>
@@ -69,6 +70,11 @@ TEST(RawBufferStreamBuf, SeeksLandInsideTheDataAndNeverBeforeTheStart) {
     EXPECT_EQ(std::streamoff(buffer.pubseekpos(-5, ios_base::in)), -1);
     EXPECT_EQ(std::streamoff(buffer.pubseekpos(3, ios_base::out)), -1) << "not attached to write";
     EXPECT_EQ(std::streamoff(buffer.pubseekoff(0, ios_base::beg, ios_base::openmode())), -1);
+    // An offset too large to add to the current position lands on the data end.
+    ASSERT_EQ(std::streamoff(buffer.pubseekpos(10, ios_base::in)), 10);
+    EXPECT_EQ(std::streamoff(buffer.pubseekoff(std::numeric_limits<std::streamoff>::max(),
+                                               ios_base::cur, ios_base::in)),
+              64);
 }
 
 TEST(RawBufferStreamBuf, ByteFFIsAValueAndWrittenBytesBecomeReadableInMode3) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <limits>
 
 namespace lumora {
 
@@ -69,7 +70,12 @@ RawBufferStreamBuf::pos_type RawBufferStreamBuf::seekoff(off_type offset,
         position = DataEnd() + offset;
     } else if (direction == std::ios_base::cur) {
         const char* at = (which & std::ios_base::in) != 0 ? gptr() : pptr();
-        position = (at - block_) + offset;
+        const off_type base = at - block_;
+        // An offset that would overflow the sum lands on the data end, as every position past
+        // it does.
+        position = offset > std::numeric_limits<off_type>::max() - base
+                       ? std::numeric_limits<off_type>::max()
+                       : base + offset;
     }
     return seekpos(pos_type(position), which);
 }
