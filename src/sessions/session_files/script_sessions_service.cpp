@@ -50,7 +50,7 @@ class SessionScriptStream : public ScriptStream {
         double best = landed;
         while (accessor_->NextEntryPoint() == 0) {
             const double next = accessor_->GetCurrentTime();
-            if (!(next > best) || next > seconds + kSameTime) break;
+            if (!(next > best) || !(next <= seconds + kSameTime)) break;
             best = next;
         }
         return accessor_->SeekToEntryPoint(best);
