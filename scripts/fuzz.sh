@@ -1,18 +1,31 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer harnesses with clang-16 and runs each for a short while, seeded with
-# streams that ffmpeg makes. Usage: scripts/fuzz.sh [seconds per harness, default 15]
+# streams that ffmpeg makes.
+# Usage: scripts/fuzz.sh [--build-only | --run-only] [seconds per harness, default 15]
+# The harnesses build in LUMORA_FUZZ_BUILD_DIR (default build/fuzz); the test script points it
+# at its own build, whose objects already carry the fuzzer's coverage.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+mode=all
+case "${1:-}" in
+  --build-only | --run-only) mode=${1#--}; shift ;;
+esac
 seconds=${1:-15}
 build=${LUMORA_FUZZ_BUILD_DIR:-build/fuzz}
-CC=clang-16 CXX=clang++-16 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DLUMORA_FUZZ=ON -DLUMORA_TESTS=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target audio_parsers_fuzz slice_parser_fuzz
+harnesses=(audio_parsers_fuzz slice_parser_fuzz)
+if [ "$mode" != run-only ]; then
+  if [ ! -f "$build/CMakeCache.txt" ]; then
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLUMORA_FUZZ=ON \
+      -DLUMORA_TESTS=OFF -DCMAKE_C_COMPILER=clang-16 -DCMAKE_CXX_COMPILER=clang++-16 >/dev/null
+  fi
+  cmake --build "$build" -j "$(nproc)" --target "${harnesses[@]}"
+fi
+[ "$mode" != build-only ] || exit 0
 
 corpus=$(mktemp -d)
 trap 'rm -rf "$corpus"' EXIT
 make_seed() {
-  ffmpeg -v error -y -f lavfi -i "sine=frequency=440:duration=0.3" "$@"
+  ffmpeg -v error -y -f lavfi -i "sine=frequency=440:duration=0.3" -threads 1 "$@"
 }
 make_seed -ac 2 -ar 48000 -c:a ac3 -b:a 192k "$corpus/stereo.ac3"
 make_seed -ac 6 -ar 48000 -c:a ac3 -b:a 448k "$corpus/surround.ac3"
@@ -29,7 +42,7 @@ dd if="$corpus/stereo.ac3" of="$corpus/swapped.ac3" conv=swab status=none
 slices=$(mktemp -d)
 trap 'rm -rf "$corpus" "$slices"' EXIT
 make_video() {
-  ffmpeg -v error -y -f lavfi -i "testsrc=size=176x144:rate=25:duration=0.2" -g 4 -bf 2 "$@"
+  ffmpeg -v error -y -f lavfi -i "testsrc=size=176x144:rate=25:duration=0.2" -threads 1 -g 4 -bf 2 "$@"
 }
 make_video -c:v mpeg2video -intra_vlc 1 "$slices/a.m2v"
 make_video -c:v mpeg1video "$slices/b.m1v"

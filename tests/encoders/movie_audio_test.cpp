@@ -59,7 +59,7 @@ TEST_P(MovieAudio, ConvertsToLpcmEqualToFfmpegsOwnDecode) {
     const MovieCase& c = GetParam();
     TempFolder folder;
     const auto movie = folder / c.file;
-    ASSERT_EQ(RunTool(std::string("ffmpeg -v error -y ") + kInputs + " " + c.make + " '" +
+    ASSERT_EQ(RunTool(std::string("ffmpeg -v error -y ") + kInputs + " " + c.make + " -threads 1 '" +
                       movie.string() + "'"),
               0);
     ASSERT_EQ(RunTool("ffmpeg -v error -y -i '" + movie.string() + "' -vn -ar 48000 -f s16be '" +
@@ -102,7 +102,7 @@ TEST(MovieAudioFaults, FilesWithoutUsableSoundGiveCodesAndNoOutput) {
     TempFolder folder;
     ASSERT_EQ(
         RunTool(
-            "ffmpeg -v error -y -f lavfi -i testsrc=size=64x48:rate=10:duration=1 -c:v mpeg4 '" +
+            "ffmpeg -v error -y -f lavfi -i testsrc=size=64x48:rate=10:duration=1 -c:v mpeg4 -threads 1 '" +
             (folder / "silent.mov").string() + "'"),
         0);
     ASSERT_EQ(RunTool("ffmpeg -v error -y -f lavfi -i "
