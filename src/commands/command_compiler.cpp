@@ -220,7 +220,8 @@ void CCommandCompiler::MakeJump() {
 
 void CCommandCompiler::MakeSet() {
     const Components& c = mComponents;
-    CSet& set = Made(Set(CheckedOperand("set operator", c.GetSpecificCommand(), 0, kMaxSetOperator),
+    CSet& set = Made(Set(CheckedOperand("set operator", c.GetSpecificCommand(), kMinSetOperator,
+                                        kMaxSetOperator),
                          c.GetDirectSet()),
                      "set ");
     set.SetDestinationRegister(CheckedRegister("destination register", c.GetSetArgOne(), false));
@@ -235,11 +236,16 @@ void CCommandCompiler::MakeSetSystem() {
     switch (c.GetSpecificCommand()) {
         case kSetSTNCode: {
             // Angle and audio take four bits, the subpicture six; the register form names
-            // general registers in them.
-            const std::uint32_t angle = CheckedOperand("angle", c.GetAGLN(), 0, 15);
-            const std::uint32_t audio = CheckedOperand("audio stream", c.GetASTN(), 0, 15);
-            const std::uint32_t subpicture =
-                CheckedOperand("subpicture stream", c.GetSPSTN(), 0, direct ? 63 : 15);
+            // general registers in them. A player reads a number only when its flag is set.
+            const std::uint32_t angle = CheckedFlaggedStream(
+                "angle", CheckedOperand("angle", c.GetAGLN(), 0, 15), c.GetAGLFlag(), "AGLFlag");
+            const std::uint32_t audio = CheckedFlaggedStream(
+                "audio stream", CheckedOperand("audio stream", c.GetASTN(), 0, 15), c.GetAFlag(),
+                "AFlag");
+            const std::uint32_t subpicture = CheckedFlaggedStream(
+                "subpicture stream",
+                CheckedOperand("subpicture stream", c.GetSPSTN(), 0, direct ? 63 : 15),
+                c.GetSPFlag(), "SPFlag");
             instruction = direct ? SetSTN(angle, c.GetAGLFlag(), subpicture, c.GetSP_DISP_FLAG(),
                                           c.GetSPFlag(), audio, c.GetAFlag())
                                  : SetSTN_Register(angle, c.GetAGLFlag(), subpicture, c.GetSPFlag(),
@@ -250,15 +256,20 @@ void CCommandCompiler::MakeSetSystem() {
             const std::uint32_t chain =
                 CheckedOperand("program chain number", PGCNumberInThisDomain(c.GetSubDestination()),
                                1, kMaxPGCNumber);
-            instruction =
-                SetNVTMR(chain, CheckedOperand("timer", c.GetNV_TMR(), 0, kMaxImmediate), direct);
+            const std::uint32_t timer =
+                direct ? CheckedOperand("timer", c.GetNV_TMR(), 0, kMaxImmediate)
+                       : CheckedRegister("timer register", c.GetNV_TMR(), false);
+            instruction = SetNVTMR(chain, timer, direct);
             break;
         }
-        case kSetGPRMMDCode:
-            instruction =
-                SetGPRMMD(CheckedRegister("register", c.GetGPRM(), false), c.GetModeTimer(),
-                          CheckedOperand("value", c.GetInitialValue(), 0, kMaxImmediate), direct);
+        case kSetGPRMMDCode: {
+            const std::uint32_t value =
+                direct ? CheckedOperand("value", c.GetInitialValue(), 0, kMaxImmediate)
+                       : CheckedRegister("source register", c.GetInitialValue(), false);
+            instruction = SetGPRMMD(CheckedRegister("register", c.GetGPRM(), false),
+                                    c.GetModeTimer(), value, direct);
             break;
+        }
         case kSetAMXMDCode:
             instruction =
                 direct ? SetAMXMD(c.GetACH2_mix_ACH1(), c.GetACH3_mix_ACH1(), c.GetACH4_mix_ACH1(),
@@ -284,7 +295,7 @@ void CCommandCompiler::MakeSetSystem() {
 void CCommandCompiler::MakeSetCompareLink(std::uint32_t commandType) {
     const Components& c = mComponents;
     const std::uint32_t setOperator =
-        CheckedOperand("set operator", c.GetSpecificCommand(), 0, kMaxSetOperator);
+        CheckedOperand("set operator", c.GetSpecificCommand(), kMinSetOperator, kMaxSetOperator);
     const bool direct = c.GetDirectSet();
     if (commandType == kSetCompareLinkCommand) {
         CSetCompareLink& instruction =

@@ -37,7 +37,9 @@ CLink* CCommandCompiler::BuildLink(std::uint32_t code) {
     const std::string destination = c.GetMainDestination();
     switch (Low16(code)) {
         case kLinkSInsCode:
-            return LinkSIns(c.GetLinkSIns(), LinkButton());
+            return LinkSIns(
+                CheckedOperand("link sub-instruction", c.GetLinkSIns(), 0, kMaxLinkSubInstruction),
+                LinkButton());
         case kLinkTKNCode:
             if (mAudio == nullptr)
                 throw CCmndInfoException("LinkTKN is only allowed in DVD Audio PGCs.");
