@@ -1,11 +1,15 @@
 #include "build/main_ui.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 #include "build/stop_exceptions.h"
 #include "recording_feedback.h"
+#include "runtime/messages.h"
 
 namespace lumora::test {
 namespace {
@@ -208,6 +212,27 @@ TEST_F(MainUITest, TicklerReportsTheCurrentStage) {
     detached.Tickle(0.5);
     detached.Finish();
     EXPECT_TRUE(feedback_.calls.empty());
+}
+
+TEST_F(MainUITest, TheMessageFilesCanRewordAStageText) {
+    namespace fs = std::filesystem;
+    const fs::path root =
+        fs::temp_directory_path() / ("lumora-stage-" + std::to_string(::getpid()));
+    fs::create_directories(root / "English");
+    {
+        // Big-endian 16-bit units without a mark, as the message files may come.
+        std::ofstream out(root / "English" / "HighLevelErrMessages.txt", std::ios::binary);
+        for (char unit : std::string("-819 HLerr The build stopped.\n")) out.put('\0').put(unit);
+    }
+    SetErrorStringsFolder(root.string());
+    ui_.HandleStage(kStageFailed, nullptr, nullptr);
+    ui_.HandleStage(kStageCompleted, nullptr, nullptr);
+    SetErrorStringsFolder("");
+    fs::remove_all(root);
+    const Calls calls = feedback_.Take();
+    ASSERT_EQ(calls.size(), 9u);
+    EXPECT_EQ(calls[0], "SetStatusText(The build stopped.)");
+    EXPECT_EQ(calls[7], "SetStatusText(Project completed.)");
 }
 
 TEST(ScopedBuildFeedback, DetachesAtTheEndOfTheBuildAlsoOnAnException) {
