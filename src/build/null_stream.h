@@ -5,9 +5,10 @@
 
 namespace lumora {
 
-/// A stream without a buffer: every write is discarded at once, without formatting.
+/// A stream without a buffer: every write is discarded at once, without formatting. One per
+/// thread, as a failed write still sets the stream's state.
 inline std::ostream& DiscardStream() {
-    static std::ostream stream(nullptr);
+    thread_local std::ostream stream(nullptr);
     return stream;
 }
 
