@@ -278,25 +278,35 @@ std::vector<Byte> UnitShowing(const std::vector<Byte>& unit, const PlayerState& 
     return shown;
 }
 
-// A scroll whose height limit is below the area's: the player must show the lowered area from
-// the first step on, or it decodes lines past the pixel data.
+// After every step of a scroll, the player shows picture lines only: a height limit below the
+// area's is shown from the first step on, and an area that shrinks or grows near the picture's
+// end stops at its last line.
 TEST(DvdSubtitleDecoder, ScrolledAreasStayInsideThePixelData) {
     constexpr int width = 64, height = 32, left = 100, top = 10;
     WinPIPixmap picture = NoisyPicture(width, height, 34);
-    for (const int maxHeight : {20, 0}) {
-        SCOPED_TRACE("maxHeight " + std::to_string(maxHeight));
+    struct Case {
+        const char* what;
+        int topLine, bottom, delta, maxHeight, maxSteps;
+    };
+    for (const Case& c : {
+             Case{"a height limit below the area's", 0, 41, 8, 20, 2},
+             Case{"a height limit of 0", 0, 41, 8, 0, 2},
+             Case{"up to the picture's end", 0, 29, 30, 20, 3},
+             Case{"down while the area grows", 12, 29, -8, 40, 2},
+         }) {
+        SCOPED_TRACE(c.what);
         MetaCommands commands;
         AVTreeArray* data = commands.Entry(0.0);
         MetaCommands::Add(data, "SetColor", {{"e1", 1}, {"e2", 2}, {"pat", 3}, {"back", 4}});
         MetaCommands::Add(data, "SetContrast", {{"e1", 15}, {"e2", 15}, {"pat", 15}, {"back", 15}});
         MetaCommands::Add(
             data, "SetDisplayArea",
-            {{"left", left}, {"top", top}, {"right", left + width - 1}, {"bottom", top + 31}});
-        MetaCommands::Add(data, "SetImageOffset", {{"topLine", 0}});
+            {{"left", left}, {"top", top}, {"right", left + width - 1}, {"bottom", c.bottom}});
+        MetaCommands::Add(data, "SetImageOffset", {{"topLine", c.topLine}});
         MetaCommands::Add(data, "SetDisplayOn")->AddBoolC("forced", false);
         AVTree* scroll = MetaCommands::Add(commands.Entry(0.5), "Scroll",
-                                           {{"maxHeight", maxHeight}, {"maxSteps", 2}});
-        scroll->AddDoubleC("delta_Y", 8.0);
+                                           {{"maxHeight", c.maxHeight}, {"maxSteps", c.maxSteps}});
+        scroll->AddDoubleC("delta_Y", c.delta);
         scroll->AddDoubleC("duration", 1.0);
         MetaCommands::Add(commands.Entry(2.0), "SetDisplayOff");
         const std::vector<Byte> unit = EncodeSubpictureUnit(picture, commands.Tree(), true);
@@ -325,12 +335,8 @@ TEST(DvdSubtitleDecoder, ScrolledAreasStayInsideThePixelData) {
         };
 
         const std::vector<PlayerState> states = FollowSequences(unit);
-        int checked = 0;
-        for (std::size_t index = 0; index < states.size(); ++index) {
-            const PlayerState& state = states[index];
-            if (!state.shown) continue;
-            SCOPED_TRACE("sequence " + std::to_string(index));
-            ++checked;
+        // Each state on its own: a failed check ends that state's checks only.
+        const auto expectPictureLinesOnly = [&](const PlayerState& state) {
             ASSERT_LE(state.top, state.bottom);
             ASSERT_EQ(state.right - state.left + 1, width);
             const int lines = state.bottom - state.top + 1;
@@ -349,16 +355,23 @@ TEST(DvdSubtitleDecoder, ScrolledAreasStayInsideThePixelData) {
                     expectPictureRow(rows[k], first + field + 2 * static_cast<int>(k));
             }
             // libavcodec shows the picture's lines from the first one, none past its end.
-            if (lines < 2) continue;  // it shows no area of a single line
+            if (lines < 2) return;  // it shows no area of a single line
             const Decoded decoded = DecodeWithLibavcodec(UnitShowing(unit, state));
             EXPECT_EQ(decoded.rectangle.y, state.top);
             EXPECT_EQ(decoded.rectangle.w, width);
             ASSERT_EQ(decoded.rectangle.h, lines);
             for (int y = 0; y < lines; ++y)
                 expectPictureRow(decoded.pixels[static_cast<std::size_t>(y)], first + y);
+        };
+        int checked = 0;
+        for (std::size_t index = 0; index < states.size(); ++index) {
+            if (!states[index].shown) continue;
+            SCOPED_TRACE("sequence " + std::to_string(index));
+            ++checked;
+            expectPictureLinesOnly(states[index]);
         }
-        // The first sequence and both steps.
-        EXPECT_GE(checked, 3);
+        // The first sequence and every step.
+        EXPECT_EQ(checked, 1 + c.maxSteps);
     }
 }
 

@@ -209,11 +209,11 @@ TEST(ScrollEffect, AddressesAndAreaStayInsideThePictureAndTheScreen) {
     {
         SCOPED_TRACE("an upward scroll to the picture's end uses its last two lines");
         MetaAssembler assembler(1000, 10, true);
-        ScrollSetting(assembler, 0, 3, 5);
-        assembler.Scroll(0, 30, 40, 4, 0, Offsets(10, 4), assembler.NewSequence(0));
-        EXPECT_EQ(Text(assembler), "// Scroll\n" + Step(10, Address(7, 4)) +
-                                       Step(20, Area(3, 903, 0, 2) + Address(8, 4)) +
-                                       Step(30, Area(3, 903, 0, 0) + Address(8, 4)));
+        ScrollSetting(assembler, 0, 3, 3);
+        assembler.Scroll(0, 30, 40, 4, 3, Offsets(10, 4), assembler.NewSequence(0));
+        EXPECT_EQ(Text(assembler), "// Scroll\n" + Step(10, Address(4, 4)) +
+                                       Step(20, Address(6, 4)) +
+                                       Step(30, Area(3, 903, 0, 1) + Address(8, 4)));
         ExpectCompilesToItsCount(assembler);
     }
     {
