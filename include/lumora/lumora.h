@@ -37,7 +37,7 @@ typedef struct LM_TimelineObject LM_Timeline;
 /** Handle of a bitmap copied from a device-independent bitmap in memory. */
 typedef struct LM_BitmapObject LM_Bitmap;
 
-/** Prepares the library (element classes, session and stream classes); repeat calls do nothing. Returns 0. */
+/** Prepares the library (element, session and stream classes) once; answers 0. */
 LM_EXPORT int32_t LM_Init(void);
 
 /** Copies a device-independent bitmap (info header, palette, rows) into a new bitmap; NULL when malformed. */
