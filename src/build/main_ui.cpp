@@ -1,6 +1,7 @@
 #include "build/main_ui.h"
 
 #include <cmath>
+#include <iterator>
 
 #include "runtime/messages.h"
 
@@ -44,6 +45,9 @@ constexpr StageEntry kStageEntries[] = {
     {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1},
     {-1, -1}, {50, 5},  {55, 5},  {60, 40}, {100, 0},
 };
+
+static_assert(std::size(kStageTexts) == kStageFailed + 1);
+static_assert(std::size(kStageEntries) == kLastFieldStage + 1);
 
 bool IsPlanningSubstage(uint32_t stage) {
     return stage >= kStagePlanningBlocks && stage <= kStagePlanningAudioZone;

@@ -58,9 +58,8 @@ class CBaseUI {
   public:
     virtual ~CBaseUI() = default;
     /// Announces a stage; the script is read at stage 5, the plan at stages 6 and 17.
-    virtual void HandleStage(uint32_t stage, const AVTree* script, const CVolumePlan* plan) {
-        (void)stage, (void)script, (void)plan;
-    }
+    virtual void HandleStage(uint32_t /*stage*/, const AVTree* /*script*/,
+                             const CVolumePlan* /*plan*/) {}
     /// The build has ended.
     virtual void EndBuild() {}
     /// Asks the feedback to show itself.
@@ -68,7 +67,7 @@ class CBaseUI {
     /// Asks the feedback to refresh.
     virtual void Refresh() {}
     /// The fraction (0 to 1) of the current stage's work done.
-    virtual void SetProgress(float fraction) { (void)fraction; }
+    virtual void SetProgress(float /*fraction*/) {}
     /// Moves the overall base on by one unit's span.
     virtual void Advance() {}
 
