@@ -1,6 +1,8 @@
 // The object exports as a host sees them, and the objects they leave behind.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "api/button.h"
 #include "api/expired_links.h"
 #include "api/export_objects.h"
@@ -159,6 +161,13 @@ TEST(ObjectExportsTest, MediaFilesAreReplacedAndTheirStreamsNameTheSessionFile) 
 
     LM_TimelineAddVideo(timeline, nullptr);
     EXPECT_EQ(t->GetVideoStream()->GetSourcePath(), "/nonexistent/video.ses");
+    // A relative path names the file in the current folder; an empty one names nothing.
+    LM_TimelineAddAudio(timeline, "relative/audio.ses");
+    ASSERT_NE(t->GetAudioStream(), nullptr);
+    EXPECT_EQ(t->GetAudioStream()->GetSourcePath(),
+              (std::filesystem::current_path() / "relative/audio.ses").string());
+    LM_MenuAddVideo(menu, "");
+    EXPECT_EQ(m->GetBackgroundFile()->GetPath(), "");
     LM_DisposeTimeline(timeline);
     LM_DisposeMenu(menu);
 }

@@ -7,14 +7,14 @@
 
 static int failures = 0;
 
-static void check(int ok, const char *what) {
+static void check(int ok, const char* what) {
     if (!ok) {
         fprintf(stderr, "failed: %s\n", what);
         ++failures;
     }
 }
 
-static void put32(unsigned char *at, unsigned long value) {
+static void put32(unsigned char* at, unsigned long value) {
     at[0] = (unsigned char)(value & 0xFF);
     at[1] = (unsigned char)((value >> 8) & 0xFF);
     at[2] = (unsigned char)((value >> 16) & 0xFF);
@@ -22,10 +22,10 @@ static void put32(unsigned char *at, unsigned long value) {
 }
 
 /* An 8-bit bitmap of 4 x 2 pixels with a 3-colour palette, in memory the host frees at once. */
-static LM_Bitmap *new_bitmap(int header_size) {
+static LM_Bitmap* new_bitmap(int header_size) {
     size_t size = 40 + 3 * 4 + 2 * 4;
-    unsigned char *dib = calloc(1, size);
-    LM_Bitmap *bitmap;
+    unsigned char* dib = calloc(1, size);
+    LM_Bitmap* bitmap;
     put32(dib, (unsigned long)header_size);
     put32(dib + 4, 4);
     put32(dib + 8, 2);
@@ -39,12 +39,12 @@ static LM_Bitmap *new_bitmap(int header_size) {
 }
 
 int main(void) {
-    LM_Project *project;
-    LM_Menu *menu;
-    LM_Button *button;
-    LM_Button *gone;
-    LM_Timeline *timeline;
-    LM_Bitmap *bitmap;
+    LM_Project* project;
+    LM_Menu* menu;
+    LM_Button* button;
+    LM_Button* gone;
+    LM_Timeline* timeline;
+    LM_Bitmap* bitmap;
 
     check(LM_Init() == 0, "LM_Init");
     check(LM_Init() == 0, "LM_Init again");
@@ -115,8 +115,8 @@ int main(void) {
     LM_DisposeTimeline(NULL);
 
     /* A wrong-kind handle is no button. */
-    check(LM_GetButtonLeft((LM_Button *)menu) == 0, "wrong kind");
-    LM_DisposeButton((LM_Button *)timeline);
+    check(LM_GetButtonLeft((LM_Button*)menu) == 0, "wrong kind");
+    LM_DisposeButton((LM_Button*)timeline);
     LM_TimelineSetStill(timeline, 1);
 
     /* Disposed handles are ignored, also by objects that still link them. */
