@@ -27,7 +27,7 @@ class MediaFile {
     explicit MediaFile(const std::string& path);
     MediaFile(const MediaFile&) = delete;
     MediaFile& operator=(const MediaFile&) = delete;
-    /// Closes the file.
+    /// Closes the file and drops the cache graph.
     virtual ~MediaFile();
 
     /// True for a file that preprocessing has turned into a session file.
