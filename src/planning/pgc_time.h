@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <utility>
 
 namespace lumora {
 
@@ -32,6 +33,17 @@ class PGCTime {
     void SetPGCUserName(const std::string& name) { pgcUserName_ = name; }
     int32_t GetVideoType() const { return videoType_; }
     void SetVideoType(int32_t type) { videoType_ = type; }
+
+    /// The names the planning error's callers read the fields by.
+    int64_t Time() const { return time_; }
+    const std::string& PGCID() const { return pgcIdentifier_; }
+    void SetPGCID(std::string id) { pgcIdentifier_ = std::move(id); }
+    const std::string& PGCName() const { return pgcUserName_; }
+    void SetPGCName(std::string name) { pgcUserName_ = std::move(name); }
+    int32_t VideoType() const { return videoType_; }
+
+    /// Same time, names and video type.
+    bool operator==(const PGCTime& other) const = default;
 
     /// 540000 ticks for type 1, 450450 for type 2, 0 otherwise.
     int64_t FieldPeriod() const;
