@@ -56,6 +56,8 @@ class AUList {
     virtual AUIterator End() const = 0;
     /// Makes room for at least count AUs in every per-AU vector.
     virtual void Reserve(uint32_t count) = 0;
+    /// The heap bytes the kind's storage holds (vectors at their capacity, grid runs).
+    virtual uint64_t StorageBytes() const = 0;
 
     /// The number of AUs.
     uint32_t Size() const { return size_; }

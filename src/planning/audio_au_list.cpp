@@ -113,6 +113,11 @@ AUIterator MLPAUList::End() const {
     return AUIterator(std::make_unique<MLPState>(this, Size(), TotalBytes()));
 }
 
+uint64_t MLPAUList::StorageBytes() const {
+    return sizes_.capacity() * sizeof(uint16_t) + decode_times_.capacity() * sizeof(uint32_t) +
+           grid_.StorageBytes();
+}
+
 void MLPAUList::Reserve(uint32_t count) {
     sizes_.reserve(count);
     decode_times_.reserve(count);

@@ -42,6 +42,7 @@ class AudioAUList : public AUList {
     AUIterator Begin() const override { return At(0); }
     AUIterator End() const override { return At(Size()); }
     void Reserve(uint32_t) override {}
+    uint64_t StorageBytes() const override { return grid_.StorageBytes(); }
     /// A cursor on AU index, at byte position index × frame size.
     virtual AUIterator At(uint32_t index) const;
 
@@ -81,6 +82,7 @@ class MLPAUList : public AUList {
     AUIterator Begin() const override;
     AUIterator End() const override;
     void Reserve(uint32_t count) override;
+    uint64_t StorageBytes() const override;
 
     /// Appends one AU at the next grid point.
     void AddAU(const MLPAURecord& record);

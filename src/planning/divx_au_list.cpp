@@ -37,6 +37,11 @@ AUIterator DIVXAUList::End() const {
     return AUIterator(std::make_unique<DIVXState>(this, Size(), TotalBytes()));
 }
 
+uint64_t DIVXAUList::StorageBytes() const {
+    return (pts_offsets_.capacity() + dts_offsets_.capacity()) * sizeof(uint32_t) +
+           grid_.StorageBytes();
+}
+
 void DIVXAUList::Reserve(uint32_t count) {
     pts_offsets_.reserve(count);
     dts_offsets_.reserve(count);

@@ -32,6 +32,7 @@ class DIVXAUList : public AUList {
     AUIterator Begin() const override;
     AUIterator End() const override;
     void Reserve(uint32_t count) override;
+    uint64_t StorageBytes() const override;
 
     /// Appends one unit (its DTS is added to the grid first).
     void AddAU(const DIVXAURecord& record);

@@ -120,6 +120,14 @@ AUIterator PCIAUList::End() const {
     return AUIterator(std::make_unique<PCIState>(this, Size(), TotalBytes(), true));
 }
 
+uint64_t PCIAUList::StorageBytes() const {
+    return (start_offsets_.capacity() + end_offsets_.capacity()) * sizeof(uint32_t) +
+           (hli_fields_.capacity() + hli_kinds_.capacity() + hli_starts_.capacity() +
+            hli_ends_.capacity()) *
+               sizeof(ValueRun) +
+           grid_.StorageBytes();
+}
+
 void PCIAUList::Reserve(uint32_t count) {
     start_offsets_.reserve(count);
     end_offsets_.reserve(count);

@@ -27,6 +27,7 @@ class ProgramEndAUList : public AUList {
     AUIterator Begin() const override;
     AUIterator End() const override;
     void Reserve(uint32_t) override {}
+    uint64_t StorageBytes() const override { return 0; }
 };
 
 }  // namespace lumora

@@ -59,6 +59,12 @@ AUIterator SPUAUList::End() const {
     return AUIterator(MakeState(Size(), TotalBytes()));
 }
 
+uint64_t SPUAUList::StorageBytes() const {
+    return (start_offsets_.capacity() + end_offsets_.capacity() + sizes_.capacity()) *
+               sizeof(uint32_t) +
+           grid_.StorageBytes();
+}
+
 void SPUAUList::Reserve(uint32_t count) {
     start_offsets_.reserve(count);
     end_offsets_.reserve(count);

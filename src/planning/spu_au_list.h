@@ -32,6 +32,7 @@ class SPUAUList : public AUList {
     AUIterator Begin() const override;
     AUIterator End() const override;
     void Reserve(uint32_t count) override;
+    uint64_t StorageBytes() const override;
 
     /// Appends one unit.
     void AddAU(const SPUAURecord& record);

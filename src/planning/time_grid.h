@@ -43,6 +43,10 @@ class TimeGrid {
     int64_t Spacing() const { return spacing_; }
     /// The runs in order.
     const std::vector<Run>& Runs() const { return runs_; }
+    /// The heap bytes of the runs.
+    uint64_t StorageBytes() const {
+        return runs_.capacity() * sizeof(Run) + firsts_.capacity() * sizeof(uint32_t);
+    }
     /// The number of points of all runs.
     uint64_t PointCount() const { return point_count_; }
 

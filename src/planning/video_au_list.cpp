@@ -127,6 +127,14 @@ AUIterator VideoAUList::End() const {
     return At(Size());
 }
 
+uint64_t VideoAUList::StorageBytes() const {
+    return (sizes_.capacity() + pts_offsets_.capacity() + dts_offsets_.capacity() +
+            end_offsets_.capacity()) *
+               sizeof(uint32_t) +
+           flags_.capacity() + frame_start_runs_.capacity() * sizeof(FrameStartRun) +
+           checkpoints_.capacity() * sizeof(Checkpoint) + grid_.StorageBytes();
+}
+
 void VideoAUList::Reserve(uint32_t count) {
     sizes_.reserve(count);
     pts_offsets_.reserve(count);

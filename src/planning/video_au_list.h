@@ -76,6 +76,7 @@ class VideoAUList : public AUList {
     AUIterator Begin() const override;
     AUIterator End() const override;
     void Reserve(uint32_t count) override;
+    uint64_t StorageBytes() const override;
 
     /// Appends one picture.
     void AddAU(const VideoAURecord& record);
