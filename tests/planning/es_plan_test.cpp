@@ -3,11 +3,17 @@
 #include "planning/es_plan.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
 
+#include "build/debug_dump_file.h"
+#include "build/preferences.h"
 #include "planning/au_list_map.h"
 #include "planning/audio_au_list.h"
 #include "planning/es_plan_builder.h"
@@ -128,6 +134,35 @@ TEST(ESPlan, Dump) {
               "    format: \teAC3AudioStream\n    esSEGMENT:\n      SFRef:     \tsf1\n"
               "      StreamID:  \t7\n      startTime: \t-5\n      duration:  \t90\n"
               "      totalBytes:\t0\n      VOBOffset: \t2\n");
+}
+
+TEST(ESPlan, NewAndCompletedPlansGoToTheirDumpFiles) {
+    char pattern[] = "/tmp/lumora-esplan-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string folder = std::string(pattern) + "/";
+    FormatServerPrefs prefs;
+    prefs.SetPlanChoice(7, true);
+    prefs.SetPlanChoice(8, true);
+    DebugDumpFile::LoadChoices(prefs);
+    DebugDumpFile::SetFolder(folder);
+    std::vector<ESPlanCell> cells(1);
+    cells[0].duration = 100;
+    cells[0].streams = {Stream(eHLIStream, 1, 3, 0, {Piece("hli", 7, 0, 0, 100)})};
+    ref_ptr<CESPlan> plan = BuildESPlan(cells, false, false);
+    AUListMap lists;
+    FillSegmentBytes(*plan, lists);
+    DebugDumpFile::LoadChoices();
+    auto read = [&](const char* name) {
+        std::ifstream in(folder + name);
+        return std::string{std::istreambuf_iterator<char>(in), {}};
+    };
+    const std::string first = read("ESPlans_1.out");
+    const std::string second = read("ESPlans_2.out");
+    std::filesystem::remove_all(pattern);
+    EXPECT_EQ(first.rfind("Adding plan...\n\nESPLAN\n", 0), 0u) << first;
+    EXPECT_NE(first.find("totalBytes:\t0\n"), std::string::npos);
+    EXPECT_EQ(second.rfind("\nESPLAN\n", 0), 0u) << second;
+    EXPECT_NE(second.find("totalBytes:\t694\n"), std::string::npos);
 }
 
 class SegmentBytes : public ::testing::Test {

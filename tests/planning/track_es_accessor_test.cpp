@@ -13,6 +13,8 @@
 #include <stdexcept>
 
 #include "../sessions/session_files/session_media.h"
+#include "build/debug_log.h"
+#include "build/preferences.h"
 #include "editors/pgc_editor.h"
 #include "planning/audio_au_list.h"
 #include "runtime/errors.h"
@@ -239,6 +241,35 @@ TEST_F(TrackReader, AStreamEndingBeforeItsSegmentGoesOnWithTheNextSegment) {
     EXPECT_EQ(count, frames + 4);
     ASSERT_GE(times.size(), 4u);
     EXPECT_EQ(times[times.size() - 4], 200 * kAC3Frame);
+}
+
+TEST_F(TrackReader, SegmentChangesAndReadsAreTracedInTheDebugLog) {
+    esTRACK& track = AudioTrack();
+    AddSegment(track, "sfA", a_, 0, 2, 0);
+    AddSegment(track, "sfA", a_, 10, 2, 2 * kAC3Frame);
+    AddSegment(track, "sfB", b_, 0, 2, 4 * kAC3Frame);
+    FormatServerPrefs prefs;
+    for (size_t category : {64u, 65u, 67u}) prefs.SetDebugChoice(category, true);
+    DebugLog::LoadCategories(prefs);
+    DebugLog::Open(folder_ + "/");
+    {
+        CTrackESAccessor reader(plan_, 0);
+        ReadAll(reader, TotalBytes(track), 4096);
+    }
+    EXPECT_TRUE(DebugLog::Close());
+    DebugLog::LoadCategories();
+    std::ifstream in(folder_ + "/debug.log");
+    const std::string log{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_NE(log.find("Changing segments...\n  Current segment:\n    esSEGMENT:\n"
+                       "      SFRef:     \tsfA\n"),
+              std::string::npos);
+    EXPECT_NE(log.find(" different segment but same stream\n"), std::string::npos);
+    EXPECT_NE(log.find(" different segment and different stream\n"), std::string::npos);
+    EXPECT_NE(log.find("Segment changed\n"), std::string::npos);
+    EXPECT_NE(log.find("No further segments\n"), std::string::npos);
+    EXPECT_NE(log.find("before read \t4096\t0\t" + std::to_string(track.segments[0].totalBytes)),
+              std::string::npos);
+    EXPECT_NE(log.find("    Last Mode:            \tByteMode\n"), std::string::npos);
 }
 
 TEST_F(TrackReader, ModesAreNotMixed) {
