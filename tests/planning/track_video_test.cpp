@@ -173,6 +173,20 @@ TEST_P(TrackVideo, PicturesThroughTheReaderAreFFprobesFrames) {
     EXPECT_EQ(code, -19901);
     list.Complete(end);
 
+    // Entry points are the pictures that start a group of pictures, in the same VOB times.
+    std::vector<int64_t> gopStarts;
+    for (AUIterator at = list.Begin(); !at.AtEnd(); at.Next()) {
+        if (at.IsGOPStart()) gopStarts.push_back(at.PTS());
+    }
+    std::vector<int64_t> entryPoints;
+    CTrackESAccessor points(plan, 0);
+    do {
+        entryPoints.push_back(points.CurrentEntryPoint().vobTime);
+    } while ((code = points.NextEntryPoint()) == 0);
+    EXPECT_EQ(code, -19901);
+    EXPECT_EQ(points.GetMode(), CTrackESAccessor::kPEMode);
+    EXPECT_EQ(entryPoints, gopStarts);
+
     const std::vector<Frame> frames = ProbeFrames(media.m2v, field);
     ASSERT_EQ(list.Size(), frames.size());
     const uint64_t fileSize = std::filesystem::file_size(media.m2v);
