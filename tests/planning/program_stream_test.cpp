@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
+#include "planning/program_stream.h"
+#include "planning/spu_au_list.h"
+
 namespace lumora {
 namespace {
 
@@ -42,6 +47,28 @@ TEST(ProgramStreamEntryTest, CopiesLeaveTheAttachmentAndAssignmentClonesIt) {
     EXPECT_NE(assigned.Attachment(), entry.Attachment());
     EXPECT_EQ(static_cast<const Note*>(assigned.Attachment())->value_, 7);
     EXPECT_EQ(assigned.StartTime(), 100);
+}
+
+class Stream : public ProgramStream {
+  public:
+    int64_t PlayTime() const override { return 0; }
+    uint32_t FirstLBN() const override { return 0; }
+    void SetStartTime(int64_t) override {}
+    int64_t StartTime() const override { return 0; }
+};
+
+TEST(ProgramStreamTest, CopiesOnlyWhileItsListsAreNearlyEmpty) {
+    Stream stream;
+    stream.SetID(4);
+    auto* spu =
+        static_cast<SPUAUList*>(Insert(stream.AULists(), std::make_unique<SPUAUList>(300), 0));
+    spu->AddAU({10, 0, 300});
+    const Stream copy(stream);
+    EXPECT_EQ(copy.ID(), 4u);
+    ASSERT_EQ(copy.AULists().size(), 1u);
+    EXPECT_NE(copy.AULists().begin()->second.get(), spu);
+    spu->AddAU({10, 300, 300});
+    EXPECT_THROW(Stream{stream}, std::runtime_error);
 }
 
 }  // namespace
