@@ -1,5 +1,7 @@
 #include "planning/au_list.h"
 
+#include <algorithm>
+#include <limits>
 #include <new>
 
 #include "runtime/assertion.h"
@@ -130,7 +132,8 @@ void AUByteIterator::Advance(uint64_t bytes) {
 }
 
 void AUByteIterator::Retreat(uint64_t bytes) {
-    int64_t value = int64_t{offset_} - static_cast<int64_t>(bytes);
+    const auto limit = static_cast<uint64_t>(std::numeric_limits<int64_t>::max() / 2);
+    int64_t value = int64_t{offset_} - static_cast<int64_t>(std::min(bytes, limit));
     while (value < 0) {
         if (iterator_.Index() == 0) {
             value = 0;

@@ -67,9 +67,12 @@ AUIterator AudioAUList::At(uint32_t index) const {
 }
 
 void AudioAUList::AddAU(const AudioAURecord& record) {
+    // The size is checked before the grid takes the point, so that a refused frame leaves AU i
+    // at grid point i for every AU the list holds.
+    const uint32_t size = bytes_per_au_ == 0 ? record.size : bytes_per_au_;
+    if (record.size != size) ThrowError("ERROR: seamless audio bitrate change.");
     grid_.AddGridPoint(record.time);
-    if (bytes_per_au_ == 0) bytes_per_au_ = record.size;
-    if (record.size != bytes_per_au_) ThrowError("ERROR: seamless audio bitrate change.");
+    bytes_per_au_ = size;
     CountAU(bytes_per_au_);
 }
 

@@ -107,6 +107,9 @@ uint32_t TimeGrid::OffsetAtTime(int64_t time) const {
 
 int64_t TimeGrid::UnitAtOffset(uint32_t offset) const {
     if (runs_.empty()) return 0;
+    if (offset >= firsts_.back()) {
+        return runs_.back().start + int64_t{offset - firsts_.back()} * spacing_;
+    }
     const auto after = std::upper_bound(firsts_.begin(), firsts_.end(), offset);
     const size_t run = static_cast<size_t>(after - firsts_.begin()) - 1;
     return runs_[run].start + int64_t{offset - firsts_[run]} * spacing_;
