@@ -99,7 +99,8 @@ void CTrackESAccessor::CopyFrom(const CTrackESAccessor& other) {
     durationPosition_ = other.durationPosition_;
     currentSegment_ = other.currentSegment_;
     streamAccessor_.Reset();
-    if (track_ != nullptr) ThrowIfDVDErr(OpenSegmentStream());
+    // A reader sought past its last segment has no stream to open.
+    if (track_ != nullptr && HasCurrentSegment()) ThrowIfDVDErr(OpenSegmentStream());
 }
 
 bool CTrackESAccessor::HasCurrentSegment() const {

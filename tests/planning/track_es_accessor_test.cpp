@@ -332,6 +332,10 @@ TEST_F(TrackReader, SeekingToAVOBTimeReadsFromThatUnitAndOffset) {
     reader.SeekToVOBTime(100 * kAC3Frame, 0);  // past every segment
     EXPECT_FALSE(reader.IsPastSegmentEnd(200 * kAC3Frame));
     EXPECT_EQ(reader.NextSegment(), -1);
+    CTrackESAccessor copy(reader);
+    EXPECT_EQ(copy.NextSegment(), -1);
+    std::string label;
+    EXPECT_EQ(copy.StreamLabel(label), "Unopened stream");
 }
 
 TEST_F(TrackReader, EmptyTracksAndIndexesOutsideThePlanAreRefused) {
