@@ -100,6 +100,10 @@ int64_t TimeCodeToTicks(const VideoTimeCode& timeCode, int32_t videoType) {
 uint32_t TicksToBCDTimeCode(int64_t ticks, int32_t videoType) {
     VideoTimeCode timeCode;
     TicksToTimeCode(ticks, videoType, timeCode);
+    // Two BCD digits hold at most 99 hours; a negative time would wrap to a huge one.
+    if (ticks < 0 || timeCode.hours > 99 || ticks / kTicksPerSecond >= 100 * 3600) {
+        ThrowError("A playback time below 0 or of 100 hours or more does not fit a DVD time code");
+    }
     FrameRate rate;
     RateOfVideoType(videoType, rate);
     return ToBCD(timeCode.hours) << 24 | ToBCD(timeCode.minutes) << 16 |

@@ -61,7 +61,8 @@ void TicksToTimeCode(int64_t ticks, int32_t videoType, VideoTimeCode& timeCode);
 int64_t TimeCodeToTicks(const VideoTimeCode& timeCode, int32_t videoType);
 /// The DVD playback time of ticks: hours, minutes, seconds and frames as BCD bytes from the most
 /// significant down, the frame-rate code (1 for type 1, 3 for type 2) in bits 7 and 6 of the
-/// frames byte.
+/// frames byte. A time below 0 or of 100 hours or more raises a runtime error, as do the types
+/// TicksToTimeCode refuses.
 uint32_t TicksToBCDTimeCode(int64_t ticks, int32_t videoType);
 
 /// A time counted in whole video fields: 0.02 s each for video mode 1 (25 frames per second),

@@ -217,6 +217,12 @@ TEST(Ticks, BCDPlaybackTimes) {
     for (const Case& c : cases) {
         EXPECT_EQ(TicksToBCDTimeCode(c.ticks, c.type), c.bcd) << std::hex << c.bcd;
     }
+    EXPECT_EQ(TicksToBCDTimeCode(int64_t{27000000} * (100 * 3600 - 1), kVideoType25), 0x99595940u);
+    // Hours that two digits cannot hold, and negative times, are refused rather than wrapped.
+    EXPECT_THROW(TicksToBCDTimeCode(int64_t{27000000} * 100 * 3600, kVideoType25),
+                 std::runtime_error);
+    EXPECT_THROW(TicksToBCDTimeCode(-1080000, kVideoType25), std::runtime_error);
+    EXPECT_THROW(TicksToBCDTimeCode(0, 0), std::runtime_error);
 }
 
 }  // namespace
