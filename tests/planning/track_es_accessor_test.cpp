@@ -16,7 +16,11 @@
 #include "build/debug_log.h"
 #include "build/preferences.h"
 #include "editors/pgc_editor.h"
+#include "editors/track_editor.h"
+#include "editors/track_types.h"
 #include "planning/audio_au_list.h"
+#include "records/hli.h"
+#include "runtime/assertion.h"
 #include "runtime/errors.h"
 #include "sessions/audio/audio_stream_classes.h"
 #include "sessions/menu/highlight_accessor.h"
@@ -376,13 +380,42 @@ TEST_F(TrackReader, AudioListsThroughTheReaderMatchFFprobe) {
     }
 }
 
-TEST_F(TrackReader, HighlightRecordsAreDeliveredFromTheSegmentStart) {
-    const std::string ses = folder_ + "/menu.ses";
+// A menu program chain whose video stream carries two button actions, "Mov GPRM(j) = j".
+constexpr const char* kMenuScript = R"(DVDTitle = {
+  VTS = [ vts1 = { VTSTT = [ tt1 = { } ];
+      VTSM = { VTSM_LU = [ lu1 = { LCD = 25966; LU_PGCI_SRP = [
+          srp1 = { bpIDReference = "pgc1"; MenuID = 3; } ]; } ]; }; } ];
+  PGC = [ pgc1 = { domain = "VTSM"; vtsIDReference = "vts1"; srpIDReference = "srp1";
+      track = [ { trackType = "VIDEO"; logicalSequence = 1;
+                  stream = [ { sfReference = "sf1"; streamID = 1; buttons = [
+      b1 = { Command = [ c1 = { components = { commandType = 4; specificCommand = 1;
+             directSet = 1; setArgOne = 1; setArgTwo = 1; }; } ]; },
+      b2 = { Command = [ c1 = { components = { commandType = 4; specificCommand = 1;
+             directSet = 1; setArgOne = 2; setArgTwo = 2; }; } ]; } ]; } ]; } ]; } ];
+})";
+
+TEST_F(TrackReader, HighlightRecordsAreDeliveredCompiledFromTheSegmentStart) {
+    // A record of one group of two buttons, with presentation times and colours set.
     std::string content(694, '\0');
-    // Presentation times and colour tables set, no buttons.
     for (size_t i = 2; i < 46; ++i) {
         if (i < 14 || i >= 22) content[i] = static_cast<char>(i * 7 + 1);
     }
+    {
+        HLI hli;
+        Byte* cursor = reinterpret_cast<Byte*>(content.data());
+        hli.Attach(&cursor);
+        hli.HL_GI.BTN_MD.BTNGR_Ns.Set(1);
+        hli.HL_GI.BTN_Ns.Set(2);
+    }
+    // The compiled record: button j's command (at byte 10 of its 18) is "Mov GPRM(j) = j".
+    std::string compiled = content;
+    for (uint32_t j = 1; j <= 2; ++j) {
+        const uint64_t word = 0x7100000000000000ull | uint64_t{j} << 32 | uint64_t{j} << 16;
+        for (int k = 0; k < 8; ++k) {
+            compiled[46 + (j - 1) * 18 + 10 + k] = static_cast<char>(word >> (56 - 8 * k));
+        }
+    }
+    const std::string ses = folder_ + "/menu.ses";
     int32_t id = 0;
     {
         DVDSession session;
@@ -401,8 +434,11 @@ TEST_F(TrackReader, HighlightRecordsAreDeliveredFromTheSegmentStart) {
         id = highlight.GetUniqueID();
         ASSERT_EQ(session.Save(), 0);
     }
-    script_.AddSessionFile("menu", ses);
-    esTRACK& track = plan_.AddTrack();
+    SessionScript menu(kMenuScript);
+    menu.AddSessionFile("menu", ses);
+    CESPlan plan(false, false);
+    plan.SetScriptEditor(menu.Editor());
+    esTRACK& track = plan.AddTrack();
     track.format = eHLIStream;
     esSEGMENT segment;
     segment.SFRef = "menu";
@@ -410,12 +446,15 @@ TEST_F(TrackReader, HighlightRecordsAreDeliveredFromTheSegmentStart) {
     segment.VOBOffset = 1000000;
     segment.duration = 3000000;
     segment.totalBytes = 694;
+    segment.PGCName = "pgc1";
     PGCEditor pgc;
-    script_.Editor().AppendPGC(pgc);
-    segment.PGCName = pgc.GetName();
+    TrackEditor video;
+    StreamEditor stream;
+    menu.Editor().FindPGC("pgc1", pgc).FindTrackOfType(kTrackVideo, video).GetStream(0, stream);
+    stream.GetButtonArray(segment.buttons);
     track.segments.push_back(segment);
 
-    CTrackESAccessor reader(plan_, 0);
+    CTrackESAccessor reader(plan, 0);
     const std::string zeros(694, '\0');
     std::string buffer(694, 'x');
     auto read = [&] { return reader.ReadHLI(reinterpret_cast<uint8_t*>(buffer.data()), 500000); };
@@ -423,16 +462,23 @@ TEST_F(TrackReader, HighlightRecordsAreDeliveredFromTheSegmentStart) {
     EXPECT_EQ(buffer, zeros);
     ASSERT_EQ(read(), 0);  // [500000, 1000000) ends at the segment start
     EXPECT_EQ(buffer, zeros);
-    ASSERT_EQ(read(), 0);  // starts at the segment: a fresh record
-    EXPECT_EQ(buffer, content);
+    ASSERT_EQ(read(), 0);  // starts at the segment: a freshly read and compiled record
+    EXPECT_EQ(buffer, compiled);
     for (int i = 0; i < 4; ++i) {
         buffer.assign(694, 'x');
         ASSERT_EQ(read(), 0);
-        EXPECT_EQ(buffer, content);
+        EXPECT_EQ(buffer, compiled);
     }
     EXPECT_EQ(read(), kEnd);  // reaches the segment end, the track's last
-    EXPECT_EQ(buffer, content);
+    EXPECT_EQ(buffer, compiled);
     EXPECT_THROW(reader.CurrentAU(), std::runtime_error);
+
+    // A reader on an audio track refuses to read highlight records.
+    esTRACK& audio = AudioTrack();
+    AddSegment(audio, "sfA", a_, 0, 2, 0);
+    CTrackESAccessor notHighlight(&audio);
+    EXPECT_THROW(notHighlight.ReadHLI(reinterpret_cast<uint8_t*>(buffer.data()), 1),
+                 AssertionException);
 }
 
 }  // namespace
