@@ -65,6 +65,14 @@ const AUList::State& AUIterator::Checked() const {
     return *state_;
 }
 
+const AUList::State& AUIterator::CheckedAU() const {
+    const AUList::State& state = Checked();
+    if (state.Index() >= state.List()->Size()) {
+        RequireFailed("mIndex < mList->Size()", __FILE__, __LINE__);
+    }
+    return state;
+}
+
 AUList::State& AUIterator::Checked() {
     static_cast<const AUIterator&>(*this).Checked();
     return *state_;
@@ -105,11 +113,11 @@ void AUIterator::Previous() {
 }
 
 int64_t AUIterator::PTS() const {
-    return Checked().List()->StartTime() + Checked().PTS();
+    return CheckedAU().List()->StartTime() + CheckedAU().PTS();
 }
 
 int64_t AUIterator::HLIPTS() const {
-    return Checked().List()->StartTime() + Checked().HLIPTS();
+    return CheckedAU().List()->StartTime() + CheckedAU().HLIPTS();
 }
 
 bool AUIterator::operator==(const AUIterator& other) const {

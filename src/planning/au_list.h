@@ -196,26 +196,26 @@ class AUIterator {
     /// The sum of the sizes of the AUs before the current one.
     uint64_t BytePosition() const;
 
-    uint32_t Bytes() const { return Checked().Bytes(); }
+    uint32_t Bytes() const { return CheckedAU().Bytes(); }
     /// Absolute presentation time.
     int64_t PTS() const;
     /// Decode time relative to the list start.
-    int64_t DTS() const { return Checked().DTS(); }
-    int64_t Duration() const { return Checked().Duration(); }
-    bool IsStill() const { return Checked().IsStill(); }
-    uint32_t PictureCodingType() const { return Checked().PictureCodingType(); }
-    uint32_t PictureStructure() const { return Checked().PictureStructure(); }
-    bool IsSequenceEnd() const { return Checked().IsSequenceEnd(); }
-    bool TopFieldFirst() const { return Checked().TopFieldFirst(); }
-    bool RepeatFirstField() const { return Checked().RepeatFirstField(); }
-    uint32_t FrameStartOffset() const { return Checked().FrameStartOffset(); }
-    bool IsGOPStart() const { return Checked().IsGOPStart(); }
-    uint32_t HLIField() const { return Checked().HLIField(); }
-    uint32_t HLIKind() const { return Checked().HLIKind(); }
+    int64_t DTS() const { return CheckedAU().DTS(); }
+    int64_t Duration() const { return CheckedAU().Duration(); }
+    bool IsStill() const { return CheckedAU().IsStill(); }
+    uint32_t PictureCodingType() const { return CheckedAU().PictureCodingType(); }
+    uint32_t PictureStructure() const { return CheckedAU().PictureStructure(); }
+    bool IsSequenceEnd() const { return CheckedAU().IsSequenceEnd(); }
+    bool TopFieldFirst() const { return CheckedAU().TopFieldFirst(); }
+    bool RepeatFirstField() const { return CheckedAU().RepeatFirstField(); }
+    uint32_t FrameStartOffset() const { return CheckedAU().FrameStartOffset(); }
+    bool IsGOPStart() const { return CheckedAU().IsGOPStart(); }
+    uint32_t HLIField() const { return CheckedAU().HLIField(); }
+    uint32_t HLIKind() const { return CheckedAU().HLIKind(); }
     /// Absolute presentation time of the current AU's highlight.
     int64_t HLIPTS() const;
     /// Duration of the current AU's highlight.
-    int64_t HLIDuration() const { return Checked().HLIDuration(); }
+    int64_t HLIDuration() const { return CheckedAU().HLIDuration(); }
 
     /// The state, for list kinds that build cursors of their own.
     const AUList::State& GetState() const { return Checked(); }
@@ -226,6 +226,8 @@ class AUIterator {
   private:
     const AUList::State& Checked() const;
     AUList::State& Checked();
+    // The state of a cursor that stands on an AU: past the end there is nothing to read.
+    const AUList::State& CheckedAU() const;
     void UpdateTime();
 
     std::unique_ptr<AUList::State> state_;

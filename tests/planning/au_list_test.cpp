@@ -118,6 +118,7 @@ TEST(AUListTest, EndStandsPastTheBytesAndStepsBack) {
     EXPECT_EQ(end.BytePosition(), 2148u);
     AUIterator begin = list->Begin();
     EXPECT_THROW(begin.Previous(), AssertionException);
+    EXPECT_THROW(list->End().Bytes(), AssertionException);  // nothing to read past the end
 }
 
 TEST(AUListTest, DumpsAnAudioAU) {
