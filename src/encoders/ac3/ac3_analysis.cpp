@@ -75,10 +75,13 @@ void Ac3EncoderCore::SetUp(const AC3EncodeParams& params) {
 void Ac3EncoderCore::Analyse(const AC3EncodeParams& params) {
     rf_peak_ = 0;
     for (int block = 0; block < kBlocks; ++block) {
+        BlockInfo& info = frame_->blocks[block];
         rf_sum_.fill(0.0);
+        bool any_switch = false;
         for (int ch = 0; ch < nfchans_; ++ch) {
             const int e = encoder_channel_[ch];
-            AnalyseChannel(block, ch, params.channel[e] + params.offset[e], params.stride[e]);
+            any_switch |=
+                ReadChannel(block, ch, params.channel[e] + params.offset[e], params.stride[e]);
         }
         if (options_ & kOptionRfMode) {
             // The first-order weighting of the mono sum an RF-mode decoder listens to.
@@ -93,19 +96,31 @@ void Ac3EncoderCore::Analyse(const AC3EncodeParams& params) {
                 rf_peak_ = std::max(rf_peak_, std::fabs(y));
             }
         }
+        // A block switches every full-bandwidth channel or none. Decoders that keep the
+        // overlap of a mixed block (some long, some short transforms) in a downmix buffer
+        // rebuild every channel but the first from it at the first such block, which turns
+        // that block of the other channels into a click; with one transform length per block
+        // no decoder meets that case.
+        for (int ch = 0; ch < nfchans_; ++ch) {
+            bool& last = state_[ch].last_blksw;
+            info.blksw[ch] = any_switch;
+            info.dithflag[ch] = !(any_switch || last);
+            last = any_switch;
+            TransformChannel(block, ch, any_switch);
+        }
         if (lfeon_) {
-            AnalyseChannel(block, kLfe, params.channel[5] + params.offset[5], params.stride[5]);
+            ReadChannel(block, kLfe, params.channel[5] + params.offset[5], params.stride[5]);
+            TransformChannel(block, kLfe, false);
         }
         ChooseDbpbcod(block);
     }
 }
 
-void Ac3EncoderCore::AnalyseChannel(int block, int ch, const double* input, int stride) {
+bool Ac3EncoderCore::ReadChannel(int block, int ch, const double* input, int stride) {
     ChannelState& state = state_[ch];
     BlockInfo& info = frame_->blocks[block];
     ChannelBlock& out = frame_->channels[block][ch];
-    std::array<double, 512> windowed;
-    double* x = windowed.data() + 256;  // the new samples, before windowing
+    double* x = block_input_[ch].data();
     const double* source = input + static_cast<ptrdiff_t>(block) * kBlockSamples * stride;
     const bool high_pass = (options_ & kOptionHighPass) != 0;
     double peak = 0, power = 0;
@@ -142,19 +157,22 @@ void Ac3EncoderCore::AnalyseChannel(int block, int ch, const double* input, int 
     const int e = encoder_channel_[ch];
     frame_peaks_[e] = std::max<int16_t>(
         frame_peaks_[e], static_cast<int16_t>(std::min(32767.0, window_peak * 32768.0)));
+    if (ch == kLfe) return false;
 
+    int doublings = 0;
+    for (double p = window_peak; p < 0.5 && doublings < 4; p *= 2) ++doublings;
+    out.gainrng = std::max(0, doublings - 1);
     bool blksw = false;
-    if (ch != kLfe) {
-        int doublings = 0;
-        for (double p = window_peak; p < 0.5 && doublings < 4; p *= 2) ++doublings;
-        out.gainrng = std::max(0, doublings - 1);
-        info.transient[ch] = DetectTransient(ch, x, power, &blksw);
-        info.blksw[ch] = blksw;
-        info.dithflag[ch] = !(blksw || state.last_blksw);
-        state.last_blksw = blksw;
-    }
+    info.transient[ch] = DetectTransient(ch, x, power, &blksw);
+    return blksw;
+}
 
+void Ac3EncoderCore::TransformChannel(int block, int ch, bool blksw) {
+    ChannelState& state = state_[ch];
+    ChannelBlock& out = frame_->channels[block][ch];
+    const double* x = block_input_[ch].data();
     // Window: the rising half over the previous samples, the falling half over the new ones.
+    std::array<double, 512> windowed;
     const auto& w = Window();
     for (int n = 0; n < kBlockSamples; ++n) {
         const double current = x[n];

@@ -126,7 +126,9 @@ class Ac3EncoderCore {
     // Frame set-up and analysis.
     void SetUp(const AC3EncodeParams& params);
     void Analyse(const AC3EncodeParams& params);
-    void AnalyseChannel(int block, int ch, const double* input, int stride);
+    /// Reads, filters and measures one channel's new samples; true when they ask for a switch.
+    bool ReadChannel(int block, int ch, const double* input, int stride);
+    void TransformChannel(int block, int ch, bool blksw);
     bool DetectTransient(int ch, const double* x, double power, bool* blksw);
     void ChooseDbpbcod(int block);
 
@@ -169,6 +171,7 @@ class Ac3EncoderCore {
     std::array<double, 6> deemphasis_x1_{}, deemphasis_y1_{};
     Ac3Transform transform_;
     std::array<ChannelState, 6> state_{};
+    std::array<std::array<double, 256>, 6> block_input_{};  // the block's filtered new samples
     std::array<DrcState, 2> drc_{};
     bool initialised_ = false;
     std::array<double, 256> rf_sum_{};
