@@ -66,6 +66,7 @@ void Ac3EncoderCore::SetUp(const AC3EncodeParams& params) {
         previous_dbpbcod_ = 0;
         previous_rematflg_ = {};
         snr_average_ = 0.234375;
+        last_snr_offset_ = 272;
         filler_state_ = 1;
         rf_x1_ = rf_y1_ = 0;
         initialised_ = true;
@@ -192,23 +193,49 @@ void Ac3EncoderCore::TransformChannel(int block, int ch, bool blksw) {
 
 bool Ac3EncoderCore::DetectTransient(int ch, const double* x, double power, bool* blksw) {
     ChannelState& state = state_[ch];
-    // High-pass into segment peaks of the quarters.
+    // High-pass into segment peaks of the quarters. The memories stay in locals (the input
+    // might alias them otherwise) and the second section runs one sample behind the first, so
+    // that the two recursions do not wait on each other.
+    const double* c0 = kHighPass[0];
+    const double* c1 = kHighPass[1];
+    double* m = state.hp.data();
+    double ax1 = m[0], ax2 = m[1], ay1 = m[2], ay2 = m[3];
+    double bx1 = m[4], bx2 = m[5], by1 = m[6], by2 = m[7];
+    const auto first = [&](double v) {
+        const double y = c0[2] * v + 2 * c0[3] * ax1 + c0[4] * ax2 - 2 * c0[0] * ay1 - c0[1] * ay2;
+        ax2 = ax1;
+        ax1 = v;
+        ay2 = ay1;
+        ay1 = y;
+        return y;
+    };
+    const auto second = [&](double v) {
+        const double y = c1[2] * v + 2 * c1[3] * bx1 + c1[4] * bx2 - 2 * c1[0] * by1 - c1[1] * by2;
+        bx2 = bx1;
+        bx1 = v;
+        by2 = by1;
+        by1 = y;
+        return y;
+    };
     double quarter[4] = {0, 0, 0, 0};
-    for (int n = 0; n < kBlockSamples; ++n) {
-        double v = x[n];
-        for (int s = 0; s < 2; ++s) {
-            const double* c = kHighPass[s];
-            double* m = &state.hp[4 * s];  // x1 x2 y1 y2
-            const double y =
-                c[2] * v + 2 * c[3] * m[0] + c[4] * m[1] - 2 * c[0] * m[2] - c[1] * m[3];
-            m[1] = m[0];
-            m[0] = v;
-            m[3] = m[2];
-            m[2] = y;
-            v = y;
-        }
+    const auto record = [&](int n, double v) {
         quarter[n >> 6] = std::max(quarter[n >> 6], std::min(std::fabs(v), kAlmostOne));
+    };
+    double pending = first(x[0]);
+    for (int n = 1; n < kBlockSamples; ++n) {
+        const double next = first(x[n]);
+        record(n - 1, second(pending));
+        pending = next;
     }
+    record(kBlockSamples - 1, second(pending));
+    m[0] = ax1;
+    m[1] = ax2;
+    m[2] = ay1;
+    m[3] = ay2;
+    m[4] = bx1;
+    m[5] = bx2;
+    m[6] = by1;
+    m[7] = by2;
     const double half[2] = {std::max(quarter[0], quarter[1]), std::max(quarter[2], quarter[3])};
     const double whole = std::max(half[0], half[1]);
     const double* levels[3] = {&whole, half, quarter};

@@ -199,6 +199,7 @@ class Ac3EncoderCore {
 
     // Allocation.
     int csnroffst_ = 0, fsnroffst_ = 0;
+    int last_snr_offset_ = 272;  ///< where the next frame's offset search starts
     int bsi_bits_ = 0, aux_total_bits_ = 0, allocatable_bits_ = 0, wasted_bits_ = 0;
     std::array<std::array<std::array<uint8_t, 256>, kSlots>, kBlocks> bap_candidate_{}, bap_best_{};
     std::array<int, kBlocks> mantissa_candidate_{}, mantissa_best_{};
