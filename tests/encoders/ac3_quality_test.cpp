@@ -228,17 +228,16 @@ TEST_P(Ac3ChannelQuality, TransientInOneChannelLeavesNoClick) {
     const ChannelCase& c = GetParam();
     const std::vector<int> order = EncoderChannels(c.acmod, c.lfe);
     const int channels = static_cast<int>(order.size());
-    // A note in the first channel from 0.33 s on, steady tones elsewhere, and a burst in the
-    // last full-bandwidth channel at 1.7 s (in mono, on top of the note).
+    // A note in the first channel from 0.33 s on and a burst on top of it at 1.7 s, steady
+    // tones in every other channel: the first block switch must leave them alone.
     std::vector<Channel> signals(channels);
-    int last_full = 0;
     for (int i = 0; i < channels; ++i) {
-        if (order[i] != 5) last_full = i;
-        signals[i] = i == 0 ? NoteSignal(kTestSamples, 147, 0.33, 0.5, 20, 6)
-                            : NoteSignal(kTestSamples, order[i] == 5 ? 41 : 150 + 23 * i, 0, -1,
-                                         20 + i, order[i] == 5 ? 3 : 6);
+        const bool lfe = order[i] == 5;
+        signals[i] =
+            i == 0 ? NoteSignal(kTestSamples, 147, 0.33, 0.5, 20, 6)
+                   : NoteSignal(kTestSamples, lfe ? 41 : 150 + 23 * i, 0, -1, 20 + i, lfe ? 3 : 6);
     }
-    AddTransient(signals[last_full], kRate * 17 / 10, 7);
+    AddTransient(signals[0], kRate * 17 / 10, 7);
     const Decoded decoded = EncodeBoth(c, signals);
     ASSERT_FALSE(decoded.ours.empty());
     ASSERT_FALSE(decoded.theirs.empty());
