@@ -194,15 +194,17 @@ void Ac3EncoderCore::TransformChannel(int block, int ch, bool blksw) {
 bool Ac3EncoderCore::DetectTransient(int ch, const double* x, double power, bool* blksw) {
     ChannelState& state = state_[ch];
     // High-pass into segment peaks of the quarters. The memories stay in locals (the input
-    // might alias them otherwise) and the second section runs one sample behind the first, so
-    // that the two recursions do not wait on each other.
+    // might alias them otherwise), the second section runs one sample behind the first, so
+    // that the two recursions do not wait on each other, and the last output enters each sum
+    // last, which keeps one multiply and one subtraction on the recursion's path.
     const double* c0 = kHighPass[0];
     const double* c1 = kHighPass[1];
     double* m = state.hp.data();
     double ax1 = m[0], ax2 = m[1], ay1 = m[2], ay2 = m[3];
     double bx1 = m[4], bx2 = m[5], by1 = m[6], by2 = m[7];
     const auto first = [&](double v) {
-        const double y = c0[2] * v + 2 * c0[3] * ax1 + c0[4] * ax2 - 2 * c0[0] * ay1 - c0[1] * ay2;
+        const double y =
+            (c0[2] * v + 2 * c0[3] * ax1 + c0[4] * ax2 - c0[1] * ay2) - 2 * c0[0] * ay1;
         ax2 = ax1;
         ax1 = v;
         ay2 = ay1;
@@ -210,7 +212,8 @@ bool Ac3EncoderCore::DetectTransient(int ch, const double* x, double power, bool
         return y;
     };
     const auto second = [&](double v) {
-        const double y = c1[2] * v + 2 * c1[3] * bx1 + c1[4] * bx2 - 2 * c1[0] * by1 - c1[1] * by2;
+        const double y =
+            (c1[2] * v + 2 * c1[3] * bx1 + c1[4] * bx2 - c1[1] * by2) - 2 * c1[0] * by1;
         bx2 = bx1;
         bx1 = v;
         by2 = by1;
