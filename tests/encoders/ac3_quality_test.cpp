@@ -243,14 +243,17 @@ TEST_P(Ac3ChannelQuality, TransientInOneChannelLeavesNoClick) {
     ASSERT_FALSE(decoded.theirs.empty());
     for (int i = 0; i < channels; ++i) {
         int shift = -1, their_shift = -2;
-        ChannelSnr(signals[i], decoded.ours, channels, i, 600, &shift);
-        ChannelSnr(signals[i], decoded.theirs, channels, i, 600, &their_shift);
+        const double snr = ChannelSnr(signals[i], decoded.ours, channels, i, 600, &shift);
+        const double their_snr =
+            ChannelSnr(signals[i], decoded.theirs, channels, i, 600, &their_shift);
         const auto errors = BlockErrors(signals[i], decoded.ours, channels, i, shift);
         const auto their_errors = BlockErrors(signals[i], decoded.theirs, channels, i, their_shift);
         const double worst = *std::max_element(errors.begin(), errors.end());
         const double their_worst = *std::max_element(their_errors.begin(), their_errors.end());
-        std::printf("%s %dk channel %d: worst block error ours %.1f, ffmpeg %.1f\n", c.mode, c.kbps,
-                    i, worst, their_worst);
+        std::printf(
+            "%s %dk channel %d: SNR ours %.2f dB, ffmpeg %.2f dB; worst block error "
+            "ours %.1f, ffmpeg %.1f\n",
+            c.mode, c.kbps, i, snr, their_snr, worst, their_worst);
         // No block decodes as a click (an error near the signal's level, tens of times
         // ffmpeg's): short transforms may cost a few times ffmpeg's worst block at low rates.
         EXPECT_LT(worst, 5 * their_worst + 50) << "channel " << i;
