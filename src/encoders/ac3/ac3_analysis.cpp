@@ -81,8 +81,11 @@ void Ac3EncoderCore::Analyse(const AC3EncodeParams& params) {
         bool any_switch = false;
         for (int ch = 0; ch < nfchans_; ++ch) {
             const int e = encoder_channel_[ch];
-            any_switch |=
+            const bool asks =
                 ReadChannel(block, ch, params.channel[e] + params.offset[e], params.stride[e]);
+            info.settled[ch] = !(asks || state_[ch].last_asked);
+            state_[ch].last_asked = asks;
+            any_switch |= asks;
         }
         if (options_ & kOptionRfMode) {
             // The first-order weighting of the mono sum an RF-mode decoder listens to.

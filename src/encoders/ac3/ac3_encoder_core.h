@@ -42,6 +42,8 @@ struct ChannelBlock {
 /// The decisions of one audio block.
 struct BlockInfo {
     std::array<bool, 5> blksw{}, transient{}, dithflag{}, chincpl{}, cplcoe{};
+    /// The channel's own detector asked for no switch in this block nor in the one before.
+    std::array<bool, 5> settled{};
     int dbpbcod = 0;
     int dynrng = 0, dynrng2 = 0;
     bool dynrnge = false, dynrng2e = false;
@@ -114,6 +116,7 @@ class Ac3EncoderCore {
         double last_power = 0;
         double last_peak2 = 0;
         bool last_blksw = false;
+        bool last_asked = false;  // the detector asked for a switch in the last block
     };
 
     struct DrcState {
