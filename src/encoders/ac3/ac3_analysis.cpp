@@ -78,11 +78,17 @@ void Ac3EncoderCore::Analyse(const AC3EncodeParams& params) {
     for (int block = 0; block < kBlocks; ++block) {
         BlockInfo& info = frame_->blocks[block];
         rf_sum_.fill(0.0);
-        bool any_switch = false;
         for (int ch = 0; ch < nfchans_; ++ch) {
             const int e = encoder_channel_[ch];
-            const bool asks =
-                ReadChannel(block, ch, params.channel[e] + params.offset[e], params.stride[e]);
+            ReadChannel(block, ch, params.channel[e] + params.offset[e], params.stride[e]);
+        }
+        std::array<std::array<double, 4>, 5> quarters;
+        HighPassPeaks(quarters);
+        bool any_switch = false;
+        for (int ch = 0; ch < nfchans_; ++ch) {
+            bool asks = false;
+            info.transient[ch] =
+                DetectTransient(ch, quarters[ch].data(), block_power_[block][ch], &asks);
             info.settled[ch] = !(asks || state_[ch].last_asked);
             state_[ch].last_asked = asks;
             any_switch |= asks;
@@ -120,9 +126,8 @@ void Ac3EncoderCore::Analyse(const AC3EncodeParams& params) {
     }
 }
 
-bool Ac3EncoderCore::ReadChannel(int block, int ch, const double* input, int stride) {
+void Ac3EncoderCore::ReadChannel(int block, int ch, const double* input, int stride) {
     ChannelState& state = state_[ch];
-    BlockInfo& info = frame_->blocks[block];
     ChannelBlock& out = frame_->channels[block][ch];
     double* x = block_input_[ch].data();
     const double* source = input + static_cast<ptrdiff_t>(block) * kBlockSamples * stride;
@@ -161,14 +166,10 @@ bool Ac3EncoderCore::ReadChannel(int block, int ch, const double* input, int str
     const int e = encoder_channel_[ch];
     frame_peaks_[e] = std::max<int16_t>(
         frame_peaks_[e], static_cast<int16_t>(std::min(32767.0, window_peak * 32768.0)));
-    if (ch == kLfe) return false;
-
+    if (ch == kLfe) return;
     int doublings = 0;
     for (double p = window_peak; p < 0.5 && doublings < 4; p *= 2) ++doublings;
     out.gainrng = std::max(0, doublings - 1);
-    bool blksw = false;
-    info.transient[ch] = DetectTransient(ch, x, power, &blksw);
-    return blksw;
 }
 
 void Ac3EncoderCore::TransformChannel(int block, int ch, bool blksw) {
@@ -194,54 +195,53 @@ void Ac3EncoderCore::TransformChannel(int block, int ch, bool blksw) {
     }
 }
 
-bool Ac3EncoderCore::DetectTransient(int ch, const double* x, double power, bool* blksw) {
-    ChannelState& state = state_[ch];
-    // High-pass into segment peaks of the quarters. The memories stay in locals (the input
-    // might alias them otherwise), the second section runs one sample behind the first, so
-    // that the two recursions do not wait on each other, and the last output enters each sum
-    // last, which keeps one multiply and one subtraction on the recursion's path.
-    const double* c0 = kHighPass[0];
-    const double* c1 = kHighPass[1];
-    double* m = state.hp.data();
-    double ax1 = m[0], ax2 = m[1], ay1 = m[2], ay2 = m[3];
-    double bx1 = m[4], bx2 = m[5], by1 = m[6], by2 = m[7];
-    const auto first = [&](double v) {
-        const double y =
-            (c0[2] * v + 2 * c0[3] * ax1 + c0[4] * ax2 - c0[1] * ay2) - 2 * c0[0] * ay1;
-        ax2 = ax1;
-        ax1 = v;
-        ay2 = ay1;
-        ay1 = y;
-        return y;
+void Ac3EncoderCore::HighPassPeaks(std::array<std::array<double, 4>, 5>& quarter) {
+    // The detector's high-pass of every full-bandwidth channel, a sample of each channel in
+    // turn: the channels' recursions are independent and overlap instead of waiting on each
+    // other. Memories x1 x2 y1 y2 of the two sections; the last output enters each sum last,
+    // which keeps one multiply and one subtraction on the recursion's path.
+    struct Memory {
+        double ax1, ax2, ay1, ay2, bx1, bx2, by1, by2;
     };
-    const auto second = [&](double v) {
-        const double y =
-            (c1[2] * v + 2 * c1[3] * bx1 + c1[4] * bx2 - c1[1] * by2) - 2 * c1[0] * by1;
-        bx2 = bx1;
-        bx1 = v;
-        by2 = by1;
-        by1 = y;
-        return y;
-    };
-    double quarter[4] = {0, 0, 0, 0};
-    const auto record = [&](int n, double v) {
-        quarter[n >> 6] = std::max(quarter[n >> 6], std::min(std::fabs(v), kAlmostOne));
-    };
-    double pending = first(x[0]);
-    for (int n = 1; n < kBlockSamples; ++n) {
-        const double next = first(x[n]);
-        record(n - 1, second(pending));
-        pending = next;
+    std::array<Memory, 5> memory;
+    std::array<const double*, 5> input;
+    for (int ch = 0; ch < nfchans_; ++ch) {
+        const auto& m = state_[ch].hp;
+        memory[ch] = {m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7]};
+        input[ch] = block_input_[ch].data();
+        quarter[ch].fill(0.0);
     }
-    record(kBlockSamples - 1, second(pending));
-    m[0] = ax1;
-    m[1] = ax2;
-    m[2] = ay1;
-    m[3] = ay2;
-    m[4] = bx1;
-    m[5] = bx2;
-    m[6] = by1;
-    m[7] = by2;
+    const double* a = kHighPass[0];
+    const double* b = kHighPass[1];
+    for (int n = 0; n < kBlockSamples; ++n) {
+        for (int ch = 0; ch < nfchans_; ++ch) {
+            Memory& m = memory[ch];
+            const double v = input[ch][n];
+            const double y =
+                (a[2] * v + 2 * a[3] * m.ax1 + a[4] * m.ax2 - a[1] * m.ay2) - 2 * a[0] * m.ay1;
+            m.ax2 = m.ax1;
+            m.ax1 = v;
+            m.ay2 = m.ay1;
+            m.ay1 = y;
+            const double z =
+                (b[2] * y + 2 * b[3] * m.bx1 + b[4] * m.bx2 - b[1] * m.by2) - 2 * b[0] * m.by1;
+            m.bx2 = m.bx1;
+            m.bx1 = y;
+            m.by2 = m.by1;
+            m.by1 = z;
+            double& q = quarter[ch][n >> 6];
+            q = std::max(q, std::fabs(z));
+        }
+    }
+    for (int ch = 0; ch < nfchans_; ++ch) {
+        const Memory& m = memory[ch];
+        state_[ch].hp = {m.ax1, m.ax2, m.ay1, m.ay2, m.bx1, m.bx2, m.by1, m.by2};
+        for (double& q : quarter[ch]) q = std::min(q, kAlmostOne);  // peaks stay below 1
+    }
+}
+
+bool Ac3EncoderCore::DetectTransient(int ch, const double* quarter, double power, bool* blksw) {
+    ChannelState& state = state_[ch];
     const double half[2] = {std::max(quarter[0], quarter[1]), std::max(quarter[2], quarter[3])};
     const double whole = std::max(half[0], half[1]);
     const double* levels[3] = {&whole, half, quarter};

@@ -129,10 +129,12 @@ class Ac3EncoderCore {
     // Frame set-up and analysis.
     void SetUp(const AC3EncodeParams& params);
     void Analyse(const AC3EncodeParams& params);
-    /// Reads, filters and measures one channel's new samples; true when they ask for a switch.
-    bool ReadChannel(int block, int ch, const double* input, int stride);
+    /// Reads, filters and measures one channel's new samples.
+    void ReadChannel(int block, int ch, const double* input, int stride);
+    /// The peaks of the detector's high-pass over the quarters of each full-bandwidth channel.
+    void HighPassPeaks(std::array<std::array<double, 4>, 5>& quarter);
     void TransformChannel(int block, int ch, bool blksw);
-    bool DetectTransient(int ch, const double* x, double power, bool* blksw);
+    bool DetectTransient(int ch, const double* quarter, double power, bool* blksw);
     void ChooseDbpbcod(int block);
 
     // Dynamic range control.
