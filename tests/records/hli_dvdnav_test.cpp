@@ -57,25 +57,29 @@ TEST(HLIWithNavReader, ButtonsReadBack) {
     std::memset(&read, 0, sizeof read);
     navRead_PCI(&read, pci.data());
 
-    EXPECT_EQ(read.hli.hl_gi.hli_ss, 1);
-    EXPECT_EQ(read.hli.hl_gi.hli_s_ptm, 90000u);
-    EXPECT_EQ(read.hli.hl_gi.hli_e_ptm, 0xFFFFFFFFu);
-    EXPECT_EQ(read.hli.hl_gi.btngr_ns, 1);
-    EXPECT_EQ(read.hli.hl_gi.btn_ns, 3);
-    EXPECT_EQ(read.hli.hl_gi.fosl_btnn, 2);
+    // The records are packed: fields are compared as values (+), never bound to a reference at
+
+    // an address their type may not have.
+
+    EXPECT_EQ(+read.hli.hl_gi.hli_ss, 1);
+    EXPECT_EQ(+read.hli.hl_gi.hli_s_ptm, 90000u);
+    EXPECT_EQ(+read.hli.hl_gi.hli_e_ptm, 0xFFFFFFFFu);
+    EXPECT_EQ(+read.hli.hl_gi.btngr_ns, 1);
+    EXPECT_EQ(+read.hli.hl_gi.btn_ns, 3);
+    EXPECT_EQ(+read.hli.hl_gi.fosl_btnn, 2);
     EXPECT_EQ(read.hli.btn_colit.btn_coli[0][0] >> 28, 0xAu);
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         const btni_t& b = read.hli.btnit[i];
-        EXPECT_EQ(b.btn_coln, 1u);
-        EXPECT_EQ(b.x_start, buttons[i].left);
-        EXPECT_EQ(b.x_end, buttons[i].right);
-        EXPECT_EQ(b.y_start, buttons[i].top);
-        EXPECT_EQ(b.y_end, buttons[i].bottom);
-        EXPECT_EQ(b.auto_action_mode, i == 1 ? 1u : 0u);
-        EXPECT_EQ(b.up, static_cast<unsigned>(i == 0 ? 3 : i));
-        EXPECT_EQ(b.down, static_cast<unsigned>(i == 2 ? 1 : i + 2));
-        EXPECT_EQ(b.left, static_cast<unsigned>(i + 1));
+        EXPECT_EQ(+b.btn_coln, 1u);
+        EXPECT_EQ(+b.x_start, buttons[i].left);
+        EXPECT_EQ(+b.x_end, buttons[i].right);
+        EXPECT_EQ(+b.y_start, buttons[i].top);
+        EXPECT_EQ(+b.y_end, buttons[i].bottom);
+        EXPECT_EQ(+b.auto_action_mode, i == 1 ? 1u : 0u);
+        EXPECT_EQ(+b.up, static_cast<unsigned>(i == 0 ? 3 : i));
+        EXPECT_EQ(+b.down, static_cast<unsigned>(i == 2 ? 1 : i + 2));
+        EXPECT_EQ(+b.left, static_cast<unsigned>(i + 1));
         std::uint64_t command = 0;
         for (int k = 0; k < 8; ++k) command = command << 8 | b.cmd.bytes[k];
         EXPECT_EQ(command, buttons[i].command);

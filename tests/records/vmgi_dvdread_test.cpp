@@ -173,25 +173,27 @@ TEST(VideoManagerFile, LibdvdreadReadsBackWhatWasWritten) {
     EXPECT_EQ(ifoRead_VOBU_ADMAP(ifo), 1);
     EXPECT_EQ(complaints, "");
 
-    EXPECT_EQ(ifo->vmgi_mat->vmg_nr_of_title_sets, 1);
-    EXPECT_EQ(ifo->vmgi_mat->disc_side, 1);
-    EXPECT_EQ(ifo->vmgi_mat->specification_version, 0x10);
-    ASSERT_NE(ifo->first_play_pgc, nullptr);
-    ASSERT_NE(ifo->first_play_pgc->command_tbl, nullptr);
-    ASSERT_EQ(ifo->first_play_pgc->command_tbl->nr_of_pre, 1);
-    EXPECT_EQ(ifo->first_play_pgc->command_tbl->pre_cmds[0].bytes[0], 0x30);
-    EXPECT_EQ(ifo->first_play_pgc->command_tbl->pre_cmds[0].bytes[5], 0x01);
+    // The records are packed: fields are compared as values (+), never bound to a reference at
+    // an address their type may not have.
+    EXPECT_EQ(+ifo->vmgi_mat->vmg_nr_of_title_sets, 1);
+    EXPECT_EQ(+ifo->vmgi_mat->disc_side, 1);
+    EXPECT_EQ(+ifo->vmgi_mat->specification_version, 0x10);
+    ASSERT_NE(+ifo->first_play_pgc, nullptr);
+    ASSERT_NE(+ifo->first_play_pgc->command_tbl, nullptr);
+    ASSERT_EQ(+ifo->first_play_pgc->command_tbl->nr_of_pre, 1);
+    EXPECT_EQ(+ifo->first_play_pgc->command_tbl->pre_cmds[0].bytes[0], 0x30);
+    EXPECT_EQ(+ifo->first_play_pgc->command_tbl->pre_cmds[0].bytes[5], 0x01);
 
-    ASSERT_NE(ifo->tt_srpt, nullptr);
-    ASSERT_EQ(ifo->tt_srpt->nr_of_srpts, 1);
-    EXPECT_EQ(ifo->tt_srpt->title[0].nr_of_angles, 1);
-    EXPECT_EQ(ifo->tt_srpt->title[0].nr_of_ptts, 3);
-    EXPECT_EQ(ifo->tt_srpt->title[0].title_set_nr, 1);
-    EXPECT_EQ(ifo->tt_srpt->title[0].title_set_sector, 40u);
+    ASSERT_NE(+ifo->tt_srpt, nullptr);
+    ASSERT_EQ(+ifo->tt_srpt->nr_of_srpts, 1);
+    EXPECT_EQ(+ifo->tt_srpt->title[0].nr_of_angles, 1);
+    EXPECT_EQ(+ifo->tt_srpt->title[0].nr_of_ptts, 3);
+    EXPECT_EQ(+ifo->tt_srpt->title[0].title_set_nr, 1);
+    EXPECT_EQ(+ifo->tt_srpt->title[0].title_set_sector, 40u);
 
-    ASSERT_NE(ifo->pgci_ut, nullptr);
-    ASSERT_EQ(ifo->pgci_ut->nr_of_lus, 1);
-    EXPECT_EQ(ifo->pgci_ut->lu[0].lang_code, 0x656E);
+    ASSERT_NE(+ifo->pgci_ut, nullptr);
+    ASSERT_EQ(+ifo->pgci_ut->nr_of_lus, 1);
+    EXPECT_EQ(+ifo->pgci_ut->lu[0].lang_code, 0x656E);
     const pgcit_t* menus = ifo->pgci_ut->lu[0].pgcit;
     ASSERT_EQ(menus->nr_of_pgci_srp, 1);
     EXPECT_EQ(menus->pgci_srp[0].entry_id, 0x82);
@@ -205,20 +207,20 @@ TEST(VideoManagerFile, LibdvdreadReadsBackWhatWasWritten) {
     EXPECT_EQ(menu->cell_playback[0].last_sector, 9u);
     EXPECT_EQ(menu->cell_position[0].vob_id_nr, 1);
 
-    ASSERT_NE(ifo->vts_atrt, nullptr);
-    ASSERT_EQ(ifo->vts_atrt->nr_of_vtss, 1);
+    ASSERT_NE(+ifo->vts_atrt, nullptr);
+    ASSERT_EQ(+ifo->vts_atrt->nr_of_vtss, 1);
     const vts_attributes_t& set = ifo->vts_atrt->vts[0];
-    EXPECT_EQ(set.nr_of_vtstt_audio_streams, 1);
-    EXPECT_EQ(set.vtstt_audio_attr[0].audio_format, 4);
-    EXPECT_EQ(set.vtstt_audio_attr[0].lang_code, 0x656E);
-    EXPECT_EQ(set.vtstt_audio_attr[0].channels, 1);
-    EXPECT_EQ(set.vtstt_vobs_video_attr.mpeg_version, 1);
+    EXPECT_EQ(+set.nr_of_vtstt_audio_streams, 1);
+    EXPECT_EQ(+set.vtstt_audio_attr[0].audio_format, 4);
+    EXPECT_EQ(+set.vtstt_audio_attr[0].lang_code, 0x656E);
+    EXPECT_EQ(+set.vtstt_audio_attr[0].channels, 1);
+    EXPECT_EQ(+set.vtstt_vobs_video_attr.mpeg_version, 1);
 
-    ASSERT_NE(ifo->menu_c_adt, nullptr);
-    EXPECT_EQ(ifo->menu_c_adt->cell_adr_table[0].last_sector, 9u);
-    ASSERT_NE(ifo->menu_vobu_admap, nullptr);
-    EXPECT_EQ(ifo->menu_vobu_admap->last_byte, 2 * 4 + 3u);
-    EXPECT_EQ(ifo->menu_vobu_admap->vobu_start_sectors[1], 3u);
+    ASSERT_NE(+ifo->menu_c_adt, nullptr);
+    EXPECT_EQ(+ifo->menu_c_adt->cell_adr_table[0].last_sector, 9u);
+    ASSERT_NE(+ifo->menu_vobu_admap, nullptr);
+    EXPECT_EQ(+ifo->menu_vobu_admap->last_byte, 2 * 4 + 3u);
+    EXPECT_EQ(+ifo->menu_vobu_admap->vobu_start_sectors[1], 3u);
 
     ifoClose(ifo);
     DVDClose(dvd);

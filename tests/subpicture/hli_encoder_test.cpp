@@ -122,25 +122,27 @@ TEST_F(HLIEncoderTest, NavigationPackReaderReadsTheEncodedRecord) {
     pci_t read;
     std::memset(&read, 0, sizeof read);
     navRead_PCI(&read, pci.data());
-    EXPECT_EQ(read.hli.hl_gi.hli_s_ptm, 135000u);
-    EXPECT_EQ(read.hli.hl_gi.hli_e_ptm, 0xFFFFFFFFu);
-    EXPECT_EQ(read.hli.hl_gi.btn_se_e_ptm, 180000u);
-    EXPECT_EQ(read.hli.hl_gi.btngr_ns, 2);
-    EXPECT_EQ(read.hli.hl_gi.btn_ns, 3);
-    EXPECT_EQ(read.hli.hl_gi.nsl_btn_ns, 3);
-    EXPECT_EQ(read.hli.hl_gi.foac_btnn, 3);
+    // The records are packed: fields are compared as values (+), never bound to a reference at
+    // an address their type may not have.
+    EXPECT_EQ(+read.hli.hl_gi.hli_s_ptm, 135000u);
+    EXPECT_EQ(+read.hli.hl_gi.hli_e_ptm, 0xFFFFFFFFu);
+    EXPECT_EQ(+read.hli.hl_gi.btn_se_e_ptm, 180000u);
+    EXPECT_EQ(+read.hli.hl_gi.btngr_ns, 2);
+    EXPECT_EQ(+read.hli.hl_gi.btn_ns, 3);
+    EXPECT_EQ(+read.hli.hl_gi.nsl_btn_ns, 3);
+    EXPECT_EQ(+read.hli.hl_gi.foac_btnn, 3);
     for (int group = 0; group < 2; ++group) {
         for (int j = 1; j <= 3; ++j) {
             SCOPED_TRACE(std::to_string(group) + "/" + std::to_string(j));
             const btni_t& button = read.hli.btnit[18 * group + j - 1];
-            EXPECT_EQ(button.x_start, 100u * j);
-            EXPECT_EQ(button.x_end, 100u * j + 50);
-            EXPECT_EQ(button.y_start, 40u * j);
-            EXPECT_EQ(button.y_end, 40u * j + 30);
-            EXPECT_EQ(button.btn_coln, 1);
-            EXPECT_EQ(button.down, j == 3 ? 1 : j + 1);
+            EXPECT_EQ(+button.x_start, 100u * j);
+            EXPECT_EQ(+button.x_end, 100u * j + 50);
+            EXPECT_EQ(+button.y_start, 40u * j);
+            EXPECT_EQ(+button.y_end, 40u * j + 30);
+            EXPECT_EQ(+button.btn_coln, 1);
+            EXPECT_EQ(+button.down, j == 3 ? 1 : j + 1);
             // A neighbour of 0 points at the button itself.
-            EXPECT_EQ(button.up, j);
+            EXPECT_EQ(+button.up, j);
         }
     }
 }
