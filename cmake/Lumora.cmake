@@ -7,11 +7,10 @@ target_compile_options(lumora_options INTERFACE -Wall -Wextra)
 target_include_directories(lumora_options INTERFACE
   ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/include)
 if(LUMORA_SANITIZE)
-  # -O1 keeps the sanitizers' reports exact while the tests run several times faster than at
-  # -O0; the library's assertions catch reads inside a vector's spare capacity, which
+  # The standard library's assertions catch reads inside a vector's spare capacity, which
   # AddressSanitizer cannot see.
   target_compile_options(lumora_options INTERFACE
-    -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined -O1)
+    -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_compile_definitions(lumora_options INTERFACE _GLIBCXX_ASSERTIONS)
   target_link_options(lumora_options INTERFACE -fsanitize=address,undefined)
 endif()
@@ -28,6 +27,12 @@ if(LUMORA_FUZZ)
   target_link_options(lumora_options INTERFACE -fsanitize=address,undefined)
 endif()
 
+# In the sanitizer build, the subsystems whose tests spend their time computing (coding audio
+# and video, scanning streams) are compiled with -O1: their tests run several times faster. The
+# rest, and every test, stay at -O0, which compiles the large generated tables three to six
+# times faster.
+set(LUMORA_SANITIZE_OPTIMIZED encoders sessions subpicture_codec)
+
 set_property(GLOBAL PROPERTY LUMORA_LIBRARIES "")
 
 # lumora_library(NAME SOURCES ... [DEPENDS target ...])
@@ -37,6 +42,9 @@ function(lumora_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
   add_library(lumora_${name} STATIC ${ARG_SOURCES})
   target_link_libraries(lumora_${name} PUBLIC lumora_options ${ARG_DEPENDS})
+  if(LUMORA_SANITIZE AND name IN_LIST LUMORA_SANITIZE_OPTIMIZED)
+    target_compile_options(lumora_${name} PRIVATE -O1)
+  endif()
   set_property(GLOBAL APPEND PROPERTY LUMORA_LIBRARIES lumora_${name})
 endfunction()
 

@@ -11,8 +11,7 @@ namespace lumora {
 class sse_file_rt_stream : public file_rt_stream {
   public:
     /// Makes a stream over channel (and the entry of its file); both must outlive the stream.
-    sse_file_rt_stream(DirEntryHandle* entry, FileChannelHandle* channel)
-        : entry_(entry), channel_(channel) {}
+    sse_file_rt_stream(DirEntryHandle* /*entry*/, FileChannelHandle* channel) : channel_(channel) {}
 
     int read_from_pos(int64_t position, void* buffer, int32_t length, int32_t* done) override;
     int write_to_pos(int64_t position, const void* buffer, int32_t length, int32_t* done) override;
@@ -22,7 +21,6 @@ class sse_file_rt_stream : public file_rt_stream {
     int QueryChannel() override;
 
   private:
-    DirEntryHandle* entry_;
     FileChannelHandle* channel_;
 };
 

@@ -10,6 +10,9 @@
 namespace lumora {
 namespace {
 
+// The dynamic type of an editor, taken of a plain reference so that typeid evaluates nothing.
+const std::type_info& TypeOf(const EditorBase& editor) { return typeid(editor); }
+
 using test::Script;
 using test::ThrownText;
 
@@ -90,28 +93,28 @@ TEST(EditorArrays, ClonesFollowTheirClass) {
     VTSEditorArray sets;
     root.GetVTSArray(sets);
     std::unique_ptr<EditorBase> setClone(sets.Clone());
-    EXPECT_EQ(typeid(*setClone), typeid(EditorArray<VTSEditor>));
+    EXPECT_EQ(TypeOf(*setClone), typeid(EditorArray<VTSEditor>));
     EXPECT_EQ(setClone->GetNode(), sets.GetNode());
     PGCArray chains;
     std::unique_ptr<EditorBase> chainClone(root.GetPGCArray(chains).Clone());
-    EXPECT_EQ(typeid(*chainClone), typeid(PGCArray));
+    EXPECT_EQ(TypeOf(*chainClone), typeid(PGCArray));
     SFSet files;
     std::unique_ptr<EditorBase> fileClone(root.GetSessionFiles(files).Clone());
-    EXPECT_EQ(typeid(*fileClone), typeid(SFSet));
+    EXPECT_EQ(TypeOf(*fileClone), typeid(SFSet));
 
     VTSEditor set;
     root.GetVTS(0, set);
     TitleSRPEditorArray titles;
     std::unique_ptr<EditorBase> titleClone(set.GetTitleSRPArray(titles).Clone());
-    EXPECT_EQ(typeid(*titleClone), typeid(SRPEditorArray));
+    EXPECT_EQ(TypeOf(*titleClone), typeid(SRPEditorArray));
     VTSMEditor menu;
     LUEditorArray units;
     LUEditor unit = set.GetVTSM(menu).GetLUArray(units).Insert(0);
     std::unique_ptr<EditorBase> unitClone(units.Clone());
-    EXPECT_EQ(typeid(*unitClone), typeid(LUEditorArray));
+    EXPECT_EQ(TypeOf(*unitClone), typeid(LUEditorArray));
     MenuSRPEditorArray pointers;
     std::unique_ptr<EditorBase> pointerClone(unit.GetSRPArray(pointers).Clone());
-    EXPECT_EQ(typeid(*pointerClone), typeid(MenuSRPEditorArray));
+    EXPECT_EQ(TypeOf(*pointerClone), typeid(MenuSRPEditorArray));
 }
 
 TEST(EditorArrays, CountIfTakesTheEndOnce) {

@@ -1,7 +1,7 @@
 // Prototype registration: 24 element classes and 15 child arrays, each of its concrete class;
-// registering again replaces (and frees) the first prototypes. A binary of its own, because the
-// class keys keep their prototypes to the end of the process. A key stores a clone, so a named
-// array without a clone of its own is held as its template instance.
+// registering again replaces (and frees) the first prototypes. No other test of the editors
+// registers, since the class keys keep their prototypes to the end of the process. A key stores a
+// clone, so a named array without a clone of its own is held as its template instance.
 #include <gtest/gtest.h>
 
 #include <typeinfo>
@@ -13,6 +13,9 @@ namespace lumora {
 namespace {
 
 using namespace AuthorCore;
+
+// The dynamic type of an editor, taken of a plain reference so that typeid evaluates nothing.
+const std::type_info& TypeOf(const EditorBase& editor) { return typeid(editor); }
 
 struct Registered {
     const char* what;
@@ -87,11 +90,11 @@ TEST(Registration, EveryPrototypeIsOfItsConcreteClass) {
     RegisterEditorPrototypes();
     for (const Registered& r : kRegistered) {
         ASSERT_NE(r.prototype(), nullptr) << r.what;
-        EXPECT_EQ(typeid(*r.prototype()), r.type) << r.what;
+        EXPECT_EQ(TypeOf(*r.prototype()), r.type) << r.what;
     }
     // The second registration frees the first clones; ASan reports any that leak.
     RegisterEditorPrototypes();
-    for (const Registered& r : kRegistered) EXPECT_EQ(typeid(*r.prototype()), r.type) << r.what;
+    for (const Registered& r : kRegistered) EXPECT_EQ(TypeOf(*r.prototype()), r.type) << r.what;
     for (const char* unregistered : {"sessionFiles", "VTS/0/VTSTT", "AMG"}) {
         EXPECT_EQ(LumoraEditorBase::ResolveSchema(unregistered), nullptr) << unregistered;
     }

@@ -121,7 +121,8 @@ TEST_F(HandleTest, CopiesHoldTheirOwnObjectOfTheSameStream) {
 
     DVDStream other;
     other = stream;
-    other = other;
+    const DVDStream& same = other;
+    other = same;
     EXPECT_FALSE(other.IsEmpty());
     other = DVDStream();
     EXPECT_TRUE(other.IsEmpty());

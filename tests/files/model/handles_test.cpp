@@ -60,7 +60,8 @@ TEST(Handles, ShareAnObjectUntilTheLastOneGoes) {
         EXPECT_TRUE(first.IsEmpty());
         EXPECT_EQ(second.Get()->accessors(), 1);
         EXPECT_EQ(LiveObjectTotal(ObjectKind::DirEntry, false), liveBefore + 1);
-        second = second;  // assigning the held object changes nothing
+        const auto& same = second;
+        second = same;  // assigning the held object changes nothing
         EXPECT_EQ(second.Get()->accessors(), 1);
     }
     EXPECT_EQ(LiveObjectTotal(ObjectKind::DirEntry, false), liveBefore);
