@@ -7,12 +7,21 @@ target_compile_options(lumora_options INTERFACE -Wall -Wextra)
 target_include_directories(lumora_options INTERFACE
   ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/include)
 if(LUMORA_SANITIZE)
+  # -O1 keeps the sanitizers' reports exact while the tests run several times faster than at
+  # -O0; the library's assertions catch reads inside a vector's spare capacity, which
+  # AddressSanitizer cannot see.
   target_compile_options(lumora_options INTERFACE
-    -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined -O1)
+  target_compile_definitions(lumora_options INTERFACE _GLIBCXX_ASSERTIONS)
   target_link_options(lumora_options INTERFACE -fsanitize=address,undefined)
 endif()
 
 if(LUMORA_FUZZ)
+  # Coverage for libFuzzer in every object, so one build serves the tests and the harnesses;
+  # only the harnesses link libFuzzer itself (tests/fuzz).
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "LUMORA_FUZZ needs clang (configure with CXX=clang++-16)")
+  endif()
   target_compile_options(lumora_options INTERFACE
     -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
   target_link_options(lumora_options INTERFACE -fsanitize=address,undefined)

@@ -1,23 +1,37 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer harnesses with clang-16 and runs each for a short while, seeded with small
 # real files that ffmpeg, dvdauthor, mkudffs and the engine's own writers (fuzz_seeds) make.
-# Usage: scripts/fuzz.sh [seconds per harness, default 15] [harness name ...]
+# Usage: scripts/fuzz.sh [--build-only | --run-only] [seconds per harness, default 15]
+#                        [harness name ...]
+# The harnesses build in LUMORA_FUZZ_BUILD_DIR (default build/fuzz); the test script points it
+# at its own build, whose objects already carry the fuzzer's coverage.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+mode=all
+case "${1:-}" in
+  --build-only | --run-only) mode=${1#--}; shift ;;
+esac
 seconds=${1:-15}
 build=${LUMORA_FUZZ_BUILD_DIR:-build/fuzz}
-CC=clang-16 CXX=clang++-16 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DLUMORA_FUZZ=ON -DLUMORA_TESTS=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target audio_parsers_fuzz slice_parser_fuzz \
-  script_text_fuzz ifo_records_fuzz udf_descriptors_fuzz riff_readers_fuzz mpeg_video_fuzz \
-  session_files_fuzz subpicture_fuzz mlp_head_fuzz movie_audio_fuzz fuzz_seeds
+harnesses=(audio_parsers_fuzz slice_parser_fuzz script_text_fuzz ifo_records_fuzz
+  udf_descriptors_fuzz riff_readers_fuzz mpeg_video_fuzz session_files_fuzz subpicture_fuzz
+  mlp_head_fuzz movie_audio_fuzz fuzz_seeds)
+if [ "$mode" != run-only ]; then
+  if [ ! -f "$build/CMakeCache.txt" ]; then
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLUMORA_FUZZ=ON \
+      -DLUMORA_TESTS=OFF -DCMAKE_C_COMPILER=clang-16 -DCMAKE_CXX_COMPILER=clang++-16 >/dev/null
+  fi
+  cmake --build "$build" -j "$(nproc)" --target "${harnesses[@]}"
+fi
+[ "$mode" != build-only ] || exit 0
 
 shift || true
 only=("$@")
 seeds=$(mktemp -d)
 trap 'rm -rf "$seeds"' EXIT
 
-# Runs one harness for the given seconds over a copy of its seed folder; every input is bounded
+# Runs one harness for the given seconds over its seed folder (new inputs are added to it),
+# each input bounded
 # in length, memory and time. A finding stops the script with the harness's status.
 run_harness() {
   local name=$1 max_len=$2 corpus=$3

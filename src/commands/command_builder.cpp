@@ -4,27 +4,9 @@
 #include <utility>
 
 #include "commands/command_builder_error.h"
+#include "commands/command_codes.h"
 
 namespace lumora {
-namespace {
-
-// Go-to codes (bits 48..51 of type 0).
-constexpr std::uint32_t kGoTo = 1, kBreak = 2, kSetTmpPML = 3;
-// Link codes (bits 48..51 of type 1, bit 60 clear); 2 and 3 and the register links 10 to 15
-// are DVD-Audio additions.
-constexpr std::uint32_t kLinkSIns = 1, kLinkTKN = 2, kLinkDLISTN = 3, kLinkPGCN = 4, kLinkPTTN = 5,
-                        kLinkPGN = 6, kLinkCN = 7, kLinkCode10 = 10, kLinkCode11 = 11,
-                        kLinkCode12 = 12, kLinkCode15 = 15;
-// Jump codes (bits 48..51 of type 1, bit 60 set); 9 to 11 are DVD-Audio additions.
-constexpr std::uint32_t kExit = 1, kJumpTT = 2, kJumpVTS_TT = 3, kJumpVTS_PTT = 5, kJumpSS = 6,
-                        kCallSS = 8, kJumpCode9 = 9, kJumpCode10 = 10, kJumpCode11 = 11;
-// Set-system operations (bits 56..59 of type 2).
-constexpr std::uint32_t kSetSTN = 1, kSetNVTMR = 2, kSetGPRMMD = 3, kSetAMXMD = 4, kSetHL_BTNN = 6;
-// Domain of JumpSS: a title set menu.
-constexpr std::uint32_t kTitleSetMenuDomain = 2;
-
-}  // namespace
-
 template <class I>
 I* CCommandBuilder::StoreMain(std::unique_ptr<I> instruction) {
     if (mMain) return nullptr;

@@ -4,6 +4,7 @@
 
 #include "accessors/lumora_accessor.h"
 #include "commands/command_builder_error.h"
+#include "commands/command_codes.h"
 #include "commands/command_operand_checks.h"
 #include "tree/node.h"
 
@@ -22,18 +23,6 @@ enum CommandType : std::uint32_t {
     kCompareAndSetLinkCommand = 7,
     kCompareSetAndLinkCommand = 8,
 };
-
-// Go-to codes.
-constexpr std::uint32_t kGoToLine = 1, kBreakCode = 2, kSetTmpPMLCode = 3;
-// Jump codes.
-constexpr std::uint32_t kExitCode = 1, kJumpTTCode = 2, kJumpVTS_TTCode = 3, kJumpVTS_PTTCode = 5,
-                        kJumpSSCode = 6, kCallSSCode = 8, kJumpCode9Code = 9, kJumpCode10Code = 10,
-                        kJumpCode11Code = 11;
-// Set-system operations.
-constexpr std::uint32_t kSetSTNCode = 1, kSetNVTMRCode = 2, kSetGPRMMDCode = 3, kSetAMXMDCode = 4,
-                        kSetHL_BTNNCode = 6;
-// "domainID" of JumpSS and CallSS.
-constexpr std::uint32_t kFirstPlayDomain = 0, kTitleDomain = 1, kManagerMenuDomain = 3;
 
 template <class I>
 I& Made(I* instruction, const char* reason) {
@@ -109,13 +98,13 @@ void CCommandCompiler::MakeGoTo() {
     const Components& c = mComponents;
     CGoTo* instruction = nullptr;
     switch (c.GetSpecificCommand()) {
-        case kGoToLine:
+        case kGoTo:
             instruction = GoTo(CheckedOperand("go-to line", c.GetCommandNum(), 0, kMaxLine));
             break;
-        case kBreakCode:
+        case kBreak:
             instruction = Break();
             break;
-        case kSetTmpPMLCode:
+        case kSetTmpPML:
             instruction = SetTmpPML(
                 CheckedOperand("go-to line", c.GetCommandNum(), 0, kMaxLine),
                 CheckedOperand("parental level", c.GetParentalLevel(), 0, kMaxParentalLevel));
@@ -139,10 +128,10 @@ void CCommandCompiler::MakeJump() {
     const std::string destination = c.GetMainDestination();
     CJump* jump = nullptr;
     switch (c.GetSpecificCommand()) {
-        case kExitCode:
+        case kExit:
             jump = Exit();
             break;
-        case kJumpTTCode: {
+        case kJumpTT: {
             std::uint32_t title = mRoot.GetTitleNumberOfPGC(destination);
             if (title == 0) {
                 if (mRoot.GetTitleCount() == 0) throw CCmndInfoException("no titles found");
@@ -151,12 +140,12 @@ void CCommandCompiler::MakeJump() {
             jump = JumpTT(CheckedOperand("title", title, 1, kMaxTitle));
             break;
         }
-        case kJumpVTS_TTCode:
+        case kJumpVTS_TT:
             jump = JumpVTS_TT(CheckedOperand(
                 "title", mRoot.GetVTSTitleIndexOfPGC(mPGC.GetVtsIDReference(), destination), 1,
                 kMaxTitle));
             break;
-        case kJumpVTS_PTTCode: {
+        case kJumpVTS_PTT: {
             const std::string vts = mPGC.GetVtsIDReference();
             const std::uint32_t title = mRoot.GetVTSTitleIndexOfPGC(vts, destination);
             const std::uint32_t part =
@@ -165,14 +154,14 @@ void CCommandCompiler::MakeJump() {
                                CheckedOperand("part of title", part, 1, kMaxPartOfTitle));
             break;
         }
-        case kJumpSSCode: {
+        case kJumpSS: {
             const std::uint32_t menu = CheckedOperand("menu", c.GetMenuID(), 0, kMaxMenu);
             switch (c.GetDomainID()) {
                 case kFirstPlayDomain:
                     jump = JumpSS_FP(menu, kFirstPlayDomain);
                     break;
-                case kTitleDomain:
-                    jump = JumpSS(menu, kTitleDomain, 0);
+                case kManagerMenuEntryDomain:
+                    jump = JumpSS(menu, kManagerMenuEntryDomain, 0);
                     break;
                 case kManagerMenuDomain:
                     jump = JumpSS(menu, kManagerMenuDomain, ManagerMenuPGCNumber());
@@ -188,7 +177,7 @@ void CCommandCompiler::MakeJump() {
             }
             break;
         }
-        case kCallSSCode: {
+        case kCallSS: {
             const std::uint32_t domain = CheckedOperand("domain", c.GetDomainID(), 0, kMaxDomain);
             const std::uint32_t chain = domain == kManagerMenuDomain ? ManagerMenuPGCNumber() : 0;
             const std::string resume = c.GetSubDestination();
@@ -197,10 +186,10 @@ void CCommandCompiler::MakeJump() {
                           CheckedOperand("resume cell", cell, 0, kMaxResumeCell));
             break;
         }
-        case kJumpCode9Code:
+        case kJumpCode9:
             jump = JumpCode9(1);
             break;
-        case kJumpCode10Code: {
+        case kJumpCode10: {
             const std::uint32_t group = destination.empty()
                                             ? 1
                                             : static_cast<std::uint32_t>(CLumoraAccessor::FindPG(
@@ -209,7 +198,7 @@ void CCommandCompiler::MakeJump() {
                               CheckedOperand("track", c.GetDestinationTrack(), 0, kMaxJumpTrack));
             break;
         }
-        case kJumpCode11Code:
+        case kJumpCode11:
             jump = JumpCode11();
             break;
         default:
@@ -220,7 +209,8 @@ void CCommandCompiler::MakeJump() {
 
 void CCommandCompiler::MakeSet() {
     const Components& c = mComponents;
-    CSet& set = Made(Set(CheckedOperand("set operator", c.GetSpecificCommand(), 0, kMaxSetOperator),
+    CSet& set = Made(Set(CheckedOperand("set operator", c.GetSpecificCommand(), kMinSetOperator,
+                                        kMaxSetOperator),
                          c.GetDirectSet()),
                      "set ");
     set.SetDestinationRegister(CheckedRegister("destination register", c.GetSetArgOne(), false));
@@ -233,39 +223,49 @@ void CCommandCompiler::MakeSetSystem() {
     const bool direct = c.GetDirectSet();
     CSetSystem* instruction = nullptr;
     switch (c.GetSpecificCommand()) {
-        case kSetSTNCode: {
+        case kSetSTN: {
             // Angle and audio take four bits, the subpicture six; the register form names
-            // general registers in them.
-            const std::uint32_t angle = CheckedOperand("angle", c.GetAGLN(), 0, 15);
-            const std::uint32_t audio = CheckedOperand("audio stream", c.GetASTN(), 0, 15);
-            const std::uint32_t subpicture =
-                CheckedOperand("subpicture stream", c.GetSPSTN(), 0, direct ? 63 : 15);
+            // general registers in them. A player reads a number only when its flag is set.
+            const std::uint32_t angle = CheckedFlaggedStream(
+                "angle", CheckedOperand("angle", c.GetAGLN(), 0, 15), c.GetAGLFlag(), "AGLFlag");
+            const std::uint32_t audio = CheckedFlaggedStream(
+                "audio stream", CheckedOperand("audio stream", c.GetASTN(), 0, 15), c.GetAFlag(),
+                "AFlag");
+            const std::uint32_t subpicture = CheckedFlaggedStream(
+                "subpicture stream",
+                CheckedOperand("subpicture stream", c.GetSPSTN(), 0, direct ? 63 : 15),
+                c.GetSPFlag(), "SPFlag");
             instruction = direct ? SetSTN(angle, c.GetAGLFlag(), subpicture, c.GetSP_DISP_FLAG(),
                                           c.GetSPFlag(), audio, c.GetAFlag())
                                  : SetSTN_Register(angle, c.GetAGLFlag(), subpicture, c.GetSPFlag(),
                                                    audio, c.GetAFlag());
             break;
         }
-        case kSetNVTMRCode: {
+        case kSetNVTMR: {
             const std::uint32_t chain =
                 CheckedOperand("program chain number", PGCNumberInThisDomain(c.GetSubDestination()),
                                1, kMaxPGCNumber);
-            instruction =
-                SetNVTMR(chain, CheckedOperand("timer", c.GetNV_TMR(), 0, kMaxImmediate), direct);
+            const std::uint32_t timer =
+                direct ? CheckedOperand("timer", c.GetNV_TMR(), 0, kMaxImmediate)
+                       : CheckedRegister("timer register", c.GetNV_TMR(), false);
+            instruction = SetNVTMR(chain, timer, direct);
             break;
         }
-        case kSetGPRMMDCode:
-            instruction =
-                SetGPRMMD(CheckedRegister("register", c.GetGPRM(), false), c.GetModeTimer(),
-                          CheckedOperand("value", c.GetInitialValue(), 0, kMaxImmediate), direct);
+        case kSetGPRMMD: {
+            const std::uint32_t value =
+                direct ? CheckedOperand("value", c.GetInitialValue(), 0, kMaxImmediate)
+                       : CheckedRegister("source register", c.GetInitialValue(), false);
+            instruction = SetGPRMMD(CheckedRegister("register", c.GetGPRM(), false),
+                                    c.GetModeTimer(), value, direct);
             break;
-        case kSetAMXMDCode:
+        }
+        case kSetAMXMD:
             instruction =
                 direct ? SetAMXMD(c.GetACH2_mix_ACH1(), c.GetACH3_mix_ACH1(), c.GetACH4_mix_ACH1(),
                                   c.GetACH2_mix_ACH0(), c.GetACH3_mix_ACH0(), c.GetACH4_mix_ACH0())
                        : SetAMXMD_Register(CheckedRegister("register", c.GetGPRM(), false));
             break;
-        case kSetHL_BTNNCode: {
+        case kSetHL_BTNN: {
             std::uint32_t value = direct ? c.GetSetSysHL_BTNN() : c.GetGPRM();
             if (value == 0) value = c.GetHighlightButton();
             if (direct)
@@ -284,7 +284,7 @@ void CCommandCompiler::MakeSetSystem() {
 void CCommandCompiler::MakeSetCompareLink(std::uint32_t commandType) {
     const Components& c = mComponents;
     const std::uint32_t setOperator =
-        CheckedOperand("set operator", c.GetSpecificCommand(), 0, kMaxSetOperator);
+        CheckedOperand("set operator", c.GetSpecificCommand(), kMinSetOperator, kMaxSetOperator);
     const bool direct = c.GetDirectSet();
     if (commandType == kSetCompareLinkCommand) {
         CSetCompareLink& instruction =

@@ -2,6 +2,7 @@
 // of search pointers, parts of title, programs and cells.
 #include <string>
 
+#include "commands/command_codes.h"
 #include "commands/command_compiler.h"
 #include "commands/command_operand_checks.h"
 #include "editors/domain_code.h"
@@ -10,10 +11,8 @@
 namespace lumora {
 namespace {
 
-constexpr std::uint32_t kLinkSInsCode = 1, kLinkTKNCode = 2, kLinkDLISTNCode = 3, kLinkPGCNCode = 4,
-                        kLinkPTTNCode = 5, kLinkPGNCode = 6, kLinkCNCode = 7, kLinkCode10Code = 10,
-                        kLinkCode11Code = 11, kLinkCode12Code = 12, kLinkCode12WithButtonCode = 14,
-                        kLinkCode15Code = 15;
+// The components' code of LinkCode12 with a button, which is written as link code 12.
+constexpr std::uint32_t kLinkCode12WithButton = 14;
 
 constexpr std::uint32_t Low16(std::uint32_t value) {
     return value & 0xFFFF;
@@ -36,14 +35,16 @@ CLink* CCommandCompiler::BuildLink(std::uint32_t code) {
 
     const std::string destination = c.GetMainDestination();
     switch (Low16(code)) {
-        case kLinkSInsCode:
-            return LinkSIns(c.GetLinkSIns(), LinkButton());
-        case kLinkTKNCode:
+        case kLinkSIns:
+            return LinkSIns(
+                CheckedOperand("link sub-instruction", c.GetLinkSIns(), 0, kMaxLinkSubInstruction),
+                LinkButton());
+        case kLinkTKN:
             if (mAudio == nullptr)
                 throw CCmndInfoException("LinkTKN is only allowed in DVD Audio PGCs.");
             return LinkTKN(CheckedOperand("track", c.GetDestinationTrack(), 0, kMaxProgramOrCell),
                            LinkButton());
-        case kLinkDLISTNCode: {
+        case kLinkDLISTN: {
             if (mAudio == nullptr)
                 throw CCmndInfoException("LinkDLISTN is only allowed in DVD Audio PGCs.");
             const std::int32_t list = mAudio->FindDisplayListNumber(destination);
@@ -52,16 +53,16 @@ CLink* CCommandCompiler::BuildLink(std::uint32_t code) {
                                              kMaxProgramOrCell),
                               LinkButton());
         }
-        case kLinkPGCNCode:
+        case kLinkPGCN:
             return LinkPGCN(CheckedOperand("program chain number",
                                            PGCNumberInThisDomain(destination), 1, kMaxPGCNumber));
-        case kLinkPTTNCode: {
+        case kLinkPTTN: {
             const std::uint32_t part = mRoot.GetPTTIndexOfEntryPoint(mPGC.GetVtsIDReference(),
                                                                      mPGC.GetName(), destination);
             return LinkPTTN(CheckedOperand("part of title", part, 1, kMaxPartOfTitle),
                             LinkButton());
         }
-        case kLinkPGNCode: {
+        case kLinkPGN: {
             std::int32_t program = 0;
             if (mAudio != nullptr) {
                 program = mAudio->FindProgramNumber(destination);
@@ -76,7 +77,7 @@ CLink* CCommandCompiler::BuildLink(std::uint32_t code) {
                                           kMaxProgramOrCell),
                            LinkButton());
         }
-        case kLinkCNCode: {
+        case kLinkCN: {
             std::int32_t cell = 0;
             const std::string cellName = c.GetSubDestination();
             if (mAudio != nullptr) {
@@ -94,18 +95,18 @@ CLink* CCommandCompiler::BuildLink(std::uint32_t code) {
                 CheckedOperand("cell", static_cast<std::uint32_t>(cell), 0, kMaxProgramOrCell),
                 LinkButton());
         }
-        case kLinkCode10Code:
+        case kLinkCode10:
             return LinkCode10(CheckedRegister("register", c.GetGPRMDestination(), false),
                               LinkButton());
-        case kLinkCode11Code:
+        case kLinkCode11:
             return LinkCode11(CheckedRegister("register", c.GetGPRMDestination(), false),
                               LinkButton());
-        case kLinkCode12Code:
+        case kLinkCode12:
             return LinkCode12(CheckedRegister("register", c.GetGPRMDestination(), false));
-        case kLinkCode12WithButtonCode:
+        case kLinkCode12WithButton:
             return LinkCode12WithButton(CheckedRegister("register", c.GetGPRMDestination(), false),
                                         LinkButton());
-        case kLinkCode15Code:
+        case kLinkCode15:
             return LinkCode15(CheckedRegister("register", c.GetGPRMDestination(), false),
                               LinkButton());
         default:

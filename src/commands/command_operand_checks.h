@@ -30,6 +30,17 @@ inline std::uint32_t CheckedRegisterByte(const char* what, std::uint64_t value) 
     return CheckedOperand(what, value, 0, 15);
 }
 
+/// The stream number when its flag is set or the number is 0; a number whose flag is off would
+/// be written where no reader looks, so it is refused.
+inline std::uint32_t CheckedFlaggedStream(const char* what, std::uint32_t value, bool flag,
+                                          const char* flag_name) {
+    if (value != 0 && !flag)
+        throw CCmndInfoException(std::string(what) + " " + std::to_string(value) +
+                                 " is given while " + flag_name + " is off; set " + flag_name +
+                                 " or give 0.");
+    return value;
+}
+
 // The widths of the fields the compiler fills.
 inline constexpr std::uint32_t kMaxPGCNumber = 32767;
 inline constexpr std::uint32_t kMaxPartOfTitle = 1023;
@@ -41,7 +52,10 @@ inline constexpr std::uint32_t kMaxMenu = 15;
 inline constexpr std::uint32_t kMaxDomain = 3;
 inline constexpr std::uint32_t kMaxLine = 255;
 inline constexpr std::uint32_t kMaxParentalLevel = 15;
-inline constexpr std::uint32_t kMaxSetOperator = 15;
+// Set operators 1 (Mov) to 11 (Xor); readers know no others.
+inline constexpr std::uint32_t kMinSetOperator = 1;
+inline constexpr std::uint32_t kMaxSetOperator = 11;
+inline constexpr std::uint32_t kMaxLinkSubInstruction = 1023;
 inline constexpr std::uint32_t kMaxCompareOperator = 7;
 inline constexpr std::uint32_t kMaxImmediate = 65535;
 inline constexpr std::uint32_t kMaxTitleGroup = 255;

@@ -42,6 +42,16 @@ bool DebugOutputWanted() {
     return DebugOutputToStderr();
 }
 
+int DebugOutputLevel() {
+    if (!DebugOutputWanted()) return 0;
+    const char* value = std::getenv("LUMORA_DEBUG");
+    if (value == nullptr) return 1;
+    char* end = nullptr;
+    const long level = std::strtol(value, &end, 10);
+    if (end == value || level < 1) return 1;
+    return level > 9 ? 9 : static_cast<int>(level);
+}
+
 void DebugOutput(std::string_view text) {
     {
         std::lock_guard lock(HookMutex());

@@ -21,6 +21,10 @@ bool DebugOutputToStderr();
 /// so that diagnostics costly to gather can be skipped otherwise.
 bool DebugOutputWanted();
 
+/// How much diagnostics is wanted: 0 when no debug line would reach anyone, else the number
+/// LUMORA_DEBUG holds, at least 1 (a hook alone, or a value that is no number, gives 1).
+int DebugOutputLevel();
+
 /// Sends one line of diagnostics to the hook and, when enabled, to standard error.
 void DebugOutput(std::string_view text);
 

@@ -6,9 +6,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "runtime/diagnostics_sink.h"
 #include "subpicture_codec/dcsq_commands.h"
 #include "subpicture_codec/dcsq_lexer.h"
-#include "subpicture_codec/diagnostics_sink.h"
 
 namespace lumora {
 namespace {

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "subpicture_codec/diagnostics_sink.h"
+#include "runtime/diagnostics_sink.h"
 #include "subpicture_codec/script_lines.h"
 #include "tree/multi_node.h"
 

@@ -6,10 +6,12 @@
 
 #include <cstdio>
 #include <map>
+#include <sstream>
 #include <string>
 #include <utility>
 
 #include "compiler_script.h"
+#include "tree/text_writer.h"
 
 namespace lumora {
 namespace {
@@ -57,11 +59,6 @@ std::string Compiled(CompilerScript& script, const CommandAudioContext* audio = 
     return Hex(script.Command().GetCommand());
 }
 
-std::string Compiled(const std::string& pgc, const std::string& components) {
-    CompilerScript script(pgc, "components = { " + components + " };");
-    return Compiled(script);
-}
-
 struct Case {
     const char* what;
     const char* pgc;
@@ -69,11 +66,24 @@ struct Case {
     const char* expected;
 };
 
+std::string ScriptText(const CompilerScript& script) {
+    std::ostringstream out;
+    WriteAVTree(out, *script.Root());
+    return out.str();
+}
+
 class CompilesTo : public ::testing::TestWithParam<Case> {};
 
+// A refusal leaves the whole script as it was, the command's old word and flag included.
 TEST_P(CompilesTo, TheWordOrTheRefusal) {
     const Case& c = GetParam();
-    EXPECT_EQ(Compiled(c.pgc, c.components), c.expected) << c.components;
+    CompilerScript script(c.pgc,
+                          "command = 77; components = { " + std::string(c.components) + " };");
+    const std::string before = ScriptText(script);
+    const std::string result = Compiled(script);
+    EXPECT_EQ(result, c.expected) << c.components;
+    if (result != Hex(script.Command().GetCommand()))
+        EXPECT_EQ(ScriptText(script), before) << c.components;
 }
 
 // The words whose bytes are known, made from script elements.
@@ -303,6 +313,64 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"SetSTN from a register past the general registers", "pgc3",
              "commandType = 5; specificCommand = 1; ASTN = 16; AFlag = 1;",
              "Command Builder error : audio stream 16 is outside 0..15."},
+        Case{"SetGPRMMD from a register past the general registers", "pgc3",
+             "commandType = 5; specificCommand = 3; GPRM = 2; initialValue = 300;",
+             "Command Builder error : source register 300 is outside 0..15."},
+        Case{"SetGPRMMD from register 16", "pgc3",
+             "commandType = 5; specificCommand = 3; GPRM = 2; modeTimer = 1; initialValue = 16;",
+             "Command Builder error : source register 16 is outside 0..15."},
+        Case{"SetNVTMR from a register past the general registers", "pgc3",
+             R"(commandType = 5; specificCommand = 2; NV_TMR = 300; subDestination = "pgc4";)",
+             "Command Builder error : timer register 300 is outside 0..15."},
+        Case{"a link sub-instruction wider than its field", "pgc3",
+             "commandType = 2; specificCommand = 1; linkSIns = 1040;",
+             "Command Builder error : link sub-instruction 1040 is outside 0..1023."},
+        Case{"a merged link sub-instruction wider than its field", "pgc3",
+             "commandType = 4; specificCommand = 1; directSet = 1; setArgOne = 1; setArgTwo = 2; "
+             "linkType = 1; linkSIns = 65536;",
+             "Command Builder error : link sub-instruction 65536 is outside 0..1023."},
+        Case{"type 4 with a link sub-instruction wider than its field", "pgc3",
+             "commandType = 6; specificCommand = 1; directSet = 1; compArgOne = 2; setArgTwo = 9; "
+             "comparisonType = 2; directCompare = 1; compArgTwo = 7; linkType = 1; "
+             "linkSIns = 1040;",
+             "Command Builder error : link sub-instruction 1040 is outside 0..1023."},
+        Case{"type 5 with a link sub-instruction wider than its field", "pgc3",
+             "commandType = 7; specificCommand = 1; directSet = 1; setArgOne = 2; setArgTwo = 9; "
+             "comparisonType = 2; compArgOne = 3; compArgTwo = 4; linkType = 1; linkSIns = 1024;",
+             "Command Builder error : link sub-instruction 1024 is outside 0..1023."},
+        Case{"type 6 with a link sub-instruction wider than its field", "pgc3",
+             "commandType = 8; specificCommand = 1; setArgOne = 2; setArgTwo = 3; linkType = 1; "
+             "linkSIns = 65536;",
+             "Command Builder error : link sub-instruction 65536 is outside 0..1023."},
+        Case{"set operator 0", "pgc3",
+             "commandType = 4; specificCommand = 0; directSet = 1; setArgOne = 1; setArgTwo = 2;",
+             "Command Builder error : set operator 0 is outside 1..11."},
+        Case{"set operator 12", "pgc3",
+             "commandType = 4; specificCommand = 12; setArgOne = 1; setArgTwo = 2;",
+             "Command Builder error : set operator 12 is outside 1..11."},
+        Case{"type 4 with set operator 15", "pgc3",
+             "commandType = 6; specificCommand = 15; directSet = 1; compArgOne = 2; "
+             "setArgTwo = 9; comparisonType = 2; directCompare = 1; compArgTwo = 7;",
+             "Command Builder error : set operator 15 is outside 1..11."},
+        Case{"type 5 with set operator 0", "pgc3",
+             "commandType = 7; specificCommand = 0; setArgOne = 2; setArgTwo = 9; "
+             "comparisonType = 2; directCompare = 1; compArgOne = 3; compArgTwo = 4;",
+             "Command Builder error : set operator 0 is outside 1..11."},
+        Case{"type 6 with set operator 13", "pgc3",
+             "commandType = 8; specificCommand = 13; setArgOne = 2; setArgTwo = 3;",
+             "Command Builder error : set operator 13 is outside 1..11."},
+        Case{"SetSTN from an audio register whose flag is off", "pgc3",
+             "commandType = 5; specificCommand = 1; ASTN = 1;",
+             "Command Builder error : audio stream 1 is given while AFlag is off; set AFlag or "
+             "give 0."},
+        Case{"SetSTN from a subpicture register whose flag is off", "pgc3",
+             "commandType = 5; specificCommand = 1; SPSTN = 1; AFlag = 1;",
+             "Command Builder error : subpicture stream 1 is given while SPFlag is off; set "
+             "SPFlag or give 0."},
+        Case{"SetSTN of an angle whose flag is off", "pgc3",
+             "commandType = 5; specificCommand = 1; directSet = 1; AGLN = 2; SPFlag = 1;",
+             "Command Builder error : angle 2 is given while AGLFlag is off; set AGLFlag or "
+             "give 0."},
         Case{"an unknown program chain passes the tree's error through", "pgc3",
              R"(commandType = 3; specificCommand = 2; mainDestination = "pgc99";)",
              "Named item (pgc99) not found in container"}));

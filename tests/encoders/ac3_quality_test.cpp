@@ -49,7 +49,7 @@ TEST_P(Ac3Quality, MatchesFfmpegWithinOneDecibel) {
     int status = 0;
     RunCommand("ffmpeg -v error -y -f s16le -ar 48000 -ac " + std::to_string(channels) +
                    " -channel_layout '" + c.layout + "' -i '" + (folder / "in.pcm").string() +
-                   "' -c:a ac3 -b:a " + std::to_string(ac3::kBitRateKbps[c.bit_rate_index]) +
+                   "' -c:a ac3 -threads 1 -b:a " + std::to_string(ac3::kBitRateKbps[c.bit_rate_index]) +
                    "k '" + (folder / "theirs.ac3").string() + "'",
                status);
     ASSERT_EQ(status, 0);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,6 +12,7 @@
 #include "encoders/audio/audio_errors.h"
 #include "encoders/audio/movie_audio_errors.h"
 #include "encoders/audio/movie_audio_to_lpcm.h"
+#include "runtime/debug_output.h"
 
 namespace lumora::test {
 namespace {
@@ -59,7 +61,7 @@ TEST_P(MovieAudio, ConvertsToLpcmEqualToFfmpegsOwnDecode) {
     const MovieCase& c = GetParam();
     TempFolder folder;
     const auto movie = folder / c.file;
-    ASSERT_EQ(RunTool(std::string("ffmpeg -v error -y ") + kInputs + " " + c.make + " '" +
+    ASSERT_EQ(RunTool(std::string("ffmpeg -v error -y ") + kInputs + " " + c.make + " -threads 1 '" +
                       movie.string() + "'"),
               0);
     ASSERT_EQ(RunTool("ffmpeg -v error -y -i '" + movie.string() + "' -vn -ar 48000 -f s16be '" +
@@ -102,7 +104,7 @@ TEST(MovieAudioFaults, FilesWithoutUsableSoundGiveCodesAndNoOutput) {
     TempFolder folder;
     ASSERT_EQ(
         RunTool(
-            "ffmpeg -v error -y -f lavfi -i testsrc=size=64x48:rate=10:duration=1 -c:v mpeg4 '" +
+            "ffmpeg -v error -y -f lavfi -i testsrc=size=64x48:rate=10:duration=1 -c:v mpeg4 -threads 1 '" +
             (folder / "silent.mov").string() + "'"),
         0);
     ASSERT_EQ(RunTool("ffmpeg -v error -y -f lavfi -i "
@@ -143,6 +145,40 @@ TEST(MovieAudioFaults, StopRequestEndsWithMinusTwoAndRemovesTheOutput) {
     EXPECT_FALSE(std::filesystem::exists(out));
     EXPECT_LT(tickler.reports[tickler.reports.size() - 2], 0.5);  // it stopped early
     EXPECT_EQ(tickler.reports.back(), 1.0);
+}
+
+// A sound file cut short by whole frames still converts; FFmpeg's complaints about it are the
+// library's diagnostics, never text on the host's standard error.
+TEST(MovieAudioFaults, FFmpegsWarningsReachOnlyTheDebugOutput) {
+    TempFolder folder;
+    const auto whole = folder / "whole.wav";
+    ASSERT_EQ(RunTool("ffmpeg -v error -y -threads 1 -f lavfi -i "
+                      "\"aevalsrc=0.3*sin(2*PI*440*t)|0.3*sin(2*PI*550*t):s=48000:d=1\" "
+                      "-c:a pcm_s16le '" +
+                      whole.string() + "'"),
+              0);
+    const auto bytes = Read(whole);
+    const auto cut = folder / "cut.wav";
+    std::ofstream(cut, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size() - 1000));
+    const char* variable = std::getenv("LUMORA_DEBUG");
+    const std::string saved = variable != nullptr ? variable : "";
+    unsetenv("LUMORA_DEBUG");
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(MovieFileAudioToLpcm(cut.string(), (folder / "quiet.lpcm").string(), ProgressRange()),
+              0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+
+    DebugOutputCapture debug;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(MovieFileAudioToLpcm(cut.string(), (folder / "told.lpcm").string(), ProgressRange()),
+              0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_NE(debug.Text().find("FFmpeg: [wav @ "), std::string::npos) << debug.Text();
+    EXPECT_NE(debug.Text().find("Packet corrupt"), std::string::npos) << debug.Text();
+    if (variable != nullptr) setenv("LUMORA_DEBUG", saved.c_str(), 1);
 }
 
 }  // namespace

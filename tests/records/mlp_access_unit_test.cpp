@@ -226,7 +226,7 @@ TEST(MlpStreamHeadCheck, FfmpegStreamsParseToWhatFfprobeReports) {
         test::RunCommand("ffmpeg -nostdin -v error -y -f lavfi -i sine=frequency=440:sample_rate=" +
                              std::to_string(c.rate) + ":duration=0.2 -ac " +
                              std::to_string(c.channels) + " -sample_fmt " + c.format +
-                             " -c:a mlp -strict experimental -f mlp '" + file + "' 2>&1",
+                             " -c:a mlp -strict experimental -threads 1 -f mlp '" + file + "' 2>&1",
                          status);
         ASSERT_EQ(status, 0) << name;
         const std::string probe = test::RunCommand(

@@ -37,7 +37,7 @@ std::filesystem::path AuthorTitleSet(const char* name, const std::vector<int>& c
     std::filesystem::create_directories(volume);
     const std::filesystem::path clip = volume / "clip.mpg";
     if (!Run("ffmpeg -nostdin -y -f lavfi -i color=black:s=352x240:r=30000/1001 -t 0.5 "
-             "-target ntsc-dvd -s 352x240 -an -b:v 300k " +
+             "-target ntsc-dvd -s 352x240 -an -b:v 300k -threads 1 " +
              clip.string()))
         return {};
     std::string xml = "<dvdauthor dest=\"" + (volume / "DVD").string() + "\"><titleset><titles>";

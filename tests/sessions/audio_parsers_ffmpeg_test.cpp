@@ -50,7 +50,7 @@ class FfmpegAudio : public ::testing::Test {
         const std::string path = folder_ + "/" + name;
         int status = 0;
         RunCommand("ffmpeg -v error -y -f lavfi -i 'sine=frequency=440:duration=3' " + arguments +
-                       " '" + path + "' 2>&1",
+                       " -threads 1 '" + path + "' 2>&1",
                    status);
         EXPECT_EQ(status, 0) << name;
         return path;

@@ -32,7 +32,7 @@ class AudioStreamTest : public SessionFolderTest {
     std::string Make(const std::string& name, const std::string& arguments) {
         int status = 0;
         udf::testing::RunCommand("ffmpeg -v error -y -f lavfi -i 'sine=frequency=440:duration=3' " +
-                                     arguments + " '" + pathOf(name) + "' 2>&1",
+                                     arguments + " -threads 1 '" + pathOf(name) + "' 2>&1",
                                  status);
         EXPECT_EQ(status, 0) << name;
         return pathOf(name);

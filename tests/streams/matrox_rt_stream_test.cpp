@@ -88,7 +88,7 @@ class AviStreamTest : public ::testing::Test {
         const std::string audio = "-f lavfi -i sine=frequency=440:sample_rate=48000 ";
         const std::string inputs =
             audio_first ? audio + video + "-map 0:a -map 1:v -c:a pcm_s16le " : video;
-        ASSERT_EQ(std::system((quiet + inputs + "-t 3 -c:v mpeg2video -b:v 2M -f avi \"" +
+        ASSERT_EQ(std::system((quiet + inputs + "-t 3 -c:v mpeg2video -b:v 2M -threads 1 -f avi \"" +
                                PathOf("clip.avi") + "\"")
                                   .c_str()),
                   0);

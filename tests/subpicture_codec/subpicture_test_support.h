@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "records/bit_engine.h"
+#include "runtime/diagnostics_sink.h"
 #include "runtime/pixmap.h"
-#include "subpicture_codec/diagnostics_sink.h"
 #include "tree/multi_node.h"
 
 namespace lumora::testing {

@@ -12,6 +12,7 @@ extern "C" {
 #include <cstring>
 
 #include "encoders/audio/movie_audio_errors.h"
+#include "encoders/ffmpeg_log.h"
 #include "runtime/errors.h"
 
 namespace lumora {
@@ -49,6 +50,7 @@ struct MovieAudioDecoder::Impl {
 
 MovieAudioDecoder::MovieAudioDecoder(const std::string& path)
     : impl_(std::make_unique<Impl>()), path_(path) {
+    RouteFFmpegLogToDebugOutput();
     const std::string quoted = " \"" + path + "\"";
     if (int r = avformat_open_input(&impl_->format, path.c_str(), nullptr, nullptr); r < 0) {
         ThrowDVDErrMsg(kMovieOpenFailed, "Cannot open the movie" + quoted + ": " + AvErrorText(r));

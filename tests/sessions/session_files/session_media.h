@@ -50,7 +50,7 @@ inline SessionMedia MakeSessionMedia(const std::string& folder, const std::strin
     media.ses = folder + "/" + name + ".ses";
     RunOrFail("ffmpeg -v error -y -f lavfi -i 'testsrc=size=" + size + ":rate=" + rate +
               ":duration=4' -c:v mpeg2video -g 12 -bf 2 -flags +cgop -sc_threshold 1000000000 "
-              "-aspect " +
+              "-threads 1 -aspect " +
               aspect + " -f mpeg2video '" + media.m2v + "' 2>&1");
     std::ofstream(media.m2v, std::ios::binary | std::ios::app) << std::string("\0\0\1\xB7", 4);
 

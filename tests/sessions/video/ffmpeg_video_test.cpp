@@ -55,7 +55,7 @@ class FfmpegVideo : public ::testing::Test {
     static std::string Make(const std::string& name, const std::string& arguments,
                             bool endCode = true) {
         int status = 0;
-        RunCommand("ffmpeg -v error -y -f lavfi -i 'testsrc=" + arguments + " -f mpeg2video '" +
+        RunCommand("ffmpeg -v error -y -f lavfi -i 'testsrc=" + arguments + " -threads 1 -f mpeg2video '" +
                        Path(name) + "' 2>&1",
                    status);
         EXPECT_EQ(status, 0) << name;
@@ -227,7 +227,7 @@ TEST_F(FfmpegVideo, TheSameStreamInsideAnAVIGivesTheSameAccessUnits) {
         Make("inner.m2v", "size=720x576:rate=25:duration=2' -c:v mpeg2video -bf 2 -g 12");
     int status = 0;
     RunCommand(
-        "ffmpeg -v error -y -i '" + media + "' -c copy -f avi '" + Path("inner.avi") + "' 2>&1",
+        "ffmpeg -v error -y -i '" + media + "' -c copy -threads 1 -f avi '" + Path("inner.avi") + "' 2>&1",
         status);
     ASSERT_EQ(status, 0);
     DVDSession plain;

@@ -48,7 +48,7 @@ class SliceParserFfmpeg : public ::testing::Test {
         const std::string path = folder_ + "/" + encoding.name;
         int status = 0;
         RunCommand("ffmpeg -v error -y -f lavfi -i 'testsrc=size=176x160:rate=25:duration=0.48" +
-                       std::string(encoding.filter) + "' " + encoding.arguments + " '" + path +
+                       std::string(encoding.filter) + "' " + encoding.arguments + " -threads 1 '" + path +
                        "' 2>&1",
                    status);
         EXPECT_EQ(status, 0) << encoding.name;
@@ -87,8 +87,8 @@ const Encoding kEncodings[] = {
     {"interlaced.m2v", "", "-c:v mpeg2video -flags +ilme+ildct -top 1 -bf 2 -g 6 -f mpeg2video",
      true},
     {"yuv422.m2v", "", "-c:v mpeg2video -pix_fmt yuv422p -bf 2 -g 6 -f mpeg2video", true},
-    {"mpeg1.m1v", "", "-c:v mpeg1video -bf 2 -g 6 -f mpeg1video", false},
-    {"mpeg1_noise.m1v", ",noise=alls=60:allf=t", "-c:v mpeg1video -q:v 2 -bf 2 -g 6 -f mpeg1video",
+    {"mpeg1.m1v", "", "-c:v mpeg1video -slices 10 -bf 2 -g 6 -f mpeg1video", false},
+    {"mpeg1_noise.m1v", ",noise=alls=60:allf=t", "-c:v mpeg1video -slices 10 -q:v 2 -bf 2 -g 6 -f mpeg1video",
      false},
 };
 
@@ -98,11 +98,9 @@ TEST_F(SliceParserFfmpeg, EverySliceIsOneRowOfMacroblocks) {
         const std::vector<uint8_t> bytes = Make(encoding);
         DiagnosticLines diagnostics;
         const std::vector<SliceOutcome> slices = Check(bytes);
-        // MPEG-2 slices are one row each; ffmpeg's MPEG-1 slices mostly too.
-        if (encoding.mpeg2) {
-            ASSERT_EQ(slices.size(), size_t{kPictures * kRows});
-        }
-        ASSERT_GE(slices.size(), size_t{kPictures * kRows * 3 / 4});
+        // MPEG-2 slices are one row each; MPEG-1 ones too, as the streams ask for one slice a
+        // row (otherwise ffmpeg makes one per thread, so the count would follow the machine).
+        ASSERT_EQ(slices.size(), size_t{kPictures * kRows});
         bool types[4] = {};
         int previous = kRows;
         int pictures = 0;
@@ -111,9 +109,7 @@ TEST_F(SliceParserFfmpeg, EverySliceIsOneRowOfMacroblocks) {
             SCOPED_TRACE(index);
             if (slice.number <= previous) ++pictures;
             EXPECT_EQ(slice.picture, pictures - 1);
-            if (encoding.mpeg2) {
-                EXPECT_EQ(slice.number, static_cast<int>(index) % kRows + 1);
-            }
+            EXPECT_EQ(slice.number, static_cast<int>(index) % kRows + 1);
             previous = slice.number;
             EXPECT_EQ(slice.answer, 0);
             EXPECT_EQ(slice.result.status, slice_status::kNothing);

@@ -1,4 +1,5 @@
-// Where the subpicture codec's console texts go: assembler errors and script compile errors.
+// Where diagnostic texts go: the subpicture codec's assembler and compile errors, and during a
+// build the build log.
 #pragma once
 
 #include <functional>

@@ -1,4 +1,4 @@
-#include "subpicture_codec/diagnostics_sink.h"
+#include "runtime/diagnostics_sink.h"
 
 #include <mutex>
 #include <utility>
