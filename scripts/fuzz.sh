@@ -30,9 +30,8 @@ only=("$@")
 seeds=$(mktemp -d)
 trap 'rm -rf "$seeds"' EXIT
 
-# Runs one harness for the given seconds over its seed folder (new inputs are added to it),
-# each input bounded
-# in length, memory and time. A finding stops the script with the harness's status.
+# Runs one harness for the given seconds over its seed folder (new inputs are added to it), each
+# input bounded in length, memory and time. A finding stops the script with the harness's status.
 run_harness() {
   local name=$1 max_len=$2 corpus=$3
   if [ ${#only[@]} -gt 0 ] && [[ ! " ${only[*]} " == *" $name "* ]]; then return 0; fi

@@ -15,16 +15,15 @@
 
 #include "runtime/alerts.h"
 #include "runtime/assertion.h"
-#include "runtime/debug_output.h"
 
 namespace lumora::fuzz {
 
-/// Turns every diagnostic channel of the library off: debug lines, alerts and the logged line of
-/// a failed consistency check (which still throws).
+/// Turns every diagnostic channel of the library off: debug lines (which then reach no one, so
+/// that none is even formatted), alerts and the logged line of a failed consistency check (which
+/// still throws).
 inline void Silence() {
     static const bool done = [] {
         ::unsetenv("LUMORA_DEBUG");
-        SetDebugOutputHook([](std::string_view) {});
         SetAlertHandler([](const AlertRequest&) { return kAlertCancel; });
         SetAssertionModes(kAssertThrow);
         return true;
