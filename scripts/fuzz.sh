@@ -36,8 +36,10 @@ run_harness() {
   local name=$1 max_len=$2 corpus=$3
   if [ ${#only[@]} -gt 0 ] && [[ ! " ${only[*]} " == *" $name "* ]]; then return 0; fi
   echo "== $name"
-  "$build/tests/fuzz/$name" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 \
-    -rss_limit_mb=2048 -print_final_stats=1 "$corpus"
+  # Undefined behaviour is a finding too: the report stops the run instead of scrolling by.
+  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 "$build/tests/fuzz/$name" \
+    -max_total_time="$seconds" -max_len="$max_len" -timeout=10 -rss_limit_mb=2048 \
+    -print_final_stats=1 "$corpus"
 }
 
 sound() {

@@ -3,6 +3,9 @@
 // OUT/ifo gets fresh DVD-Audio information files, OUT/subpicture coded subpicture units in the
 // subpicture harness's form, and OUT/sessions and OUT/script the session and stream files of a
 // session that imports each MEDIA file (name.m2v as video, .mp2 as MPEG audio, .ac3 as AC-3).
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "files/paths/file_location.h"
+#include "fuzz_support.h"
 #include "records/amgi.h"
 #include "records/asvsi.h"
 #include "records/atsi.h"
@@ -109,6 +114,38 @@ Byte StreamTypeIndex(int32_t type) {
     return static_cast<Byte>(type - 1);
 }
 
+// Replaces the value of the first "key = value;" in the text after the anchor.
+std::string Replaced(std::string text, const std::string& key, const std::string& value,
+                     const std::string& anchor = "") {
+    const size_t at = text.find(key + " = ", text.find(anchor));
+    if (at == std::string::npos) return text;
+    const size_t start = at + key.size() + 3;
+    return text.replace(start, text.find(';', start) - start, value);
+}
+
+// The date the engine reads of the session harness's media file.
+int32_t MediaDate(const fs::path& folder) {
+    const fs::path path = folder / "dated";
+    WriteFile(path, {}, "");
+    const struct timespec times[2] = {{lumora::fuzz::kMediaTime, 0}, {lumora::fuzz::kMediaTime, 0}};
+    ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+    const int32_t date = lumora::FileSpec(path.string()).ModifiedDate();
+    fs::remove(path);
+    return date;
+}
+
+// The session harness's third form: a video stream file that describes the harness's media file
+// (so that its stored headers are used) and whose header data file is "s_1.dat" beside it.
+void WriteWithHeaderData(const fs::path& seed, std::string text, const fs::path& data) {
+    text = Replaced(text, "AssetModDate", std::to_string(MediaDate(seed.parent_path())));
+    text = Replaced(text, "AssetSize", std::to_string(lumora::fuzz::kMediaBytes) + "ULL");
+    text = Replaced(text, "Path", "\"./a.m2v\"", "RawFile");
+    text = Replaced(text, "Path", "\"./s_1.dat\"", "ParamDataFile");
+    const std::vector<Byte> head{2, static_cast<Byte>(text.size() >> 8),
+                                 static_cast<Byte>(text.size())};
+    WriteFile(seed, head, text + ReadFile(data));
+}
+
 void WriteSessionFiles(const fs::path& out, const std::vector<std::string>& media) {
     const fs::path work = out / "session_work";
     fs::create_directories(work);
@@ -141,6 +178,10 @@ void WriteSessionFiles(const fs::path& out, const std::vector<std::string>& medi
         const std::string text = ReadFile(path);
         WriteFile(out / "sessions" / name, {1, StreamTypeIndex(type)}, text);
         WriteFile(out / "script" / name, {}, text);
+        for (const auto& entry : fs::directory_iterator(fs::path(path).parent_path())) {
+            if (entry.path().extension() == ".dat")
+                WriteWithHeaderData(out / "sessions" / (name + ".dat"), text, entry.path());
+        }
     }
     fs::remove_all(work);
 }

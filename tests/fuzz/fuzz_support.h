@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -30,6 +31,11 @@ inline void Silence() {
     }();
     (void)done;
 }
+
+/// Bytes and modification time (seconds since 1970) of the media file that the session harness
+/// puts beside a video stream file, and that the seeds' stream files describe.
+inline constexpr size_t kMediaBytes = 65536;
+inline constexpr time_t kMediaTime = 1000000000;
 
 /// A folder of this process under the temporary folder, removed when the process ends.
 class ScratchFolder {

@@ -1,8 +1,16 @@
-// Feeds arbitrary bytes to a session's reading of its files. An input whose first byte is even
-// is a session file after that byte; an odd one is the stream file of a session's one stream,
-// whose type the second byte picks. Opening must answer a code, and every stream the session
-// lists must open or refuse, then answer its questions and close, without reading outside the
-// input or keeping memory.
+// Feeds arbitrary bytes to a session's reading of its files. The first byte picks the file:
+//   0  a session file (the bytes after the first);
+//   1  the stream file of a session's one stream, whose type the second byte picks;
+//   2  the stream file of a session's one video stream (as long as the next two bytes say,
+//      big-endian) and its header data file "s_1.dat" (the bytes after it), beside a media file
+//      "a.m2v" of kMediaBytes zeros dated kMediaTime, so that a stream file giving that size
+//      and date is opened from its stored headers without a new scan.
+// Opening must answer a code, and every stream the session lists must open or refuse, then
+// answer its questions and close, without reading outside the input or keeping memory.
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -13,13 +21,21 @@
 #include "sessions/audio/audio_stream_classes.h"
 #include "sessions/menu/menu_stream_classes.h"
 #include "sessions/session_handle.h"
-#include "sessions/stream_data.h"
 #include "sessions/stream_handle.h"
 #include "sessions/video/video_stream_classes.h"
+#include "stream_walk.h"
 
 namespace {
 
 constexpr int32_t kStreamTypes[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+constexpr int32_t kVideoType = 9;
+
+void WriteMedia(const lumora::fuzz::ScratchFolder& scratch) {
+    const std::vector<uint8_t> zeros(lumora::fuzz::kMediaBytes);
+    const std::string path = scratch.Write("a.m2v", zeros.data(), zeros.size());
+    const struct timespec times[2] = {{lumora::fuzz::kMediaTime, 0}, {lumora::fuzz::kMediaTime, 0}};
+    if (::utimensat(AT_FDCWD, path.c_str(), times, 0) != 0) __builtin_trap();
+}
 
 std::string SessionWithOneStream(int32_t streamType) {
     return "SessionFile = { CurrentVersion = 4; LastUniqueID = 1; StreamInfoArray = [ { "
@@ -27,16 +43,6 @@ std::string SessionWithOneStream(int32_t streamType) {
            std::to_string(streamType) +
            "; SuggestedIndex = 1; UniqueID = 1; StreamFile = { Path = \"./s_1.str/s_1.str\"; "
            "version = 2; }; } ]; Version = 0.4; }";
-}
-
-void Use(lumora::DVDBaseStream& stream) {
-    stream.GetDuration();
-    stream.GetSize(false);
-    stream.GetBitRate();
-    if (stream.SeekToTime(0) == 0) stream.GetCurrentAU();
-    if (stream.SeekToEntryPoint(0) == 0) stream.GetEntryPointInfo();
-    uint8_t head[16];
-    stream.ReadAt(head, sizeof head, 0);
 }
 
 void OpenEveryStream(const std::string& path) {
@@ -53,7 +59,7 @@ void OpenEveryStream(const std::string& path) {
     for (const int32_t identifier : identifiers) {
         lumora::DVDStream stream;
         if (session.OpenStream(identifier, stream) != 0 || stream.Get() == nullptr) continue;
-        Use(*stream.Get());
+        lumora::fuzz::Walk(*stream.Get(), false);
     }
 }
 
@@ -70,14 +76,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)registered;
     if (size < 2) return 0;
     const lumora::fuzz::ScratchFolder& scratch = lumora::fuzz::Scratch();
-    if (data[0] % 2 == 0) {
-        OpenEveryStream(scratch.Write("s.ses", data + 1, size - 1));
-    } else {
-        const std::string session = SessionWithOneStream(kStreamTypes[data[1] % 10]);
+    const auto writeSession = [&](int32_t streamType) {
+        const std::string session = SessionWithOneStream(streamType);
         scratch.Write("s.ses", reinterpret_cast<const uint8_t*>(session.data()), session.size());
         std::filesystem::create_directory(scratch.PathOf("s_1.str"));
-        scratch.Write("s_1.str/s_1.str", data + 2, size - 2);
-        OpenEveryStream(scratch.PathOf("s.ses"));
+    };
+    switch (data[0] % 3) {
+        case 0:
+            OpenEveryStream(scratch.Write("s.ses", data + 1, size - 1));
+            break;
+        case 1:
+            writeSession(kStreamTypes[data[1] % 10]);
+            scratch.Write("s_1.str/s_1.str", data + 2, size - 2);
+            OpenEveryStream(scratch.PathOf("s.ses"));
+            break;
+        default: {
+            if (size < 3) break;
+            const size_t text = std::min<size_t>(size - 3, size_t{data[1]} << 8 | data[2]);
+            writeSession(kVideoType);
+            WriteMedia(scratch);
+            scratch.Write("s_1.str/s_1.str", data + 3, text);
+            scratch.Write("s_1.str/s_1.dat", data + 3 + text, size - 3 - text);
+            OpenEveryStream(scratch.PathOf("s.ses"));
+            break;
+        }
     }
     scratch.Empty();
     return 0;

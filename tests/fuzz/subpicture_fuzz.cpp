@@ -14,9 +14,9 @@
 #include "fuzz_support.h"
 #include "records/byte_stream.h"
 #include "records/sp_dcsq_commands.h"
+#include "runtime/diagnostics_sink.h"
 #include "runtime/pixmap.h"
 #include "subpicture_codec/dcsq_compiler.h"
-#include "subpicture_codec/diagnostics_sink.h"
 #include "subpicture_codec/subpicture_rle.h"
 
 namespace {
