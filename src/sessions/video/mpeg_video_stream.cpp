@@ -494,8 +494,7 @@ int32_t MPEGVideoStreamAVTree::ReadAt(void* buffer, uint32_t count, int64_t offs
     int64_t at = 0;
     if (__builtin_add_overflow(position_, offset, &at)) return video_code::kShortRead;
     int32_t done = 0;
-    const int32_t result =
-        buffered_->read_from_pos(at, buffer, static_cast<int32_t>(count), &done);
+    const int32_t result = buffered_->read_from_pos(at, buffer, static_cast<int32_t>(count), &done);
     if (result == 0 && done != static_cast<int32_t>(count)) return video_code::kShortRead;
     return result;
 }
