@@ -79,7 +79,8 @@ ffmpeg -v error -nostdin -y -threads 1 -f lavfi -i "testsrc=size=176x144:rate=25
 run_harness mpeg_video_fuzz 65536 "$seeds/import"
 
 # The engine's own writers: DVD-Audio information files, subpicture units, and the session and
-# stream files of a session that imports a video and two audio streams.
+# stream files of a session that imports a video and two audio streams (the video's stream file
+# also with its header data file, in the session harness's third form).
 "$build/tests/fuzz/fuzz_seeds" "$seeds/own" "$seeds/video/a.m2v" "$seeds/audio/a.mp2" \
   "$seeds/audio/stereo.ac3"
 
