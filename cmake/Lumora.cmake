@@ -24,6 +24,7 @@ if(LUMORA_FUZZ)
   endif()
   target_compile_options(lumora_options INTERFACE
     -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  target_compile_definitions(lumora_options INTERFACE LUMORA_FUZZ_COVERAGE)
   target_link_options(lumora_options INTERFACE -fsanitize=address,undefined)
 endif()
 

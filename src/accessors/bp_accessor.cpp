@@ -32,6 +32,7 @@ void CBPArrayAccessor::InitElement() {
 
 void CBPArrayAccessor::AddEntryPointAtTime(std::string_view id, double time) {
     RequireCheck(mArray != nullptr, "mArray != 0");
+    RequireFiniteValue(kTimeKey, time);
     // Every time is read before anything changes, so an entry point without a time refuses
     // the insertion instead of leaving a half-made entry point behind.
     int before = GetCount();
@@ -90,6 +91,7 @@ double CBPArrayAccessor::GetPgcRelativeTime() const {
     return Element()->Get(kTimeKey)->GetDouble();
 }
 void CBPArrayAccessor::SetPgcRelativeTime(double seconds) {
+    RequireFiniteValue(kTimeKey, seconds);
     Element()->SetDouble(kTimeKey, seconds);
 }
 void CBPArrayAccessor::SetSeamlessFlag(bool value) {

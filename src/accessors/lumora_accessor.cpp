@@ -313,11 +313,35 @@ StreamAttributesEditor CLumoraAccessor::GetStreamAttributesEditor(int32_t domain
             return GetVMG().GetMenuStreamAttributes();
         case kDomainVTSMenu:
             return FindVTS(vtsID).GetMenuStreamAttributes();
-        case kDomainAMGMenu:
-            return GetAMG().GetMenuStreamAttributes();
         default:
-            return FindVTS(vtsID).GetTitleStreamAttributes();
+            return TitleSetOfAttributes(domain, vtsID).GetTitleStreamAttributes();
     }
+}
+
+const AVTree* CLumoraAccessor::FindStreamAttributes(int32_t domain, std::string_view vtsID) const {
+    const auto child = [](const AVTree* owner, std::string_view name) {
+        return owner != nullptr ? AsTree(owner->FindChild(name)) : nullptr;
+    };
+    switch (domain) {
+        case kDomainFirstPlay:
+            return nullptr;
+        case kDomainVMGMenu:
+            return child(GetVMG().GetTree(), "MenuStreamAttributes");
+        case kDomainVTSMenu:
+            return child(FindVTS(vtsID).GetCurrent(), "MenuStreamAttributes");
+        default:
+            return child(TitleSetOfAttributes(domain, vtsID).GetCurrent(), "TitleStreamAttributes");
+    }
+}
+
+CVTSArrayAccessor CLumoraAccessor::TitleSetOfAttributes(int32_t domain,
+                                                        std::string_view vtsID) const {
+    // A chain of the audio manager's menus names no title set: its streams follow the first.
+    if (domain == kDomainAMGMenu && vtsID.empty()) {
+        if (GetVTSCount() == 0) ThrowNotFound("VTS");
+        return GetVTSAt(0);
+    }
+    return FindVTS(vtsID);
 }
 
 StreamAttributesEditor CLumoraAccessor::CopyrightAttributes(int32_t domain, int vtsNumber,

@@ -130,9 +130,13 @@ class CLumoraAccessor {
     /// Counts "overview"/"pgcCounter" up and answers the new value (1 first).
     int32_t GetNextPGCNumber();
 
-    /// The stream attributes of a domain: none for first play, the manager's menus for codes
-    /// 2 and 6, the title set's menus for 3 and its titles for any other code.
+    /// The stream attributes of a domain: none for first play, the video manager's menus for
+    /// code 2, the title set's menus for 3 and its titles for any other code; for 6 without an
+    /// id, the first title set's titles (a read never adds an audio manager).
     StreamAttributesEditor GetStreamAttributesEditor(int32_t domain, std::string_view vtsID);
+    /// The stored tree GetStreamAttributesEditor would edit, or null when it is absent (and for
+    /// first play); creates nothing, and fails as that does on a missing manager or title set.
+    const AVTree* FindStreamAttributes(int32_t domain, std::string_view vtsID) const;
     /// "isCopyrighted" / "copyrights" of a domain's video attributes (title sets by 1-based
     /// number); false and 0 for the audio manager; other codes report "false" and answer those.
     bool GetCopyrightFlag(int32_t domain, int vtsNumber);
@@ -181,6 +185,8 @@ class CLumoraAccessor {
     uint32_t VolumeInt(std::string_view key) const;
     uint64_t VolumeInt64(std::string_view key) const;
     StreamAttributesEditor CopyrightAttributes(int32_t domain, int vtsNumber, bool& found);
+    /// The title set whose title attributes a domain other than 1, 2 and 3 follows.
+    CVTSArrayAccessor TitleSetOfAttributes(int32_t domain, std::string_view vtsID) const;
 
     AVTree* mTree = nullptr;
 };

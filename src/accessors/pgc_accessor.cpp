@@ -419,6 +419,7 @@ void CPGCArrayAccessor::SetValidTrackCount() {
 }
 
 void CPGCArrayAccessor::SetUserPlayTime(double seconds) {
+    RequireFiniteValue("userPlayTime", seconds);
     ElementOrError()->SetDouble("userPlayTime", seconds);
 }
 

@@ -1,5 +1,7 @@
 // Placing a program chain in a domain, and its tracks in step with the domain's streams.
+#include <array>
 #include <string>
+#include <string_view>
 
 #include "accessors/accessor_support.h"
 #include "accessors/manager_accessors.h"
@@ -73,6 +75,66 @@ std::string InsertMenuPointer(CLanguageUnitArrayAccessor& unit, CLumoraAccessor&
     return pointers.GetName();
 }
 
+/// The tracks a domain asks for, and the most a disc can hold of each.
+struct WantedTracks {
+    int32_t type;
+    uint32_t wanted;
+    uint32_t most;
+    const char* what;
+};
+
+/// The counts of the tracks of a domain with the video count and the attribute counts given.
+std::array<WantedTracks, 4> WantedTrackCounts(uint32_t video, uint32_t audio, uint32_t subpicture) {
+    return {{
+        {kTrackVideo, video, kMaximumAngles, "angle count "},
+        {kTrackAudio, audio, CPGCArrayAccessor::kMaximumASTIndex + 1, "audio stream count "},
+        {kTrackSubpicture, subpicture, CPGCArrayAccessor::kMaximumSPSTIndex + 1,
+         "subpicture stream count "},
+        {kTrackHilite, 1, 1, "highlight count "},
+    }};
+}
+
+/// Refuses a count no disc can hold, before any track is made.
+void CheckTrackCounts(const std::array<WantedTracks, 4>& wanted) {
+    for (const auto& kind : wanted) {
+        if (kind.wanted > kind.most) {
+            ThrowArgumentOutOfRange("CPGCArrayAccessor::SynchronizeTracks",
+                                    kind.what + std::to_string(kind.wanted),
+                                    "0.." + std::to_string(kind.most));
+        }
+    }
+}
+
+/// The "streamCount" of a table of stored attributes, read without creating anything.
+uint32_t StoredStreamCount(const AVTree* attributes, std::string_view table) {
+    const AVTree* tree = attributes != nullptr ? AsTree(attributes->FindChild(table)) : nullptr;
+    const AVTreeNode* count = tree != nullptr ? tree->FindChild("streamCount") : nullptr;
+    return count != nullptr ? count->GetUInt32() : 0;
+}
+
+/// Refuses, before anything changes, the stream counts the track synchronisation would refuse
+/// once the chain is in the domain: the attributes are looked up as the synchronisation looks
+/// them up, but nothing absent is created (an absent table holds no streams).
+void CheckTrackCountsOfDomain(const CLumoraAccessor& script, int32_t code, int32_t vtsNumber,
+                              int32_t titleNumber) {
+    if (code != kDomainVMGMenu && code != kDomainVTSMenu && code != kDomainTitle &&
+        code != kDomainAMGMenu) {
+        return;
+    }
+    std::string vtsID;
+    uint32_t video = 1;
+    if (code == kDomainVTSMenu || code == kDomainTitle) {
+        const CVTSArrayAccessor titleSet = TitleSetAt(script, vtsNumber);
+        vtsID = titleSet.GetName();
+        // A title added by the move has one angle.
+        if (code == kDomainTitle && titleNumber <= titleSet.GetTitleCount())
+            video = titleSet.GetTitleAt(titleNumber - 1).GetAngleCount();
+    }
+    const AVTree* attributes = script.FindStreamAttributes(code, vtsID);
+    CheckTrackCounts(WantedTrackCounts(video, StoredStreamCount(attributes, "Audio"),
+                                       StoredStreamCount(attributes, "Subpicture")));
+}
+
 }  // namespace
 
 void CPGCArrayAccessor::SetDomain(int32_t code, bool entry, int32_t vtsNumber, int32_t titleNumber,
@@ -129,6 +191,7 @@ void CPGCArrayAccessor::SetDomain(int32_t code, bool entry, int32_t vtsNumber, i
         default:
             break;
     }
+    CheckTrackCountsOfDomain(script, code, vtsNumber, titleNumber);
     // The track synchronisation at the end needs the "track" array in every domain it shapes.
     if (code >= kDomainFirstPlay && code <= kDomainAMGMenu && code != kDomainOther) GetTrackCount();
 
@@ -254,27 +317,11 @@ bool CPGCArrayAccessor::SynchronizeTracks() {
     uint32_t videoCount = 1;
     if (code == kDomainTitle && !vtsID.empty())
         videoCount = script.FindVTS(vtsID).FindTitle(GetTTIDReference()).GetAngleCount();
-    const struct {
-        int32_t type;
-        uint32_t wanted;
-        uint32_t most;
-        const char* what;
-    } wanted[] = {
-        {kTrackVideo, videoCount, kMaximumAngles, "angle count "},
-        {kTrackAudio, AudioSPUAttributeEditor(attributes.GetAudio()).GetStreamCount(),
-         kMaximumASTIndex + 1, "audio stream count "},
-        {kTrackSubpicture, AudioSPUAttributeEditor(attributes.GetSubpicture()).GetStreamCount(),
-         kMaximumSPSTIndex + 1, "subpicture stream count "},
-        {kTrackHilite, 1, 1, "highlight count "},
-    };
+    const auto wanted = WantedTrackCounts(
+        videoCount, AudioSPUAttributeEditor(attributes.GetAudio()).GetStreamCount(),
+        AudioSPUAttributeEditor(attributes.GetSubpicture()).GetStreamCount());
     // The counts come from the script: one no disc can hold is refused before any track is made.
-    for (const auto& kind : wanted) {
-        if (kind.wanted > kind.most) {
-            ThrowArgumentOutOfRange("CPGCArrayAccessor::SynchronizeTracks",
-                                    kind.what + std::to_string(kind.wanted),
-                                    "0.." + std::to_string(kind.most));
-        }
-    }
+    CheckTrackCounts(wanted);
 
     bool changed = false;
     for (const auto& kind : wanted) {

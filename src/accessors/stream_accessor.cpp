@@ -59,6 +59,7 @@ double CStreamArrayAccessor::GetStreamDuration() const {
 }
 
 void CStreamArrayAccessor::SetStreamDuration(double seconds) {
+    RequireFiniteValue("streamDuration", seconds);
     Element()->SetDouble("streamDuration", seconds);
 }
 
@@ -67,6 +68,7 @@ double CStreamArrayAccessor::GetPgcRelativeStartTime() const {
 }
 
 void CStreamArrayAccessor::SetPgcRelativeStartTime(double seconds) {
+    RequireFiniteValue("pgcRelativeStartTime", seconds);
     Element()->SetDouble("pgcRelativeStartTime", seconds);
 }
 
@@ -75,6 +77,7 @@ double CStreamArrayAccessor::GetPgcRelativePlayTime() const {
 }
 
 void CStreamArrayAccessor::SetPgcRelativePlayTime(double seconds) {
+    RequireFiniteValue("pgcRelativePlayTime", seconds);
     Element()->SetDouble("pgcRelativePlayTime", seconds);
 }
 
@@ -83,10 +86,12 @@ double CStreamArrayAccessor::GetEsRelativeStart() const {
 }
 
 void CStreamArrayAccessor::SetEsRelativeStart(double seconds) {
+    RequireFiniteValue("esRelativeStart", seconds);
     Element()->SetDouble("esRelativeStart", seconds);
 }
 
 void CStreamArrayAccessor::SetStreamStart(double seconds) {
+    RequireFiniteValue("streamStart", seconds);
     Element()->SetDouble("streamStart", seconds);
 }
 

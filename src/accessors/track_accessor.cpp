@@ -155,6 +155,7 @@ CStreamArrayAccessor CTrackArrayAccessor::GetStreamAt(int index) const {
 }
 
 CStreamArrayAccessor CTrackArrayAccessor::AddStreamAtTime(double time) {
+    RequireFiniteValue("pgcRelativeStartTime", time);
     CStreamArrayAccessor cursor = GetStreamAt(0);
     const std::string id = NewStreamID();
     const int count = cursor.GetCount();

@@ -380,6 +380,18 @@ void PGCEditor::SetPaletteEntry(uint32_t index, uint32_t luminance, uint32_t cr,
     entry.SetCb(cb);
 }
 
+// ---- commands ----
+
+CommandArray& PGCEditor::GetPreCommands(CommandArray& array) {
+    const EditorArrayHandle handle = GetPreCommand();
+    return array = CommandArray(handle, handle.GetClassKey());
+}
+
+CommandArray& PGCEditor::GetPostCommands(CommandArray& array) {
+    const EditorArrayHandle handle = GetPostCommand();
+    return array = CommandArray(handle, handle.GetClassKey());
+}
+
 // ---- navigation control ----
 
 NavigationControlEditor& PGCEditor::GetNavigationControl(NavigationControlEditor& editor) {

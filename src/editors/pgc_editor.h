@@ -22,6 +22,7 @@ class EntryPointEditorArray;
 class AudioStreamControlEditor;
 class SPStreamControlEditor;
 class ColorPaletteEditor;
+class CommandArray;
 class NavigationControlEditor;
 class LocationEditor;
 template <class T>
@@ -138,6 +139,12 @@ class PGCEditor : public ElementEditor<PGCEditor, AuthorCore::PGCEditorBase> {
     void GetPaletteEntry(uint32_t index, uint32_t& luminance, uint32_t& cr, uint32_t& cb);
     /// Writes an existing entry; 'EDer' -53000 above 15 or past the palette, nothing written.
     void SetPaletteEntry(uint32_t index, uint32_t luminance, uint32_t cr, uint32_t cb);
+
+    // Commands.
+    /// The commands run before the chain plays ("PreCommand"), the array created when absent.
+    CommandArray& GetPreCommands(CommandArray& array);
+    /// The commands run after the chain has played ("PostCommand"), created when absent.
+    CommandArray& GetPostCommands(CommandArray& array);
 
     // Navigation control.
     NavigationControlEditor& GetNavigationControl(NavigationControlEditor& editor);

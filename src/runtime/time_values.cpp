@@ -3,8 +3,10 @@
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "runtime/assertion.h"
+#include "runtime/errors.h"
 
 namespace lumora {
 namespace {
@@ -35,6 +37,77 @@ int64_t RoundDownToMultiple(int64_t value, int64_t step) {
     int64_t multiple = value / step * step;
     if (multiple > value) multiple -= step;
     return multiple;
+}
+
+int64_t SecondsTo27MHz(double seconds) {
+    const double ticks = seconds * 27000000.0 + 0.5;
+    // Converting a double outside the 64-bit range is undefined, so it saturates first.
+    if (std::isnan(ticks)) return 0;
+    if (ticks >= 9223372036854775807.0) return std::numeric_limits<int64_t>::max();
+    if (ticks <= -9223372036854775808.0) return std::numeric_limits<int64_t>::min();
+    return static_cast<int64_t>(ticks);
+}
+
+namespace {
+
+struct FrameRate {
+    uint32_t perSecond;
+    int64_t ticksPerFrame;
+    uint32_t bcdRateCode;
+};
+
+bool RateOfVideoType(int32_t videoType, FrameRate& rate) {
+    if (videoType == kVideoType25) {
+        rate = {25, 1080000, 1};
+        return true;
+    }
+    if (videoType == kVideoType30) {
+        rate = {30, 900900, 3};
+        return true;
+    }
+    return false;
+}
+
+uint32_t ToBCD(uint32_t value) {
+    return (value / 10 % 10) << 4 | value % 10;
+}
+
+}  // namespace
+
+void TicksToTimeCode(int64_t ticks, int32_t videoType, VideoTimeCode& timeCode) {
+    FrameRate rate;
+    if (!RateOfVideoType(videoType, rate))
+        ThrowError("Unknown video type in TimeStamp Calculation");
+    uint32_t rest = static_cast<uint32_t>(ticks / rate.ticksPerFrame);
+    timeCode.hours = static_cast<uint16_t>(rest / (rate.perSecond * 3600));
+    rest %= rate.perSecond * 3600;
+    timeCode.minutes = static_cast<uint16_t>(rest / (rate.perSecond * 60));
+    rest %= rate.perSecond * 60;
+    timeCode.seconds = static_cast<uint16_t>(rest / rate.perSecond);
+    timeCode.frames = static_cast<uint16_t>(rest % rate.perSecond);
+}
+
+int64_t TimeCodeToTicks(const VideoTimeCode& timeCode, int32_t videoType) {
+    FrameRate rate;
+    if (!RateOfVideoType(videoType, rate)) return 0;
+    const uint32_t frames =
+        ((uint32_t{timeCode.hours} * 60 + timeCode.minutes) * 60 + timeCode.seconds) *
+            rate.perSecond +
+        timeCode.frames;
+    return static_cast<int64_t>(frames) * rate.ticksPerFrame;
+}
+
+uint32_t TicksToBCDTimeCode(int64_t ticks, int32_t videoType) {
+    VideoTimeCode timeCode;
+    TicksToTimeCode(ticks, videoType, timeCode);
+    // Two BCD digits hold at most 99 hours; a negative time would wrap to a huge one.
+    if (ticks < 0 || timeCode.hours > 99 || ticks / kTicksPerSecond >= 100 * 3600) {
+        ThrowError("A playback time below 0 or of 100 hours or more does not fit a DVD time code");
+    }
+    FrameRate rate;
+    RateOfVideoType(videoType, rate);
+    return ToBCD(timeCode.hours) << 24 | ToBCD(timeCode.minutes) << 16 |
+           ToBCD(timeCode.seconds) << 8 | rate.bcdRateCode << 6 | ToBCD(timeCode.frames);
 }
 
 MovieSeconds::MovieSeconds(bool empty) {

@@ -28,6 +28,42 @@ inline int64_t Ticks90kHzToTicks(int64_t units) {
 
 /// The greatest multiple of a positive step that is not above the value (also for negatives).
 int64_t RoundDownToMultiple(int64_t value, int64_t step);
+/// The multiple of a positive step nearest to the value, halves upward.
+inline int64_t RoundToNearestMultiple(int64_t value, int64_t step) {
+    return RoundDownToMultiple(value + (step >> 1), step);
+}
+
+/// Seconds as ticks: seconds x 27000000 + 0.5, truncated toward zero; a value beyond the 64-bit
+/// range gives the nearest end of it, and not-a-number gives 0.
+int64_t SecondsTo27MHz(double seconds);
+/// Seconds as ticks on the nearest point of a positive grid, halves upward.
+inline int64_t SecondsToTicksOnGrid(double seconds, int64_t grid) {
+    return RoundToNearestMultiple(SecondsTo27MHz(seconds), grid);
+}
+
+/// Video types of time codes: 1 is 25 frames a second, 2 is 30 frames a second counted without
+/// dropping frame numbers (29.97 video).
+inline constexpr int32_t kVideoType25 = 1;
+inline constexpr int32_t kVideoType30 = 2;
+
+/// A video time code of whole frames.
+struct VideoTimeCode {
+    uint16_t hours = 0;
+    uint16_t minutes = 0;
+    uint16_t seconds = 0;
+    uint16_t frames = 0;
+};
+
+/// Splits ticks into a time code of the video type; "Unknown video type in TimeStamp
+/// Calculation" (a runtime error) for a type other than 1 and 2.
+void TicksToTimeCode(int64_t ticks, int32_t videoType, VideoTimeCode& timeCode);
+/// The ticks of a time code of the video type; 0 for a type other than 1 and 2.
+int64_t TimeCodeToTicks(const VideoTimeCode& timeCode, int32_t videoType);
+/// The DVD playback time of ticks: hours, minutes, seconds and frames as BCD bytes from the most
+/// significant down, the frame-rate code (1 for type 1, 3 for type 2) in bits 7 and 6 of the
+/// frames byte. A time below 0 or of 100 hours or more raises a runtime error, as do the types
+/// TicksToTimeCode refuses.
+uint32_t TicksToBCDTimeCode(int64_t ticks, int32_t videoType);
 
 /// A time counted in whole video fields: 0.02 s each for video mode 1 (25 frames per second),
 /// 1001/60000 s otherwise.

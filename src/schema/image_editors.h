@@ -93,6 +93,46 @@ class ImageOptions : public ImageOptionsEditorBase {
     MasterOptions Master() { return MasterOptions(GetMaster()); }
 };
 
+/// One row of the additions: the protection settings of one file of the video or audio folder.
+class FileInfo : public ImageAdditionsEditorBase {
+  public:
+    using ImageAdditionsEditorBase::ImageAdditionsEditorBase;
+    EditorBase* Clone() const override { return new FileInfo(*this); }
+};
+
+/// The rows of the additions; new rows are empty trees named by the item tag, with undo.
+class ImageAdditions : public EditorArray<FileInfo> {
+  public:
+    explicit ImageAdditions(const EditorArrayHandle& handle)
+        : EditorArray<FileInfo>(handle, handle.GetClassKey()) {}
+    EditorBase* Clone() const override { return new ImageAdditions(*this); }
+};
+
+/// One row of the protected-file table: a VOB or AOB file's sectors and protection byte.
+class VobTable : public VobTableEditorBase {
+  public:
+    using VobTableEditorBase::VobTableEditorBase;
+    EditorBase* Clone() const override { return new VobTable(*this); }
+};
+
+/// The rows of the protected-file table; new rows are empty trees named by the item tag.
+class VobTableArray : public EditorArray<VobTable> {
+  public:
+    explicit VobTableArray(const EditorArrayHandle& handle)
+        : EditorArray<VobTable>(handle, handle.GetClassKey()) {}
+    EditorBase* Clone() const override { return new VobTableArray(*this); }
+};
+
+/// The results of building the image.
+class ImageInfo : public ImageInfoEditorBase {
+  public:
+    using ImageInfoEditorBase::ImageInfoEditorBase;
+    EditorBase* Clone() const override { return new ImageInfo(*this); }
+
+    /// The protected-file table, created (with undo) when absent.
+    VobTableArray VobTables() { return VobTableArray(GetVobTable()); }
+};
+
 class ImageSource : public ImageSourceEditorBase {
   public:
     using ImageSourceEditorBase::ImageSourceEditorBase;

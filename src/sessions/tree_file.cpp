@@ -93,11 +93,10 @@ AVTreeNodeRef ReadTreeFile(const std::string& path) {
 }
 
 int32_t WriteTreeFile(const std::string& path, const AVTreeNode& node, int32_t failCode) {
-    std::ostringstream text;
+    std::string text;
     WriteAVTree(text, node);
-    text << '\n';
-    if (!text) return Fail(failCode, "format", path, EINVAL);
-    return WriteFileReplacing(path, ToCrLf(text.view()), failCode);
+    text += '\n';
+    return WriteFileReplacing(path, ToCrLf(text), failCode);
 }
 
 int32_t WriteFileReplacing(const std::string& path, std::string_view bytes, int32_t failCode) {

@@ -10,20 +10,23 @@ matrox_rt_stream::matrox_rt_stream(const std::string& path) : path_(path) {
 
 int matrox_rt_stream::SetReadPosition(int64_t position) {
     if (position == read_position_) return stream_code::kOk;
-    if (position != 0) return stream_code::kBadParameter;
+    if (position != 0) return MoveTo(position);
     ResetPositions();
+    return status_;
+}
+
+int matrox_rt_stream::MoveTo(int64_t position) {
+    if (position < 0) return stream_code::kBadParameter;
+    if (status_ != 0) return status_;
+    status_ = reader_.Seek(position);
+    if (status_ == 0) read_position_ = std::min(position, reader_.VideoSize());
     return status_;
 }
 
 int matrox_rt_stream::read_from_pos(int64_t position, void* buffer, int32_t length, int32_t* done) {
     *done = 0;
-    if (position < read_position_) return stream_code::kBadParameter;
-    while (position > read_position_) {
-        const int64_t before = read_position_;
-        const int32_t step =
-            static_cast<int32_t>(std::min<int64_t>(position - read_position_, INT32_MAX));
-        if (const int result = AdvanceReadPosition(step); result != 0) return result;
-        if (read_position_ == before) return stream_code::kOk;  // past the end of the data
+    if (position != read_position_) {
+        if (const int result = MoveTo(position); result != 0) return result;
     }
     return Read(buffer, length, done);
 }

@@ -1,6 +1,7 @@
 #include "subpicture_codec/subpicture_unit.h"
 
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 #include "records/byte_stream.h"
@@ -37,7 +38,14 @@ std::vector<Byte> EncodeSubpictureUnit(PIPixmap& picture, const AVTreeNode& stre
     std::vector<Byte> pixels(kSubpicturePixelCapacity);
     std::int32_t pixelBytes = 0;
     std::vector<std::int32_t> lineOffsets;
-    EncodeSubpictureRLE(picture, pixels, pixelBytes, lineOffsets);
+    try {
+        EncodeSubpictureRLE(picture, pixels, pixelBytes, lineOffsets);
+    } catch (const std::range_error&) {
+        // Pixels beyond the coder's buffer could never fit a unit a player accepts.
+        ThrowDVDErrMsg(kSubpictureTableOverflow,
+                       "subpicture pixels take more than the 64000 bytes of the coder's buffer; "
+                       "use fewer colour changes or a simpler picture");
+    }
     pixels.resize(static_cast<std::size_t>(pixelBytes));
 
     std::stringstream script;
@@ -58,8 +66,9 @@ std::vector<Byte> EncodeSubpictureUnit(PIPixmap& picture, const AVTreeNode& stre
     // Compiled in memory first: the unit's size field is only written from a table that
     // compiled without error to exactly the size the assembler announced.
     MemorySink table;
-    const int result = ParseDCSQScript(script.str(), table,
-                                       static_cast<std::uint16_t>(std::size_t{kUnitHeaderBytes} + pixels.size()));
+    const int result =
+        ParseDCSQScript(script.str(), table,
+                        static_cast<std::uint16_t>(std::size_t{kUnitHeaderBytes} + pixels.size()));
     if (result != 0 || table.Bytes().size() != static_cast<std::size_t>(tableBytes))
         ThrowDVDErrMsg(kSubpictureTableOverflow,
                        "display-control script does not compile to its announced " +

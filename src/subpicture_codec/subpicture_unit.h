@@ -25,11 +25,10 @@ inline constexpr std::size_t kMaxSubpictureUnitBytes = 53220;
 std::vector<Byte> AssembleSubpictureUnit(std::span<const Byte> pixels, std::span<const Byte> table);
 
 /// Encodes the picture with the stream tree's timed meta commands ("SPUParams"/"Tracks"/
-/// "SP_DCMetaCmds") into one unit. Throws std::range_error "Subpicture encode buffer overflow."
-/// when the pixels take more than 64000 bytes, 'DVer' kSubpictureTableOverflow when the script
-/// cannot be assembled, its table is over 26610 bytes ("command storage overflow"), the script
-/// does not compile to the size announced, or the unit is over 53220 bytes; a key of the wrong
-/// kind passes out as the document tree's cast error.
+/// "SP_DCMetaCmds") into one unit. Throws 'DVer' kSubpictureTableOverflow when the pixels take
+/// more than 64000 bytes, the script cannot be assembled, its table is over 26610 bytes
+/// ("command storage overflow"), the script does not compile to the size announced, or the unit
+/// is over 53220 bytes; a key of the wrong kind passes out as the document tree's cast error.
 std::vector<Byte> EncodeSubpictureUnit(PIPixmap& picture, const AVTreeNode& streamTree, bool ntsc);
 
 }  // namespace lumora

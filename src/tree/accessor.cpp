@@ -1,5 +1,7 @@
 #include "tree/accessor.h"
 
+#include <cmath>
+
 namespace lumora {
 
 BadAccessorExcept::BadAccessorExcept(std::string_view word)
@@ -9,6 +11,13 @@ AccessorBase::~AccessorBase() = default;
 
 void AccessorBase::CheckValid(std::string_view word) const {
     if (mTree == nullptr) throw BadAccessorExcept(word);
+}
+
+void RequireFiniteValue(std::string_view name, double value) {
+    if (!std::isfinite(value)) {
+        throw std::runtime_error("The value of \"" + std::string(name) +
+                                 "\" is not a finite number");
+    }
 }
 
 std::string PathAfterFirstSlash(std::string_view path) {

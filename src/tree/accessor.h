@@ -47,6 +47,10 @@ class AccessorBase {
 /// The single-node accessor base under its other name.
 using CAVTreeAccessor = AccessorBase;
 
+/// Refuses a value that is not a finite number (not a number, an infinity) for the key of that
+/// name: such a value compares unequal to everything and has no text form that reads back.
+void RequireFiniteValue(std::string_view name, double value);
+
 /// A static key of an accessor class: a child name and the value an absent child stands for.
 /// A value equal to the default is never stored. T is bool, int32_t, uint32_t, uint64_t, double
 /// or std::string.
@@ -85,6 +89,7 @@ class AccessorComponentKey {
     void Set(AVTree* tree, const T& value) const {
         LUMORA_CHECK(tree);
         if (tree == nullptr) return;
+        if constexpr (std::is_floating_point_v<T>) RequireFiniteValue(mName, value);
         if (value == mDefault) {
             if (tree->FindChild(mName) != nullptr) tree->Remove(mName);
             return;

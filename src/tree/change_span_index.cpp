@@ -6,7 +6,7 @@ void ChangeSpanIndex::Add(std::string_view path, uint32_t type, uint32_t number)
     ++count_;
     history_.push_back(newest_);
     newest_ = number;
-    if (path.empty() || path.back() == '/') return;
+    if (path.empty() || path.back() == '/' || path.find('[') != std::string_view::npos) return;
     if (type == kChildReplaced) {
         Slot(path).replaced.push_back(number);
     } else if (type == kNodeInserted) {
@@ -42,7 +42,10 @@ void ChangeSpanIndex::Clear() {
 
 bool ChangeSpanIndex::Covers(std::string_view path, uint32_t span_start) const {
     if (entries_.empty()) return false;
-    for (size_t i = 0; i < path.size(); ++i) {
+    // Above the first element index a path names the same node all span long.
+    const size_t indexed = path.find('[');
+    const size_t stable = indexed == std::string_view::npos ? path.size() : indexed;
+    for (size_t i = 0; i < stable; ++i) {
         if (path[i] == '/' && i > 0 && path[i - 1] != '/') {
             auto found = entries_.find(path.substr(0, i));
             if (found != entries_.end() && (Recent(found->second.replaced, span_start) ||
@@ -51,7 +54,7 @@ bool ChangeSpanIndex::Covers(std::string_view path, uint32_t span_start) const {
             }
         }
     }
-    if (path.empty() || path.back() == '/') return false;
+    if (path.empty() || path.back() == '/' || indexed != std::string_view::npos) return false;
     auto found = entries_.find(path);
     return found != entries_.end() && Recent(found->second.replaced, span_start);
 }

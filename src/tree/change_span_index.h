@@ -20,7 +20,9 @@ namespace lumora::AVUndo {
 /// it; a record of an inserted node covers changes below it only (a later move or removal of
 /// the node itself needs its own record, because the insertion is undone by position). A
 /// record whose path ends in "/" (an unnamed element) covers nothing, since the path does not
-/// tell unnamed elements apart.
+/// tell unnamed elements apart; nor does a record whose path passes through an element index
+/// ("[2]"), nor is a change of such a path covered below the index, because an insertion,
+/// removal or move in that array lets the same index stand for another element.
 class ChangeSpanIndex {
   public:
     /// Notes a record appended to the stack; numbers must grow.

@@ -66,6 +66,8 @@ class EditorArray : public EditorArrayBase {
     T Find(std::string_view name) const { return T(GetChildByName(name)); }
     /// Inserts an empty element under a new unique name at the index.
     T Insert(size_t index) { return T(EditChild(EmptyTreePrototype(), index)); }
+    /// Inserts an empty element at the end.
+    T Append() { return Insert(GetCount()); }
     Iterator Begin() const { return Iterator(*this, 0); }
     Iterator End() const { return Iterator(*this, GetCount()); }
     Iterator begin() const { return Begin(); }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cmath>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -99,13 +98,7 @@ class ScalarEditorKey {
     }
     AVTreeNode* SetInTree(AVTree& tree, const Value& value, const AVUndo::AVUndoAccessor& undo,
                           uint16_t format) const {
-        if constexpr (std::is_floating_point_v<Value>) {
-            // A NaN would compare unequal to everything, and neither it nor an infinity has a
-            // text form that reads back.
-            if (!std::isfinite(value)) {
-                throw std::runtime_error("The value of \"" + name_ + "\" is not a finite number");
-            }
-        }
+        if constexpr (std::is_floating_point_v<Value>) RequireFiniteValue(name_, value);
         if (value == default_) {
             RemoveWithUndo(tree, undo);
             return nullptr;

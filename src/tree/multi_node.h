@@ -28,6 +28,8 @@ class AVTreeMultiNode : public AVTreeNode {
     ~AVTreeMultiNode() override;
 
     size_t Count() const { return mContainer.size(); }
+    /// The number of children (the same as Count).
+    uint32_t GetChildCount() const { return static_cast<uint32_t>(mContainer.size()); }
     /// The child at an index: "index out of range" beyond the end.
     AVTreeNode* GetChild(size_t index) const override;
     /// The child at an index, or null beyond the end; outIndex receives the index either way.

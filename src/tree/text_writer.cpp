@@ -1,5 +1,6 @@
 #include "tree/text_writer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <ostream>
@@ -18,30 +19,30 @@ namespace {
 
 constexpr char kHexDigits[] = "0123456789abcdef";
 
+// Room for any 64-bit number in decimal or hexadecimal with its sign or mark.
+constexpr size_t kNumberRoom = 24;
+
 void PutUnsigned(TextSink& sink, uint64_t value) {
-    char buffer[24];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    sink.Put(std::string_view(buffer, static_cast<size_t>(result.ptr - buffer)));
+    char* at = sink.Room(kNumberRoom);
+    sink.Advance(std::to_chars(at, at + kNumberRoom, value).ptr);
 }
 
 void PutSigned(TextSink& sink, int64_t value) {
-    char buffer[24];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    sink.Put(std::string_view(buffer, static_cast<size_t>(result.ptr - buffer)));
+    char* at = sink.Room(kNumberRoom);
+    sink.Advance(std::to_chars(at, at + kNumberRoom, value).ptr);
 }
 
 void PutBinary(TextSink& sink, uint64_t value, int bits) {
-    char buffer[65];
-    buffer[0] = '%';
-    for (int i = 0; i < bits; ++i) buffer[1 + i] = ((value >> (bits - 1 - i)) & 1) ? '1' : '0';
-    sink.Put(std::string_view(buffer, static_cast<size_t>(bits) + 1));
+    char* at = sink.Room(static_cast<size_t>(bits) + 1);
+    *at++ = '%';
+    for (int i = 0; i < bits; ++i) *at++ = ((value >> (bits - 1 - i)) & 1) ? '1' : '0';
+    sink.Advance(at);
 }
 
 void PutHex(TextSink& sink, uint64_t value) {
-    char buffer[24];
-    buffer[0] = '$';
-    auto result = std::to_chars(buffer + 1, buffer + sizeof buffer, value, 16);
-    sink.Put(std::string_view(buffer, static_cast<size_t>(result.ptr - buffer)));
+    char* at = sink.Room(kNumberRoom);
+    *at = '$';
+    sink.Advance(std::to_chars(at + 1, at + kNumberRoom, value, 16).ptr);
 }
 
 // The text of printf's "%#.20g" in the C locale, whatever locale the host has set: 20
@@ -122,19 +123,26 @@ void PutQuoted(TextSink& sink, std::string_view text) {
     sink.Put('"');
 }
 
+// Lines of 32 bytes, a space after every 4; a line after the first is indented one step
+// further and three spaces, below the bytes of the first.
 void PutHexBytes(TextSink& sink, std::string_view bytes, int indent) {
+    constexpr size_t kLine = 32;
     sink.Put("\"\\$");
-    for (size_t k = 0; k < bytes.size(); ++k) {
-        if (k > 0 && k % 32 == 0) {
+    for (size_t start = 0; start < bytes.size(); start += kLine) {
+        if (start > 0) {
             sink.Put('\n');
             sink.Tabs(indent);
             sink.Put("   ");
-        } else if (k > 0 && k % 4 == 0) {
-            sink.Put(' ');
         }
-        const auto byte = static_cast<unsigned char>(bytes[k]);
-        const char pair[2] = {kHexDigits[byte >> 4], kHexDigits[byte & 15]};
-        sink.Put(std::string_view(pair, 2));
+        const size_t count = std::min(kLine, bytes.size() - start);
+        char* at = sink.Room(count * 2 + count / 4);
+        for (size_t k = 0; k < count; ++k) {
+            if (k > 0 && k % 4 == 0) *at++ = ' ';
+            const auto byte = static_cast<unsigned char>(bytes[start + k]);
+            *at++ = kHexDigits[byte >> 4];
+            *at++ = kHexDigits[byte & 15];
+        }
+        sink.Advance(at);
     }
     sink.Put('"');
 }
@@ -245,6 +253,8 @@ void CheckWritable(const AVTreeNode& node, bool mustBeNamed, int depth) {
 }  // namespace
 
 bool IsLiteralWord(std::string_view name) {
+    // Every name of a document passes here before it is written: most are let go at once.
+    if (name.size() != 4 && name.size() != 5) return false;
     return StringUtil::EqualNoCase(name, "true") || StringUtil::EqualNoCase(name, "false");
 }
 
@@ -339,6 +349,22 @@ void AVTreeNode::WriteNamed(std::ostream& out, int indent, int index) const {
 
 void WriteAVTree(std::ostream& out, const AVTreeNode& node) {
     if (out.good()) node.WriteNamed(out, 0, -1);
+}
+
+void WriteAVTree(std::string& out, const AVTreeNode& node) {
+    CheckWritable(node, false, 0);
+    // A first pass only counts (a short text is kept from it), so that the string takes its
+    // final size at once: growing it step by step copies the text again and again and touches
+    // fresh memory at every step, which costs more than writing the text twice.
+    TextSink counter;
+    WriteItem(counter, node, 0, -1);
+    if (const char* held = counter.Held()) {
+        out.append(held, counter.Written());
+        return;
+    }
+    out.reserve(out.size() + counter.Written());
+    TextSink sink(out);
+    WriteItem(sink, node, 0, -1);
 }
 
 std::ostream& operator<<(std::ostream& out, const AVTreeNode& node) {

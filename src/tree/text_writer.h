@@ -2,6 +2,8 @@
 #pragma once
 
 #include <iosfwd>
+#include <string>
+#include <string_view>
 
 #include "tree/node.h"
 
@@ -11,6 +13,9 @@ namespace lumora {
 /// errors stay in the stream's state. Throws before writing anything when a name cannot be read
 /// back or a value has no text form.
 void WriteAVTree(std::ostream& out, const AVTreeNode& node);
+/// Appends the node's text as a document to the string, the same text the stream form writes;
+/// throws, leaving the string as it was, where that refuses the node.
+void WriteAVTree(std::string& out, const AVTreeNode& node);
 std::ostream& operator<<(std::ostream& out, const AVTreeNode& node);
 
 /// Writes count tab characters (nothing when count is below 1).

@@ -17,8 +17,25 @@ bool IsContainer(const AVTreeNode* node) {
     return node != nullptr && (node->NodeType() == tTree || node->NodeType() == tArray);
 }
 
+// The node's path as the history finds it again: an unnamed element of an array is written
+// as its index in brackets, so that the records of two elements never share a path.
+std::string HistoryPath(const AVTreeNode* node) {
+    const AVTreeMultiNode* parent = node->GetParent();
+    if (parent == nullptr) return node->Name();
+    std::string path = HistoryPath(parent);
+    path += '/';
+    if (node->Name().empty() && parent->NodeType() == tArray) {
+        path += '[';
+        path += std::to_string(parent->IndexOf(node));
+        path += ']';
+    } else {
+        path += node->Name();
+    }
+    return path;
+}
+
 std::string ChildPath(const AVTreeNode* container, std::string_view name) {
-    std::string path = container->GetPath();
+    std::string path = HistoryPath(container);
     path += '/';
     path.append(name);
     return path;

@@ -150,7 +150,6 @@ TEST_F(FreshScript, RegionMaskOfANewScriptIsRegionsSevenAndEight) {
 
 TEST_F(FreshScript, StreamAttributesOfEachDomain) {
     script.AddVTS();
-    script.GetAMG();
     EXPECT_FALSE(script.GetStreamAttributesEditor(kDomainFirstPlay, "").IsValid());
     const struct {
         DomainCode domain;
@@ -161,13 +160,15 @@ TEST_F(FreshScript, StreamAttributesOfEachDomain) {
         {kDomainVTSMenu, "vts1", "VTS/vts1/MenuStreamAttributes"},
         {kDomainTitle, "vts1", "VTS/vts1/TitleStreamAttributes"},
         {kDomainOther, "vts1", "VTS/vts1/TitleStreamAttributes"},
-        {kDomainAMGMenu, "", "AMG/MenuStreamAttributes"},
+        {kDomainAMGMenu, "", "VTS/vts1/TitleStreamAttributes"},
     };
     for (const auto& each : cases) {
         const AVTreeMultiNode* node =
             script.GetStreamAttributesEditor(each.domain, each.vtsID).GetNode();
         EXPECT_EQ(node, root->FindPath(each.path)) << each.path;
     }
+    // Reading the audio manager's domain adds no audio manager.
+    EXPECT_FALSE(script.HasAMG());
     EXPECT_THROW(script.GetStreamAttributesEditor(kDomainTitle, ""), std::runtime_error);
 }
 

@@ -153,13 +153,57 @@ TEST_F(DomainFixture, AudioManagerMenuIsMadeWhenAbsent) {
     EXPECT_EQ(pgc.GetDomainText(), "AMGM");
     EXPECT_EQ(script.GetAMG().GetLanguageUnit(kEnglish).GetSearchPointers(0).GetBpIDReference(),
               pgc.GetID());
-    // The tracks follow the audio manager's own menu attributes, not a title set's.
-    SetTitleStreams(3, 3);
+    // The tracks follow the title attributes of the title set, not the manager's own.
+    SetTitleStreams(3, 1);
     StreamAttributesEditor menus = script.GetAMG().GetMenuStreamAttributes();
     AudioSPUAttributeEditor(menus.GetAudio()).SetStreamCount(1);
     EXPECT_TRUE(pgc.SynchronizeTracks());
     using V = std::vector<std::pair<int32_t, int32_t>>;
-    EXPECT_EQ(TypesAndSequences(pgc), (V{{kTrackVideo, 1}, {kTrackAudio, 1}, {kTrackHilite, 1}}));
+    EXPECT_EQ(TypesAndSequences(pgc), (V{{kTrackVideo, 1},
+                                         {kTrackAudio, 1},
+                                         {kTrackAudio, 2},
+                                         {kTrackAudio, 3},
+                                         {kTrackSubpicture, 1},
+                                         {kTrackHilite, 1}}));
+}
+
+// The stream counts of the domain a chain moves into are checked with everything else: a
+// count no disc can hold leaves the chain, the title set and the managers as they were.
+TEST_F(DomainFixture, StreamCountsBeyondADiscAreRefusedBeforeTheChainMoves) {
+    const struct {
+        const char* what;
+        int32_t code;
+        const char* attributes;
+        const char* table;
+        int32_t count;
+    } cases[] = {
+        {"title audio", kDomainTitle, "TitleStreamAttributes", "Audio", 9},
+        {"title subpicture", kDomainTitle, "TitleStreamAttributes", "Subpicture", 33},
+        {"title-set menu audio", kDomainVTSMenu, "MenuStreamAttributes", "Audio", 9},
+        {"audio-manager menu audio", kDomainAMGMenu, "TitleStreamAttributes", "Audio", 9},
+        {"video-manager menu subpicture", kDomainVMGMenu, "MenuStreamAttributes", "Subpicture", 40},
+    };
+    for (const auto& c : cases) {
+        AVTreeNodeRef held(new AVTree("DVDTitle"));
+        CLumoraAccessor fresh(held.AsTree());
+        fresh.InitDefaultScript();
+        fresh.AddVTS();
+        AVTree* owner = c.code == kDomainVMGMenu ? AsTree(held.AsTree()->Get("VMG"))
+                                                 : fresh.GetVTSAt(0).GetCurrent();
+        owner->GetOrAddTree(c.attributes)->GetOrAddTree(c.table)->SetInt("streamCount", c.count);
+        CPGCArrayAccessor pgc = fresh.AddPGC();
+        std::ostringstream before;
+        WriteAVTree(before, *held);
+        try {
+            pgc.SetDomain(c.code, true, 1, 1, 1, kEnglish, true);
+            ADD_FAILURE() << c.what;
+        } catch (const BR_X& error) {
+            EXPECT_EQ(error.GetCode(), kAccessorArgumentOutOfRange) << c.what;
+        }
+        std::ostringstream after;
+        WriteAVTree(after, *held);
+        EXPECT_EQ(after.str(), before.str()) << c.what;
+    }
 }
 
 TEST_F(DomainFixture, RefusedPlacementsChangeNothing) {

@@ -2,12 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <initializer_list>
+#include <limits>
+#include <sstream>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
+#include "accessors/bp_accessor.h"
 #include "editors/track_types.h"
 #include "script_fixture.h"
+#include "tree/text_writer.h"
 
 namespace lumora {
 namespace {
@@ -212,6 +218,41 @@ TEST_F(TrackFixture, StreamKeysAndButtons) {
     EXPECT_EQ(copied->Count(), 1u);
     EXPECT_NE(copied->GetChild(0), buttons->GetChild(0));
     EXPECT_EQ(buttons->Count(), 1u);
+}
+
+// A time that is not a finite number is refused where it enters, leaving the script as it was
+// and still writable (the text has no form for not a number).
+TEST_F(TrackFixture, TimesThatAreNotFiniteNumbersAreRefusedWhereTheyEnter) {
+    tracks.AppendTrack(false);
+    CStreamArrayAccessor stream = tracks.AddStreamAtTime(1.0);
+    CBPArrayAccessor entries = pgc.GetEntryPointArray(0);
+    const struct {
+        const char* what;
+        std::function<void(double)> set;
+    } setters[] = {
+        {"SetUserPlayTime", [&](double t) { pgc.SetUserPlayTime(t); }},
+        {"SetPgcRelativeTime", [&](double t) { entries.SetPgcRelativeTime(t); }},
+        {"AddEntryPointAtTime", [&](double t) { entries.AddEntryPointAtTime("bpNew", t); }},
+        {"AddStreamAtTime", [&](double t) { tracks.AddStreamAtTime(t); }},
+        {"SetStreamDuration", [&](double t) { stream.SetStreamDuration(t); }},
+        {"SetPgcRelativeStartTime", [&](double t) { stream.SetPgcRelativeStartTime(t); }},
+        {"SetPgcRelativePlayTime", [&](double t) { stream.SetPgcRelativePlayTime(t); }},
+        {"SetEsRelativeStart", [&](double t) { stream.SetEsRelativeStart(t); }},
+        {"SetStreamStart", [&](double t) { stream.SetStreamStart(t); }},
+    };
+    const auto text = [&] {
+        std::ostringstream out;
+        WriteAVTree(out, *root);
+        return out.str();
+    };
+    const double infinity = std::numeric_limits<double>::infinity();
+    for (const auto& setter : setters) {
+        for (double bad : {std::numeric_limits<double>::quiet_NaN(), infinity, -infinity}) {
+            const std::string before = text();
+            EXPECT_THROW(setter.set(bad), std::runtime_error) << setter.what << " " << bad;
+            EXPECT_EQ(text(), before) << setter.what << " " << bad;
+        }
+    }
 }
 
 TEST(TrackAccessors, CursorsWithoutElementRaise) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sstream>
 #include <string>
 #include <typeinfo>
 
@@ -300,6 +301,72 @@ TEST(PGCEditor, PaletteEntriesAreWrittenOnlyWithinSixteenAndThePalette) {
             EXPECT_EQ(script.Text(), before) << c.what;
         }
     }
+}
+
+// Writes to the unnamed entries of the palette and the stream-control tables, two entries in
+// one action: undo gives back the script as it was, redo the written one, each entry apart.
+TEST(PGCEditor, PaletteAndStreamControlWritesAreUndoneAndRedoneEntryByEntry) {
+    const std::function<void(PGCEditor&)> writes[] = {
+        [](PGCEditor& chain) {
+            chain.SetPaletteEntry(2, 100, 120, 130);
+            chain.SetPaletteEntry(1, 16, 128, 129);
+        },
+        [](PGCEditor& chain) {
+            chain.SetAudioStreamControl(0, true, 3);
+            chain.SetAudioStreamControl(1, true, 5);
+        },
+        [](PGCEditor& chain) {
+            chain.SetSubpictureStreamControl(1, true, 1, 2, 3, 4);
+            chain.SetSubpictureStreamControl(0, true, 5, 6, 7, 8);
+        }};
+    for (size_t w = 0; w < std::size(writes); ++w) {
+        SCOPED_TRACE("write " + std::to_string(w));
+        Script script(
+            "DVDTitle = { PGC = [ pgc1 = { PGC_PLT = [ {}, {}, {} ]; "
+            "PGC_AST_CTLT = [ {}, {} ]; PGC_SPST_CTLT = [ {}, {} ]; } ]; }");
+        PGCEditor chain = FirstChain(script.Editor());
+        const std::string before = script.Text();
+        AVUndo::AVUndoAccessor undo = script.Undo();
+        const uint32_t action = undo.BeginAction(1, false);
+        writes[w](chain);
+        undo.EndAction(action);
+        const std::string after = script.Text();
+        ASSERT_NE(after, before);
+
+        undo.UndoLastAction(script.Root(), true);
+        EXPECT_EQ(script.Text(), before);
+        undo.RedoLastAction(script.Root());
+        EXPECT_EQ(script.Text(), after);
+        undo.UndoLastAction(script.Root(), true);
+        EXPECT_EQ(script.Text(), before);
+    }
+}
+
+TEST(PGCEditor, PreAndPostCommandsAreArraysOfTheChainMadeWhenAbsent) {
+    Script script("DVDTitle = { PGC = [ pgc1 = { PreCommand = [ c = { } ]; } ]; }");
+    PGCEditor chain = FirstChain(script.Editor());
+    CommandArray pre;
+    CommandArray post;
+    EXPECT_EQ(chain.GetPreCommands(pre).GetCount(), 1u);
+    EXPECT_EQ(pre.GetNode(), script.Root()->FindPath("PGC/pgc1/PreCommand"));
+    EXPECT_EQ(script.Changes(), 0u);
+
+    // The name counters live outside the history: the chain is what the undo restores.
+    const auto chainText = [&] {
+        std::ostringstream out;
+        WriteAVTree(out, *script.Root()->Get("PGC"));
+        return out.str();
+    };
+    AVUndo::AVUndoAccessor undo = script.Undo();
+    const std::string before = chainText();
+    const uint32_t action = undo.BeginAction(1, false);
+    chain.GetPostCommands(post).Insert(0);
+    undo.EndAction(action);
+    EXPECT_EQ(post.GetNode(), script.Root()->FindPath("PGC/pgc1/PostCommand"));
+    EXPECT_EQ(post.GetCount(), 1u);
+    EXPECT_EQ(post.At(0).GetNode()->Name(), "postCommand1");
+    undo.UndoLastAction(script.Root(), false);
+    EXPECT_EQ(chainText(), before);
 }
 
 TEST(PGCEditor, LinksStillTimeAndOverviewKeysReadBack) {

@@ -140,7 +140,7 @@ TEST(Ac3SkipField, FieldsCarryTheFillerSequenceFromTheReset) {
             if (!core.Block(b).skiple) continue;
             std::vector<uint8_t> expected;
             for (int i = 0; i < core.Block(b).skipl; ++i) {
-                if (i > 0) state = static_cast<uint16_t>(state * static_cast<uint16_t>(-17547));
+                if (i > 0) state = static_cast<uint16_t>(uint32_t{state} * uint32_t{0xbb75});
                 expected.push_back(i == 0 ? 0 : static_cast<uint8_t>(state >> 8));
             }
             if (expected.size() < 4) continue;

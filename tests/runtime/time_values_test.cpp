@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 #include <sstream>
+#include <stdexcept>
 
 namespace lumora {
 namespace {
@@ -163,6 +166,63 @@ TEST(DateTimeString, ZoneSignAndBounds) {
     }
     EXPECT_FALSE(ParseDateTimeString("2024010112000000+0").has_value());
     EXPECT_FALSE(ParseDateTimeString("2024x10112000000+04").has_value());
+}
+
+TEST(Ticks, SecondsToTicksRoundsHalvesUpAndSaturates) {
+    EXPECT_EQ(SecondsTo27MHz(1.0), 27000000);
+    EXPECT_EQ(SecondsTo27MHz(0.5), 13500000);
+    EXPECT_EQ(SecondsTo27MHz(1e300), std::numeric_limits<int64_t>::max());
+    EXPECT_EQ(SecondsTo27MHz(-1e300), std::numeric_limits<int64_t>::min());
+    EXPECT_EQ(SecondsTo27MHz(std::nan("")), 0);
+    EXPECT_EQ(SecondsToTicksOnGrid(1.0, 450450), 27027000);
+    EXPECT_EQ(SecondsToTicksOnGrid(0.0083, 450450), 0);
+    EXPECT_EQ(SecondsToTicksOnGrid(1.0, 540000), 27000000);
+    EXPECT_EQ(RoundToNearestMultiple(225225, 450450), 450450);
+    EXPECT_EQ(RoundToNearestMultiple(-225226, 450450), -450450);
+}
+
+TEST(Ticks, TimeCodesOfBothVideoTypes) {
+    VideoTimeCode code;
+    TicksToTimeCode(int64_t{27000000} * 3661, kVideoType25, code);
+    EXPECT_EQ(code.hours, 1);
+    EXPECT_EQ(code.minutes, 1);
+    EXPECT_EQ(code.seconds, 1);
+    EXPECT_EQ(code.frames, 0);
+    TicksToTimeCode(int64_t{900900} * 59, kVideoType30, code);
+    EXPECT_EQ(code.seconds, 1);
+    EXPECT_EQ(code.frames, 29);
+    EXPECT_EQ(TimeCodeToTicks(code, kVideoType30), int64_t{900900} * 59);
+    EXPECT_EQ(TimeCodeToTicks(VideoTimeCode{0, 0, 1, 0}, kVideoType30), 30 * 900900);
+    EXPECT_EQ(TimeCodeToTicks(VideoTimeCode{0, 0, 1, 0}, 3), 0);
+    EXPECT_THROW(TicksToTimeCode(0, 3, code), std::runtime_error);
+    try {
+        TicksToTimeCode(0, 0, code);
+    } catch (const std::exception& error) {
+        EXPECT_STREQ(error.what(), "Unknown video type in TimeStamp Calculation");
+    }
+}
+
+TEST(Ticks, BCDPlaybackTimes) {
+    struct Case {
+        int64_t ticks;
+        int32_t type;
+        uint32_t bcd;
+    } cases[] = {
+        {int64_t{27000000} * 90 + 12 * 1080000, kVideoType25, 0x00013052},
+        {0, kVideoType25, 0x00000040},
+        {0, kVideoType30, 0x000000C0},
+        {int64_t{900900} * (30 * 3599 + 29), kVideoType30, 0x005959E9},
+        {int64_t{27000000} * 3600 * 12 + 24 * 1080000, kVideoType25, 0x12000064},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TicksToBCDTimeCode(c.ticks, c.type), c.bcd) << std::hex << c.bcd;
+    }
+    EXPECT_EQ(TicksToBCDTimeCode(int64_t{27000000} * (100 * 3600 - 1), kVideoType25), 0x99595940u);
+    // Hours that two digits cannot hold, and negative times, are refused rather than wrapped.
+    EXPECT_THROW(TicksToBCDTimeCode(int64_t{27000000} * 100 * 3600, kVideoType25),
+                 std::runtime_error);
+    EXPECT_THROW(TicksToBCDTimeCode(-1080000, kVideoType25), std::runtime_error);
+    EXPECT_THROW(TicksToBCDTimeCode(0, 0), std::runtime_error);
 }
 
 }  // namespace

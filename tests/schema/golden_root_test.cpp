@@ -253,10 +253,12 @@ TEST(GoldenRoot, AnAuthoringScriptReadsThroughTheBasesAndWritesBackTheSameBytes)
 
     Editor<AutoDVDEditorBase> automation(root.GetAutoDVD());
     EXPECT_EQ(automation.GetDltCopies(), 1u);
-    EXPECT_EQ(automation.GetDvdrcopiesCopies(), 0u) << "the skeleton's \"dvdrCopies\" is not this key";
+    EXPECT_EQ(automation.GetDvdrcopiesCopies(), 0u)
+        << "the skeleton's \"dvdrCopies\" is not this key";
     EXPECT_TRUE(automation.GetWriteDVDVolume());
     EXPECT_EQ(automation.GetSMTPServer(), "mail.example.org");
-    Editor<EncodeClipEditorBase> clip(Array<EncodeClipEditorBase>(automation.GetEncodeClips(), nullptr).At(0));
+    Editor<EncodeClipEditorBase> clip(
+        Array<EncodeClipEditorBase>(automation.GetEncodeClips(), nullptr).At(0));
     EXPECT_TRUE(clip.GetEncoderJobDode());
     EXPECT_EQ(clip.GetEncoderJob(), "job 7");
 
@@ -274,10 +276,12 @@ TEST(GoldenRoot, AnAuthoringScriptReadsThroughTheBasesAndWritesBackTheSameBytes)
     Array<ParentalManagementTableEditorBase> levels(
         EditorHandle(AsArray(countries.node->GetChild(0)), doc.Root(), doc.Undo()), nullptr);
     EXPECT_EQ(levels.At(0).GetPTL_ID_FLD_VMG(), 3u);
-    Editor<TextDataEditorBase> text_unit(Array<TextDataEditorBase>(vmg.GetTXTDT_LU(), nullptr).At(0));
+    Editor<TextDataEditorBase> text_unit(
+        Array<TextDataEditorBase>(vmg.GetTXTDT_LU(), nullptr).At(0));
     EXPECT_EQ(text_unit.GetCHRS(), 0u);
     EXPECT_EQ(text_unit.GetTXTDT_LCD(), 0x656eu);
-    Editor<TextDataSRPEditorBase> item(Array<TextDataSRPEditorBase>(text_unit.GetTXTDT_LU_SRP(), nullptr).At(0));
+    Editor<TextDataSRPEditorBase> item(
+        Array<TextDataSRPEditorBase>(text_unit.GetTXTDT_LU_SRP(), nullptr).At(0));
     EXPECT_EQ(item.GetIDCD(), 48u);
     EXPECT_EQ(item.GetText(), "Feature");
     Editor<VMGIEditorBase> vmgi(vmg.GetVMGI());
@@ -285,7 +289,8 @@ TEST(GoldenRoot, AnAuthoringScriptReadsThroughTheBasesAndWritesBackTheSameBytes)
     EXPECT_EQ(vmgi.GetPVR_ID(), "Provider");
     EXPECT_EQ(vmgi.GetVolumeCount(), 1u);
     EXPECT_EQ(RegionExclusionMask(vmgi), 0xC2u);
-    Editor<LanguageUnitEditorBase> unit(Array<LanguageUnitEditorBase>(vmg.GetVMGM_LU(), nullptr).At(0));
+    Editor<LanguageUnitEditorBase> unit(
+        Array<LanguageUnitEditorBase>(vmg.GetVMGM_LU(), nullptr).At(0));
     EXPECT_EQ(unit.GetLCD(), 23130u);
     Editor<SRPEditorBase> pointer(Array<SRPEditorBase>(unit.GetLU_PGCI_SRP(), nullptr).At(0));
     EXPECT_EQ(pointer.GetBpIDReference(), "pgc2");
@@ -300,7 +305,8 @@ TEST(GoldenRoot, AnAuthoringScriptReadsThroughTheBasesAndWritesBackTheSameBytes)
     EXPECT_EQ(volume.GetLayer1StartByte(), uint64_t{1} << 32);
     EXPECT_EQ(volume.GetSectorSize(), 2054u);
     Editor<PrimaryVolumeDescriptorEditorBase> descriptor(
-        Set<PrimaryVolumeDescriptorEditorBase>(volume.GetISO9660(), nullptr).Find("PrimaryVolumeDescripter"));
+        Set<PrimaryVolumeDescriptorEditorBase>(volume.GetISO9660(), nullptr)
+            .Find("PrimaryVolumeDescripter"));
     EXPECT_EQ(descriptor.GetPublisherIdentifier(), "Example Films");
     Editor<LayerBreakEditorBase> layer_break(volume.GetLayerBreak());
     EXPECT_EQ(layer_break.GetFileName(), "VTS_01_1.VOB");
@@ -308,7 +314,8 @@ TEST(GoldenRoot, AnAuthoringScriptReadsThroughTheBasesAndWritesBackTheSameBytes)
 
     Editor<VTSEditorBase> vts(Array<VTSEditorBase>(root.GetVTS(), nullptr).At(0));
     EXPECT_TRUE(vts.GetIsATS());
-    EXPECT_EQ(Array<SRPEditorBase>(vts.GetVTS_PGCI_SRP(), nullptr).At(0).GetBpIDReference(), "pgc1");
+    EXPECT_EQ(Array<SRPEditorBase>(vts.GetVTS_PGCI_SRP(), nullptr).At(0).GetBpIDReference(),
+              "pgc1");
     Editor<VTSMEditorBase> menus(vts.GetVTSM());
     EXPECT_EQ(Array<LanguageUnitEditorBase>(menus.GetVTSM_LU(), nullptr).GetCount(), 0u);
     Editor<TTEditorBase> tt(Array<TTEditorBase>(vts.GetVTSTT(), nullptr).At(0));
@@ -450,7 +457,8 @@ TEST(GoldenRoot, AnImageScriptReadsThroughTheBasesAndWritesBackTheSameBytes) {
     Editor<Image::ImageScriptEditorBase> script(doc.RootHandle());
     EXPECT_EQ(script.GetVersionNumber(), 1u);
 
-    Editor<Image::ImageAdditionsEditorBase> row(Array<Image::ImageAdditionsEditorBase>(script.GetAdditions(), nullptr).At(0));
+    Editor<Image::ImageAdditionsEditorBase> row(
+        Array<Image::ImageAdditionsEditorBase>(script.GetAdditions(), nullptr).At(0));
     EXPECT_EQ(row.GetCgms(), 2u);
     EXPECT_EQ(row.GetCssType(), 1u);
     EXPECT_TRUE(row.GetHasSectorHeaders());
@@ -465,7 +473,8 @@ TEST(GoldenRoot, AnImageScriptReadsThroughTheBasesAndWritesBackTheSameBytes) {
     Editor<Image::CssInfoEditorBase> css(info.GetCss());
     EXPECT_TRUE(css.GetVideo());
     EXPECT_FALSE(css.GetAudio());
-    Editor<Image::VobTableEditorBase> vob(Array<Image::VobTableEditorBase>(info.GetVobTable(), nullptr).At(0));
+    Editor<Image::VobTableEditorBase> vob(
+        Array<Image::VobTableEditorBase>(info.GetVobTable(), nullptr).At(0));
     EXPECT_EQ(vob.GetEndAddress() - vob.GetStartAddress(), 600u);
     EXPECT_EQ(vob.GetVCPRMAI(), 48u);
     EXPECT_EQ(vob.GetVTSNumber(), 1u);
@@ -502,7 +511,8 @@ TEST(GoldenRoot, AnImageScriptReadsThroughTheBasesAndWritesBackTheSameBytes) {
     EXPECT_EQ(device.GetVendor(), "Lab");
 
     Image::ImageSource source(script.GetSource());
-    Editor<Image::ImageExclusionEditorBase> exclusion(Array<Image::ImageExclusionEditorBase>(source.GetExclusions(), nullptr).At(0));
+    Editor<Image::ImageExclusionEditorBase> exclusion(
+        Array<Image::ImageExclusionEditorBase>(source.GetExclusions(), nullptr).At(0));
     EXPECT_EQ(exclusion.GetFile().node->FindPath("Path")->GetString(), "./skip/");
     Image::FileDescriptor folder = source.Folders().At(0);
     EXPECT_TRUE(folder.IsUsable());
@@ -516,6 +526,38 @@ TEST(GoldenRoot, AnImageScriptReadsThroughTheBasesAndWritesBackTheSameBytes) {
     EXPECT_EQ(ifo.GetSectors(), 12u);
 
     EXPECT_EQ(doc.Changes(), 0u) << "reading an existing script creates nothing";
+    EXPECT_EQ(test::Text(*doc.Root()), kImageScript);
+}
+
+// The typed rows of the additions and of the protected-file table: read by name through the
+// array editors, appended as trees named by the item tag, each append undone by the history.
+TEST(GoldenRoot, TheImageRowsAreTypedEditorsThatAppendWithUndo) {
+    Document doc(kImageScript);
+    Editor<Image::ImageScriptEditorBase> script(doc.RootHandle());
+    Image::ImageAdditions additions(script.GetAdditions());
+    EXPECT_EQ(additions.At(0).GetName(), "VTS_01_1.VOB");
+    Image::ImageInfo info(script.GetInfo());
+    Image::VobTableArray vobs = info.VobTables();
+    EXPECT_EQ(vobs.At(0).GetVTSNumber(), 1u);
+
+    AVUndo::AVUndoAccessor undo = doc.Undo();
+    const uint32_t action = undo.BeginAction(1, false);
+    Image::FileInfo row = additions.Append();
+    row.SetName("VIDEO_TS.VOB");
+    row.SetCssType(1);
+    Image::VobTable vob = vobs.Append();
+    vob.SetFileName("VIDEO_TS.VOB");
+    undo.EndAction(action);
+    ASSERT_EQ(additions.GetCount(), 2u);
+    EXPECT_EQ(additions.At(1).GetNode()->Name(), "file_info2");
+    EXPECT_EQ(additions.At(1).GetCssType(), 1u);
+    ASSERT_EQ(vobs.GetCount(), 2u);
+    EXPECT_EQ(vobs.At(1).GetNode()->Name(), "vob2");
+    EXPECT_EQ(vobs.At(1).GetFileName(), "VIDEO_TS.VOB");
+
+    undo.UndoLastAction(doc.Root(), false);
+    // The name counters live outside the history.
+    doc.Root()->Remove("uniqueCounts");
     EXPECT_EQ(test::Text(*doc.Root()), kImageScript);
 }
 

@@ -156,23 +156,40 @@ TEST_F(AviStreamTest, ReadsRecordListsOddChunksAndExtensionRiffs) {
     expected.insert(expected.end(), c.begin(), c.end());
     EXPECT_EQ(stream.GetReadableBytes(), 3549);
     EXPECT_EQ(ReadAll(stream, 700), expected);
+
+    // Moves land inside the right chunk, back or forth, across chunk and list boundaries.
+    for (const int64_t position : {1000, 0, 1501, 1500, 1001, 3540}) {
+        SCOPED_TRACE(position);
+        std::vector<uint8_t> piece(9);
+        int32_t done = 0;
+        ASSERT_EQ(stream.read_from_pos(position, piece.data(), 9, &done), 0);
+        ASSERT_EQ(done, 9);
+        EXPECT_TRUE(std::equal(piece.begin(), piece.end(), expected.begin() + position));
+    }
 }
 
-TEST_F(AviStreamTest, MovesForwardOrBackToTheStartOnly) {
+TEST_F(AviStreamTest, MovesToAnyPositionOfTheVideoData) {
     MakeWithEncoder(false);
     const auto reference = Slurp(PathOf("clip.m2v"));
     matrox_rt_stream stream(PathOf("clip.avi"));
     ASSERT_EQ(stream.GetStatus(), 0);
     std::vector<uint8_t> buffer(100);
-    int32_t done = 0;
-    ASSERT_EQ(stream.read_from_pos(10000, buffer.data(), 100, &done), 0);
-    EXPECT_EQ(done, 100);
-    EXPECT_TRUE(std::equal(buffer.begin(), buffer.end(), reference.begin() + 10000));
-    EXPECT_EQ(stream.GetReadPosition(), 10100);
+    const auto expect_read_at = [&](int64_t position) {
+        SCOPED_TRACE(position);
+        int32_t done = 0;
+        ASSERT_EQ(stream.read_from_pos(position, buffer.data(), 100, &done), 0);
+        EXPECT_EQ(done, 100);
+        EXPECT_TRUE(std::equal(buffer.begin(), buffer.end(), reference.begin() + position));
+        EXPECT_EQ(stream.GetReadPosition(), position + 100);
+    };
+    // Forward, back inside the data, back to the start, and forward again.
+    for (const int64_t position : {10000, 50, 0, 0, 20000, 9999}) expect_read_at(position);
 
-    EXPECT_EQ(stream.read_from_pos(50, buffer.data(), 100, &done), stream_code::kBadParameter);
-    EXPECT_EQ(stream.SetReadPosition(5000), stream_code::kBadParameter);
-    EXPECT_EQ(stream.SetReadPosition(10100), 0);
+    int32_t done = 0;
+    EXPECT_EQ(stream.SetReadPosition(5000), 0);
+    ASSERT_EQ(stream.Read(buffer.data(), 100, &done), 0);
+    EXPECT_TRUE(std::equal(buffer.begin(), buffer.end(), reference.begin() + 5000));
+    EXPECT_EQ(stream.SetReadPosition(-1), stream_code::kBadParameter);
     EXPECT_EQ(stream.SetReadPosition(0), 0);
     EXPECT_EQ(stream.GetReadPosition(), 0);
     ASSERT_EQ(stream.Read(buffer.data(), 100, &done), 0);
@@ -184,6 +201,11 @@ TEST_F(AviStreamTest, MovesForwardOrBackToTheStartOnly) {
     EXPECT_EQ(stream.GetReadPosition(), size);
     EXPECT_EQ(stream.read_from_pos(size + 5000, buffer.data(), 100, &done), 0);
     EXPECT_EQ(done, 0);
+    EXPECT_EQ(stream.GetReadPosition(), size);
+    // The last bytes, read from behind the end.
+    ASSERT_EQ(stream.read_from_pos(size - 100, buffer.data(), 100, &done), 0);
+    EXPECT_EQ(done, 100);
+    EXPECT_TRUE(std::equal(buffer.begin(), buffer.end(), reference.end() - 100));
 }
 
 TEST_F(AviStreamTest, FileCutShortYieldsTheWholeChunksBeforeTheCut) {

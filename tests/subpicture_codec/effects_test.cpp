@@ -1,7 +1,9 @@
 // The timed effects: wipes, scroll, colour change and move.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
+#include <string>
 
 #include "subpicture_codec/meta_assembler.h"
 #include "subpicture_test_support.h"
@@ -170,14 +172,14 @@ MetaAssembler& ScrollSetting(MetaAssembler& assembler, int top, int bottom, int 
 TEST(ScrollEffect, ThePictureMovesThroughTheArea) {
     const std::vector<std::int32_t> table = Offsets(600);
     {
-        SCOPED_TRACE("up by 40 in five steps");
+        SCOPED_TRACE("up by 40 in five steps, the area lowered to 200 lines at the first");
         MetaAssembler assembler(1000, 600, true);
         ScrollSetting(assembler, 7, 407, 11);
         assembler.Scroll(1000, 300, 40, 200, 5, table, assembler.NewSequence(1000));
-        EXPECT_EQ(Text(assembler), "// Scroll\n" + Step(1060, Address(19)) +
+        EXPECT_EQ(Text(assembler), "// Scroll\n" + Step(1060, Area(3, 903, 7, 206) + Address(19)) +
                                        Step(1120, Address(27)) + Step(1180, Address(35)) +
                                        Step(1240, Address(43)) + Step(1300, Address(51)));
-        EXPECT_EQ(assembler.ByteCount(), 50);
+        EXPECT_EQ(assembler.ByteCount(), 57);
         EXPECT_EQ(assembler.State().areaBottom, 206);
         EXPECT_EQ(assembler.State().imageTopLine, 51);
     }
@@ -207,11 +209,11 @@ TEST(ScrollEffect, AddressesAndAreaStayInsideThePictureAndTheScreen) {
     {
         SCOPED_TRACE("an upward scroll to the picture's end uses its last two lines");
         MetaAssembler assembler(1000, 10, true);
-        ScrollSetting(assembler, 0, 3, 5);
-        assembler.Scroll(0, 30, 40, 4, 0, Offsets(10, 4), assembler.NewSequence(0));
-        EXPECT_EQ(Text(assembler), "// Scroll\n" + Step(10, Address(7, 4)) +
-                                       Step(20, Area(3, 903, 0, 2) + Address(8, 4)) +
-                                       Step(30, Area(3, 903, 0, 0) + Address(8, 4)));
+        ScrollSetting(assembler, 0, 3, 3);
+        assembler.Scroll(0, 30, 40, 4, 3, Offsets(10, 4), assembler.NewSequence(0));
+        EXPECT_EQ(Text(assembler), "// Scroll\n" + Step(10, Address(4, 4)) +
+                                       Step(20, Address(6, 4)) +
+                                       Step(30, Area(3, 903, 0, 1) + Address(8, 4)));
         ExpectCompilesToItsCount(assembler);
     }
     {
@@ -223,13 +225,30 @@ TEST(ScrollEffect, AddressesAndAreaStayInsideThePictureAndTheScreen) {
         ExpectCompilesToItsCount(assembler);
     }
     {
-        SCOPED_TRACE("no duration: only the comment, the area's height limit still applies");
+        SCOPED_TRACE("no duration: no step, the area's height limit still applies at the start");
         MetaAssembler assembler(1000, 600, true);
         ScrollSetting(assembler, 7, 407, 11);
         assembler.Scroll(0, 0, 40, 200, 5, Offsets(600), assembler.NewSequence(0));
-        EXPECT_EQ(Text(assembler), "// Scroll\n");
+        EXPECT_EQ(Text(assembler), "// Scroll\n" + Step(0, Area(3, 903, 7, 206)));
         EXPECT_EQ(assembler.State().areaBottom, 206);
         EXPECT_EQ(assembler.State().imageTopLine, 11);
+        ExpectCompilesToItsCount(assembler);
+    }
+    for (const int maxHeight : {20, 1, 0, -5}) {
+        SCOPED_TRACE("a height limit of " + std::to_string(maxHeight) + " below the area's");
+        const int bottom = 10 + std::max(maxHeight, 1) - 1;
+        for (const int delta : {8, -8}) {
+            MetaAssembler assembler(64, 32, true);
+            ScrollSetting(assembler, 10, 41, delta > 0 ? 0 : 12);
+            assembler.Scroll(0, 90, delta, maxHeight, 2, Offsets(32, 4), assembler.NewSequence(0));
+            const std::string text = Text(assembler);
+            // The first step shows the lowered area before it moves the picture.
+            const std::string first =
+                "CMD_START 45\nSET_DAREA (3, 903, 10, " + std::to_string(bottom) + ")\nSET_DSPXA";
+            EXPECT_NE(text.find(first), std::string::npos) << text;
+            EXPECT_EQ(assembler.State().areaBottom, bottom);
+            ExpectCompilesToItsCount(assembler);
+        }
     }
 }
 

@@ -55,21 +55,23 @@ TEST(HLIFromParamsWithNavReader, EveryFieldReadsBack) {
     std::memset(&read, 0, sizeof read);
     navRead_PCI(&read, pci.data());
 
+    // The records are packed: each field is read as a value (+), never bound to a reference at
+    // an address its type may not have.
     const hl_gi_t& general = read.hli.hl_gi;
-    EXPECT_EQ(general.hli_s_ptm, 135000u);
-    EXPECT_EQ(general.hli_e_ptm, 0xFFFFFFFFu);
-    EXPECT_EQ(general.btn_se_e_ptm, 180000u);
-    EXPECT_EQ(general.btngr_ns, 2);
-    EXPECT_EQ(general.btngr1_dsp_ty, 1);
-    EXPECT_EQ(general.btngr2_dsp_ty, 6);
-    EXPECT_EQ(general.btn_ofn, 4);
-    EXPECT_EQ(general.btn_ns, 3);
-    EXPECT_EQ(general.nsl_btn_ns, 3);
-    EXPECT_EQ(general.fosl_btnn, 2);
-    EXPECT_EQ(general.foac_btnn, 3);
+    EXPECT_EQ(+general.hli_s_ptm, 135000u);
+    EXPECT_EQ(+general.hli_e_ptm, 0xFFFFFFFFu);
+    EXPECT_EQ(+general.btn_se_e_ptm, 180000u);
+    EXPECT_EQ(+general.btngr_ns, 2);
+    EXPECT_EQ(+general.btngr1_dsp_ty, 1);
+    EXPECT_EQ(+general.btngr2_dsp_ty, 6);
+    EXPECT_EQ(+general.btn_ofn, 4);
+    EXPECT_EQ(+general.btn_ns, 3);
+    EXPECT_EQ(+general.nsl_btn_ns, 3);
+    EXPECT_EQ(+general.fosl_btnn, 2);
+    EXPECT_EQ(+general.foac_btnn, 3);
     for (int n = 0; n < 3; ++n) {
-        EXPECT_EQ(read.hli.btn_colit.btn_coli[n][0], 0x70BB77F0u) << n;
-        EXPECT_EQ(read.hli.btn_colit.btn_coli[n][1], n == 1 ? 0x90BF77FFu : 0x70BF77FFu) << n;
+        EXPECT_EQ(+read.hli.btn_colit.btn_coli[n][0], 0x70BB77F0u) << n;
+        EXPECT_EQ(+read.hli.btn_colit.btn_coli[n][1], n == 1 ? 0x90BF77FFu : 0x70BF77FFu) << n;
     }
     for (int entry = 0; entry < 36; ++entry) {
         SCOPED_TRACE(entry);

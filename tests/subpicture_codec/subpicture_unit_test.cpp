@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
 
 #include "runtime/errors.h"
 #include "subpicture_test_support.h"
@@ -109,10 +110,13 @@ TEST(SubpictureUnit, UnitsTheFormatCannotHoldAreRefused) {
         DiagnosticsCapture diagnostics;
         EXPECT_EQ(CodeOf(picture, commands), kSubpictureTableOverflow);
     }
-    WinPIPixmap tooManyPixels = Alternating(720, 180);
-    MetaCommands commands;
-    ShowWholePicture(commands, 720, 180);
-    EXPECT_THROW(EncodeSubpictureUnit(tooManyPixels, commands.Tree(), true), std::range_error);
+    for (const std::uint32_t lines : {178u, 180u}) {
+        SCOPED_TRACE("pixels past the coder's 64000 bytes: " + std::to_string(lines) + " lines");
+        WinPIPixmap tooManyPixels = Alternating(720, lines);
+        MetaCommands commands;
+        ShowWholePicture(commands, 720, lines);
+        EXPECT_EQ(CodeOf(tooManyPixels, commands), kSubpictureTableOverflow);
+    }
 }
 
 }  // namespace

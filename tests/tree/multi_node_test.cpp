@@ -38,6 +38,7 @@ TEST(MultiNodeTest, TreeKeepsChildrenSortedAndUniqueWithoutRegardToCase) {
 
     EXPECT_EQ(ErrorText([&] { tree.AddIntC("TITLE", 5); }), "Item TITLE already exists in tree X");
     EXPECT_EQ(tree.Count(), 4u);
+    EXPECT_EQ(tree.GetChildCount(), 4u);
     EXPECT_EQ(tree.FindChild("TITLE")->GetInt(), 2);
 }
 
@@ -47,6 +48,7 @@ TEST(MultiNodeTest, ArrayKeepsOrderAndAllowsRepeatedNames) {
     array.AddIntC("x", 2);
     array.AddIntC("X", 3);
     EXPECT_EQ(array.Count(), 3u);
+    EXPECT_EQ(array.GetChildCount(), 3u);
     size_t index = 99;
     EXPECT_EQ(array.FindChild("x", &index)->GetInt(), 2);
     EXPECT_EQ(index, 1u);

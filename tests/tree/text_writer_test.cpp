@@ -214,6 +214,38 @@ TEST(TextWriterTest, WideStringsAreMarkedAndEscapedPerUnit) {
     EXPECT_EQ(ValueText(wide), R"("\wA\u00e9\u4e2d\"\\\t")");
 }
 
+// The string form appends the very bytes the stream form writes: a text within the writer's
+// block, one of many blocks, and pieces larger than a block (a long string, long raw bytes).
+TEST(TextWriterTest, TheStringFormAppendsTheBytesOfTheStreamForm) {
+    AVTree small("r");
+    small.SetDouble("d", 1.0 / 3.0);
+    small.SetString("s", "a\tb");
+    AVTree large("Stream");
+    AVTreeArray* units = large.GetOrAddArray("AUs");
+    std::string raw;
+    for (int i = 0; i < 300; ++i) raw.push_back(static_cast<char>(i));
+    for (int i = 0; i < 4000; ++i) {
+        AVTree* unit = units->AppendTree();
+        unit->SetInt64("Offset", int64_t{i} * 18000);
+        unit->SetDouble("Duration", 1001.0 / 30000.0 * i);
+        unit->SetInt("Flags", i)->SetDisplay(i % 2 ? kDisplayHex : kDisplayBinary);
+        unit->SetString("Header", "")->SetBytes(raw.data(), static_cast<size_t>(i % 300));
+        unit->SetWString("Name", u"\u00e9t\u00e9");
+    }
+    large.SetString("Long", std::string(200000, 'x'));
+    large.AddStringC("LongBytes", "")->SetBytes(std::string(100000, '\x5a').data(), 100000);
+    for (const AVTree* document : {&small, &large}) {
+        std::string text = "kept";
+        WriteAVTree(text, *document);
+        EXPECT_EQ(text, "kept" + Written(*document)) << document->Name();
+    }
+    AVTree refused("r");
+    refused.SetInt("true", 1);
+    std::string text = "kept";
+    EXPECT_THROW(WriteAVTree(text, refused), std::runtime_error);
+    EXPECT_EQ(text, "kept");
+}
+
 TEST(TextWriterTest, BadStreamGetsNothing) {
     std::ostringstream out;
     out.setstate(std::ios::failbit);

@@ -1,7 +1,8 @@
 // Random edit sequences inside one action: undo must give back the original text exactly,
 // and redo the edited text, whatever mix of inserts, removals, moves, renames (also by letter
 // case alone) and key writes, also over a stored document whose names differ in case from the
-// editors'.
+// editors'. Unnamed entries of an array (palette entries, stream controls) are written several
+// at a time, between insertions, removals and moves that give their indices to other entries.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -23,6 +24,7 @@ constexpr char kDoc[] = R"(Disc = {
     props = { p1 = 1; p2 = { q = 2; }; };
     Tracks = [ t1 = { number = 1; }, t2 = { title = "two"; }, t3 = {} ];
     values = [ 1, 2 ];
+    colours = [ { number = 1; }, { title = "two"; }, {} ];
 })";
 
 constexpr char kDocOtherCase[] = R"(Disc = {
@@ -30,6 +32,7 @@ constexpr char kDocOtherCase[] = R"(Disc = {
     Props = { P1 = 1; p2 = { Q = 2; }; };
     TRACKS = [ T1 = { Number = 1; }, t2 = { TITLE = "two"; }, t3 = {} ];
     Values = [ 1, 2 ];
+    COLOURS = [ { Number = 1; }, { TITLE = "two"; }, {} ];
 })";
 
 // The name with the case of its letters turned around.
@@ -61,8 +64,9 @@ class RandomEdits {
         AVUndo::UndoStack stack = doc_.Stack();
         AVTree* props = AsTree(doc_.Root()->Get("props"));
         AVTreeArray* values = AsArray(doc_.Root()->Get("values"));
+        AVTreeArray* colours = AsArray(doc_.Root()->Get("colours"));
         const size_t count = tracks.GetCount();
-        switch (Pick(12)) {
+        switch (Pick(14)) {
             case 0: {
                 AVTree element;
                 element.SetInt("number", static_cast<int32_t>(Pick(4)));
@@ -149,6 +153,26 @@ class RandomEdits {
                     AVUndo::InsertNode(tracks.GetNode(), OtherCase(name), index, kept.Get(), stack);
                 }
                 break;
+            case 12:  // write keys of unnamed entries, as a palette or stream-control write does
+                for (size_t writes = Pick(3) + 1; writes > 0 && colours->Count() > 0; --writes) {
+                    AVTree* entry = AsTree(colours->GetChild(Pick(colours->Count())));
+                    TrackEditor::kNumber.Set(entry, Pick(3), doc_.Undo());
+                    TrackEditor::kTitle.Set(entry, Pick(2) ? "untitled" : "t", doc_.Undo());
+                }
+                break;
+            case 13: {  // give the entries other indices
+                const size_t entries = colours->Count();
+                if (Pick(3) == 0 && entries > 0) {
+                    AVUndo::RemoveElement(colours, Pick(entries), stack);
+                } else if (Pick(2) == 0 && entries > 0) {
+                    AVUndo::MoveElement(colours, Pick(entries), Pick(entries + 1), stack);
+                } else {
+                    AVTree entry;
+                    entry.SetInt("number", static_cast<int32_t>(Pick(4)));
+                    AVUndo::InsertNode(colours, "", Pick(entries + 1), &entry, stack);
+                }
+                break;
+            }
         }
     }
 

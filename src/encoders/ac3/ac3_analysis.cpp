@@ -66,6 +66,7 @@ void Ac3EncoderCore::SetUp(const AC3EncodeParams& params) {
         previous_dbpbcod_ = 0;
         previous_rematflg_ = {};
         snr_average_ = 0.234375;
+        last_snr_offset_ = 272;
         filler_state_ = 1;
         rf_x1_ = rf_y1_ = 0;
         initialised_ = true;
@@ -75,10 +76,22 @@ void Ac3EncoderCore::SetUp(const AC3EncodeParams& params) {
 void Ac3EncoderCore::Analyse(const AC3EncodeParams& params) {
     rf_peak_ = 0;
     for (int block = 0; block < kBlocks; ++block) {
+        BlockInfo& info = frame_->blocks[block];
         rf_sum_.fill(0.0);
         for (int ch = 0; ch < nfchans_; ++ch) {
             const int e = encoder_channel_[ch];
-            AnalyseChannel(block, ch, params.channel[e] + params.offset[e], params.stride[e]);
+            ReadChannel(block, ch, params.channel[e] + params.offset[e], params.stride[e]);
+        }
+        std::array<std::array<double, 4>, 5> quarters;
+        HighPassPeaks(quarters);
+        bool any_switch = false;
+        for (int ch = 0; ch < nfchans_; ++ch) {
+            bool asks = false;
+            info.transient[ch] =
+                DetectTransient(ch, quarters[ch].data(), block_power_[block][ch], &asks);
+            info.settled[ch] = !(asks || state_[ch].last_asked);
+            state_[ch].last_asked = asks;
+            any_switch |= asks;
         }
         if (options_ & kOptionRfMode) {
             // The first-order weighting of the mono sum an RF-mode decoder listens to.
@@ -93,19 +106,30 @@ void Ac3EncoderCore::Analyse(const AC3EncodeParams& params) {
                 rf_peak_ = std::max(rf_peak_, std::fabs(y));
             }
         }
+        // A block switches every full-bandwidth channel or none. Decoders that keep the
+        // overlap of a mixed block (some long, some short transforms) in a downmix buffer
+        // rebuild every channel but the first from it at the first such block, which turns
+        // that block of the other channels into a click; with one transform length per block
+        // no decoder meets that case.
+        for (int ch = 0; ch < nfchans_; ++ch) {
+            bool& last = state_[ch].last_blksw;
+            info.blksw[ch] = any_switch;
+            info.dithflag[ch] = !(any_switch || last);
+            last = any_switch;
+            TransformChannel(block, ch, any_switch);
+        }
         if (lfeon_) {
-            AnalyseChannel(block, kLfe, params.channel[5] + params.offset[5], params.stride[5]);
+            ReadChannel(block, kLfe, params.channel[5] + params.offset[5], params.stride[5]);
+            TransformChannel(block, kLfe, false);
         }
         ChooseDbpbcod(block);
     }
 }
 
-void Ac3EncoderCore::AnalyseChannel(int block, int ch, const double* input, int stride) {
+void Ac3EncoderCore::ReadChannel(int block, int ch, const double* input, int stride) {
     ChannelState& state = state_[ch];
-    BlockInfo& info = frame_->blocks[block];
     ChannelBlock& out = frame_->channels[block][ch];
-    std::array<double, 512> windowed;
-    double* x = windowed.data() + 256;  // the new samples, before windowing
+    double* x = block_input_[ch].data();
     const double* source = input + static_cast<ptrdiff_t>(block) * kBlockSamples * stride;
     const bool high_pass = (options_ & kOptionHighPass) != 0;
     double peak = 0, power = 0;
@@ -142,19 +166,18 @@ void Ac3EncoderCore::AnalyseChannel(int block, int ch, const double* input, int 
     const int e = encoder_channel_[ch];
     frame_peaks_[e] = std::max<int16_t>(
         frame_peaks_[e], static_cast<int16_t>(std::min(32767.0, window_peak * 32768.0)));
+    if (ch == kLfe) return;
+    int doublings = 0;
+    for (double p = window_peak; p < 0.5 && doublings < 4; p *= 2) ++doublings;
+    out.gainrng = std::max(0, doublings - 1);
+}
 
-    bool blksw = false;
-    if (ch != kLfe) {
-        int doublings = 0;
-        for (double p = window_peak; p < 0.5 && doublings < 4; p *= 2) ++doublings;
-        out.gainrng = std::max(0, doublings - 1);
-        info.transient[ch] = DetectTransient(ch, x, power, &blksw);
-        info.blksw[ch] = blksw;
-        info.dithflag[ch] = !(blksw || state.last_blksw);
-        state.last_blksw = blksw;
-    }
-
+void Ac3EncoderCore::TransformChannel(int block, int ch, bool blksw) {
+    ChannelState& state = state_[ch];
+    ChannelBlock& out = frame_->channels[block][ch];
+    const double* x = block_input_[ch].data();
     // Window: the rising half over the previous samples, the falling half over the new ones.
+    std::array<double, 512> windowed;
     const auto& w = Window();
     for (int n = 0; n < kBlockSamples; ++n) {
         const double current = x[n];
@@ -172,25 +195,53 @@ void Ac3EncoderCore::AnalyseChannel(int block, int ch, const double* input, int 
     }
 }
 
-bool Ac3EncoderCore::DetectTransient(int ch, const double* x, double power, bool* blksw) {
-    ChannelState& state = state_[ch];
-    // High-pass into segment peaks of the quarters.
-    double quarter[4] = {0, 0, 0, 0};
-    for (int n = 0; n < kBlockSamples; ++n) {
-        double v = x[n];
-        for (int s = 0; s < 2; ++s) {
-            const double* c = kHighPass[s];
-            double* m = &state.hp[4 * s];  // x1 x2 y1 y2
-            const double y =
-                c[2] * v + 2 * c[3] * m[0] + c[4] * m[1] - 2 * c[0] * m[2] - c[1] * m[3];
-            m[1] = m[0];
-            m[0] = v;
-            m[3] = m[2];
-            m[2] = y;
-            v = y;
-        }
-        quarter[n >> 6] = std::max(quarter[n >> 6], std::min(std::fabs(v), kAlmostOne));
+void Ac3EncoderCore::HighPassPeaks(std::array<std::array<double, 4>, 5>& quarter) {
+    // The detector's high-pass of every full-bandwidth channel, a sample of each channel in
+    // turn: the channels' recursions are independent and overlap instead of waiting on each
+    // other. Memories x1 x2 y1 y2 of the two sections; the last output enters each sum last,
+    // which keeps one multiply and one subtraction on the recursion's path.
+    struct Memory {
+        double ax1, ax2, ay1, ay2, bx1, bx2, by1, by2;
+    };
+    std::array<Memory, 5> memory;
+    std::array<const double*, 5> input;
+    for (int ch = 0; ch < nfchans_; ++ch) {
+        const auto& m = state_[ch].hp;
+        memory[ch] = {m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7]};
+        input[ch] = block_input_[ch].data();
+        quarter[ch].fill(0.0);
     }
+    const double* a = kHighPass[0];
+    const double* b = kHighPass[1];
+    for (int n = 0; n < kBlockSamples; ++n) {
+        for (int ch = 0; ch < nfchans_; ++ch) {
+            Memory& m = memory[ch];
+            const double v = input[ch][n];
+            const double y =
+                (a[2] * v + 2 * a[3] * m.ax1 + a[4] * m.ax2 - a[1] * m.ay2) - 2 * a[0] * m.ay1;
+            m.ax2 = m.ax1;
+            m.ax1 = v;
+            m.ay2 = m.ay1;
+            m.ay1 = y;
+            const double z =
+                (b[2] * y + 2 * b[3] * m.bx1 + b[4] * m.bx2 - b[1] * m.by2) - 2 * b[0] * m.by1;
+            m.bx2 = m.bx1;
+            m.bx1 = y;
+            m.by2 = m.by1;
+            m.by1 = z;
+            double& q = quarter[ch][n >> 6];
+            q = std::max(q, std::fabs(z));
+        }
+    }
+    for (int ch = 0; ch < nfchans_; ++ch) {
+        const Memory& m = memory[ch];
+        state_[ch].hp = {m.ax1, m.ax2, m.ay1, m.ay2, m.bx1, m.bx2, m.by1, m.by2};
+        for (double& q : quarter[ch]) q = std::min(q, kAlmostOne);  // peaks stay below 1
+    }
+}
+
+bool Ac3EncoderCore::DetectTransient(int ch, const double* quarter, double power, bool* blksw) {
+    ChannelState& state = state_[ch];
     const double half[2] = {std::max(quarter[0], quarter[1]), std::max(quarter[2], quarter[3])};
     const double whole = std::max(half[0], half[1]);
     const double* levels[3] = {&whole, half, quarter};

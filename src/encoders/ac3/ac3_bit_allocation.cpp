@@ -29,21 +29,16 @@ int LowComp(int a, int b0, int b1, int bin) {
     return a;
 }
 
-// Per address of the pointer table: the mantissa bits of the ungrouped pointers (0 for the
-// grouped 1, 2 and 4), and flags of the grouped ones, so that a band's bits add up without a
-// histogram.
-struct AddressTables {
-    std::array<uint8_t, 64> bits{}, is1{}, is2{}, is4{};
-};
-
-const AddressTables kAddress = [] {
-    AddressTables t;
+// Per address of the pointer table, in four 16-bit fields: the mantissa bits of the ungrouped
+// pointers (0 for the grouped 1, 2 and 4), then one flag each for the grouped pointers 1, 2
+// and 4, so that a channel's bits and group members add up in one sum (253 bins of at most
+// 16 bits stay below 2^16).
+const std::array<uint64_t, 64> kAddressCounts = [] {
+    std::array<uint64_t, 64> t{};
     for (int a = 0; a < 64; ++a) {
         const int pointer = kBitAllocPointer[a];
-        t.bits[a] = kMantissaBits[pointer];
-        t.is1[a] = pointer == 1;
-        t.is2[a] = pointer == 2;
-        t.is4[a] = pointer == 4;
+        t[a] = uint64_t{kMantissaBits[pointer]} | uint64_t{pointer == 1} << 16 |
+               uint64_t{pointer == 2} << 32 | uint64_t{pointer == 4} << 48;
     }
     return t;
 }();
@@ -151,7 +146,7 @@ int Ac3EncoderCore::AllocateBlock(int block, int snr_offset,
             std::fill(out + c.start, out + c.end, 0);
             counts = SlotBits{};
         } else {
-            counts = SlotBits{};
+            uint64_t packed = 0;
             for (int band = kBinToBand[c.start], k = c.start; k < c.end; ++band) {
                 int m = c.mask[band] - snr_offset - floor;
                 if (m < 0) m = 0;
@@ -161,12 +156,13 @@ int Ac3EncoderCore::AllocateBlock(int block, int snr_offset,
                 for (; k < last; ++k) {
                     const int address = std::clamp((c.psd[k] - m) >> 5, 0, 63);
                     out[k] = kBitAllocPointer[address];
-                    counts.bits += kAddress.bits[address];
-                    counts.grouped1 += kAddress.is1[address];
-                    counts.grouped2 += kAddress.is2[address];
-                    counts.grouped4 += kAddress.is4[address];
+                    packed += kAddressCounts[address];
                 }
             }
+            counts.bits = static_cast<int>(packed & 0xffff);
+            counts.grouped1 = static_cast<int>((packed >> 16) & 0xffff);
+            counts.grouped2 = static_cast<int>((packed >> 32) & 0xffff);
+            counts.grouped4 = static_cast<int>(packed >> 48);
         }
         sum.bits += counts.bits;
         sum.grouped1 += counts.grouped1;
@@ -196,32 +192,47 @@ bool Ac3EncoderCore::TryAllocation(int v) {
 }
 
 void Ac3EncoderCore::SearchSnrOffset() {
+    // The largest offset (in quarter steps of the fine offset, -239..783) whose allocation
+    // fits. Neighbouring frames need similar offsets: the search gallops away from the last
+    // frame's offset, then halves the bracket.
     int best = -240;
-    int low, high, probe;
-    const auto keep = [&](int v) {
+    int low = -240, high = 784;  // low fits (or is none), high does not
+    const auto fits = [&](int v) {
+        if (!TryAllocation(v)) return false;
         best = v;
         std::swap(bap_best_, bap_candidate_);
         mantissa_best_ = mantissa_candidate_;
+        return true;
     };
-    if (TryAllocation(272)) {
-        keep(272);
-        low = 272;
-        high = 784;
-        probe = 528;
+    const int start = std::clamp(last_snr_offset_, low + 1, high - 1);
+    if (fits(start)) {
+        low = start;
+        for (int step = 1; low + step < high; step *= 2) {
+            if (!fits(low + step)) {
+                high = low + step;
+                break;
+            }
+            low += step;
+        }
     } else {
-        low = -240;
-        high = 272;
-        probe = 16;
+        high = start;
+        for (int step = 1; high - step > low; step *= 2) {
+            if (fits(high - step)) {
+                low = high - step;
+                break;
+            }
+            high -= step;
+        }
     }
-    for (int step = 0; step < 10 && high - low > 1; ++step) {
-        if (TryAllocation(probe)) {
-            keep(probe);
+    while (high - low > 1) {
+        const int probe = low + (high - low) / 2;
+        if (fits(probe)) {
             low = probe;
         } else {
             high = probe;
         }
-        probe = std::clamp((low + high) / 2, low + 1, high - 1);
     }
+    last_snr_offset_ = best == -240 ? 272 : best;
     if (best == -240) {
         for (auto& block : bap_best_) {
             for (auto& slot : block) slot.fill(0);

@@ -27,9 +27,12 @@ void Ac3EncoderCore::ChooseCoupling() {
         BlockInfo& info = frame_->blocks[block];
         info.cplinu = bandwidth_.coupling && acmod_ >= 2;
         int coupled = 0;
+        // A channel whose own transient switched this block or the last stays out of
+        // coupling; one switched only to keep the block's transforms alike has no transient
+        // to smear over the others.
         for (int ch = 0; ch < nfchans_; ++ch) {
             const int e = encoder_channel_[ch];
-            info.chincpl[ch] = info.cplinu && info.dithflag[ch] &&
+            info.chincpl[ch] = info.cplinu && info.settled[ch] &&
                                !(bsmod == 7 && acmod_ > 1 && (e == 1 || e == 3 || e == 4));
             coupled += info.chincpl[ch];
         }

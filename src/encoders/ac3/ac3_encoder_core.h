@@ -42,6 +42,8 @@ struct ChannelBlock {
 /// The decisions of one audio block.
 struct BlockInfo {
     std::array<bool, 5> blksw{}, transient{}, dithflag{}, chincpl{}, cplcoe{};
+    /// The channel's own detector asked for no switch in this block nor in the one before.
+    std::array<bool, 5> settled{};
     int dbpbcod = 0;
     int dynrng = 0, dynrng2 = 0;
     bool dynrnge = false, dynrng2e = false;
@@ -114,6 +116,7 @@ class Ac3EncoderCore {
         double last_power = 0;
         double last_peak2 = 0;
         bool last_blksw = false;
+        bool last_asked = false;  // the detector asked for a switch in the last block
     };
 
     struct DrcState {
@@ -126,8 +129,12 @@ class Ac3EncoderCore {
     // Frame set-up and analysis.
     void SetUp(const AC3EncodeParams& params);
     void Analyse(const AC3EncodeParams& params);
-    void AnalyseChannel(int block, int ch, const double* input, int stride);
-    bool DetectTransient(int ch, const double* x, double power, bool* blksw);
+    /// Reads, filters and measures one channel's new samples.
+    void ReadChannel(int block, int ch, const double* input, int stride);
+    /// The peaks of the detector's high-pass over the quarters of each full-bandwidth channel.
+    void HighPassPeaks(std::array<std::array<double, 4>, 5>& quarter);
+    void TransformChannel(int block, int ch, bool blksw);
+    bool DetectTransient(int ch, const double* quarter, double power, bool* blksw);
     void ChooseDbpbcod(int block);
 
     // Dynamic range control.
@@ -169,6 +176,7 @@ class Ac3EncoderCore {
     std::array<double, 6> deemphasis_x1_{}, deemphasis_y1_{};
     Ac3Transform transform_;
     std::array<ChannelState, 6> state_{};
+    std::array<std::array<double, 256>, 6> block_input_{};  // the block's filtered new samples
     std::array<DrcState, 2> drc_{};
     bool initialised_ = false;
     std::array<double, 256> rf_sum_{};
@@ -196,6 +204,7 @@ class Ac3EncoderCore {
 
     // Allocation.
     int csnroffst_ = 0, fsnroffst_ = 0;
+    int last_snr_offset_ = 272;  ///< where the next frame's offset search starts
     int bsi_bits_ = 0, aux_total_bits_ = 0, allocatable_bits_ = 0, wasted_bits_ = 0;
     std::array<std::array<std::array<uint8_t, 256>, kSlots>, kBlocks> bap_candidate_{}, bap_best_{};
     std::array<int, kBlocks> mantissa_candidate_{}, mantissa_best_{};

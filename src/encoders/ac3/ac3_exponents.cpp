@@ -78,14 +78,15 @@ void Ac3EncoderCore::ChooseExponentStrategies() {
     const auto& blocks = frame_->blocks;
     std::array<bool, kBlocks> all{};
     all.fill(true);
-    // Power exponents for the decision (the coupling channel's are set by Couple).
+    // Power exponents for the decision (the coupling channel's are set by Couple); the
+    // spectral test reads the first 128 bins at most, and ComputeExponents replaces them all.
     for (int block = 0; block < kBlocks; ++block) {
         for (int slot = 0; slot < kSlots; ++slot) {
             if (slot == kCpl || (slot >= nfchans_ && slot != kLfe) || (slot == kLfe && !lfeon_)) {
                 continue;
             }
             ChannelBlock& c = ch_blocks[block][slot];
-            for (int k = 0; k < c.end; ++k) {
+            for (int k = 0; k < std::min(c.end, 128); ++k) {
                 const double p = std::min(c.mdct[k] * c.mdct[k] + c.mdst[k] * c.mdst[k], kBelowOne);
                 c.exps[k] = static_cast<uint8_t>(ExponentOf(p, 48) / 2);
             }

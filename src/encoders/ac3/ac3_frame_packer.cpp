@@ -183,8 +183,11 @@ void Ac3EncoderCore::PackSkip(int block, Ac3BitWriter& out) {
             out.Put(8, 0);
             continue;
         }
-        filler_state_ = static_cast<int16_t>(static_cast<uint16_t>(filler_state_) *
-                                             static_cast<uint16_t>(-17547));
+        // Unsigned 32-bit product: the low 16 bits are the next state (uint16_t would promote
+        // to int and overflow).
+        filler_state_ =
+            static_cast<int16_t>(static_cast<uint32_t>(static_cast<uint16_t>(filler_state_)) *
+                                 static_cast<uint32_t>(static_cast<uint16_t>(-17547)));
         out.Put(8, (static_cast<uint16_t>(filler_state_) >> 8) & 0xff);
     }
 }

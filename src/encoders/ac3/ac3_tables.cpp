@@ -210,7 +210,16 @@ BandwidthEntry LookUpBandwidth(int fscod, int bit_rate_index, int column) {
     const Table& table = fscod == 0 ? k48k : fscod == 1 ? k44k : k32k;
     const int value = table[bit_rate_index][column];
     BandwidthEntry entry;
-    if (value == D) return entry;
+    if (value == D) {
+        // A rate the table leaves open. Two or more channels can couple: rather than spread
+        // the few bits over the full band, they take the narrowest band the table knows,
+        // coupled from its start.
+        if (column >= 2) {
+            entry.bandwidth_code = 3;
+            entry.coupling_start = 0;
+        }
+        return entry;
+    }
     if (value < 100) {
         entry.coupling = false;
         entry.bandwidth_code = value;

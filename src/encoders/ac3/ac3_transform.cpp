@@ -49,7 +49,25 @@ void Ac3Transform::DctIv(const Plan& plan, const double* in, double* out) {
         re[r] = a * plan.pre_re[n] - b * plan.pre_im[n];
         im[r] = a * plan.pre_im[n] + b * plan.pre_re[n];
     }
-    for (int span = 1; span < points; span <<= 1) {
+    // The first two stages together: their twiddles are 1 and -i.
+    for (int start = 0; start < points; start += 4) {
+        double* r = re + start;
+        double* i = im + start;
+        const double sr01 = r[0] + r[1], dr01 = r[0] - r[1];
+        const double si01 = i[0] + i[1], di01 = i[0] - i[1];
+        const double sr23 = r[2] + r[3], dr23 = r[2] - r[3];
+        const double si23 = i[2] + i[3], di23 = i[2] - i[3];
+        r[0] = sr01 + sr23;
+        i[0] = si01 + si23;
+        r[2] = sr01 - sr23;
+        i[2] = si01 - si23;
+        // (dr23 + j·di23)·(-j) = di23 - j·dr23
+        r[1] = dr01 + di23;
+        i[1] = di01 - dr23;
+        r[3] = dr01 - di23;
+        i[3] = di01 + dr23;
+    }
+    for (int span = 4; span < points; span <<= 1) {
         const double* stage_re = plan.stage_re.data() + span;
         const double* stage_im = plan.stage_im.data() + span;
         for (int start = 0; start < points; start += 2 * span) {

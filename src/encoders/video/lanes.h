@@ -18,4 +18,10 @@ using IntQuad = int __attribute__((vector_size(4 * sizeof(int))));
 // A function compiled twice, for processors with AVX2 and for any other, the one to run chosen
 // once when the program loads: lanes of doubles and 32-bit products then take half the
 // instructions. AVX2 alone brings no fused multiply-add, so both give the same results.
+// A build instrumented for fuzzing compiles one version only: the loader runs the chooser while
+// it relocates the library, before the coverage callbacks the chooser would call are reachable.
+#if defined(LUMORA_FUZZ_COVERAGE)
+#define LUMORA_LANE_FUNCTION
+#else
 #define LUMORA_LANE_FUNCTION __attribute__((target_clones("avx2", "default")))
+#endif

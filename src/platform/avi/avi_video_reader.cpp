@@ -29,7 +29,11 @@ int AviVideoReader::Open(const std::string& path) {
         Close();
         return kOpenFailed;
     }
-    for (const FileExtent& chunk : chunks_) size_ += chunk.size;
+    starts_.reserve(chunks_.size());
+    for (const FileExtent& chunk : chunks_) {
+        starts_.push_back(size_);
+        size_ += chunk.size;
+    }
     return 0;
 }
 
@@ -37,6 +41,7 @@ void AviVideoReader::Close() {
     if (descriptor_ >= 0) ::close(descriptor_);
     descriptor_ = -1;
     chunks_.clear();
+    starts_.clear();
     size_ = 0;
     chunk_ = 0;
     within_ = 0;
@@ -59,6 +64,21 @@ int AviVideoReader::Read(void* buffer, int32_t length, int32_t* done) {
             within_ = 0;
         }
     }
+    return 0;
+}
+
+int AviVideoReader::Seek(int64_t position) {
+    if (descriptor_ < 0) return kOpenFailed;
+    if (position >= size_) {
+        chunk_ = chunks_.size();
+        within_ = 0;
+        return 0;
+    }
+    position = std::max<int64_t>(position, 0);
+    // Chunks hold at least one byte, so the last chunk starting at or before position holds it.
+    const auto after = std::upper_bound(starts_.begin(), starts_.end(), position);
+    chunk_ = static_cast<size_t>(after - starts_.begin()) - 1;
+    within_ = position - starts_[chunk_];
     return 0;
 }
 

@@ -24,12 +24,16 @@ class AviVideoReader {
     void Close();
     /// Reads up to length bytes of video data; done is 0 at the end. Answers 0 or -16053.
     int Read(void* buffer, int32_t length, int32_t* done);
+    /// Makes the next read start at position of the video data (0 to VideoSize(); past the end
+    /// reads nothing); answers 0, or -1 when no file is open.
+    int Seek(int64_t position);
     /// The exact number of bytes of video data.
     int64_t VideoSize() const { return size_; }
 
   private:
     int descriptor_ = -1;
     std::vector<FileExtent> chunks_;
+    std::vector<int64_t> starts_;  // each chunk's first byte in the video data
     int64_t size_ = 0;
     size_t chunk_ = 0;
     int64_t within_ = 0;

@@ -154,6 +154,23 @@ class ContiguousSortedContainer {
         units_.push_back(unit);
     }
 
+    /// Removes the trailing units that begin at or past offset (a unit begins where its entry's
+    /// bytes do), so that no unit is left without bytes; refused like Add once completed.
+    void DropFrom(uint64_t offset) {
+        modified_ = true;
+        if (!writable_) {
+            ThrowIfDVDErrMsg(video_code::kReadOnlyContainer,
+                             "Container was opened with read permission.  Removing elements is "
+                             "not allowed.");
+        }
+        if (completed_) {
+            ThrowIfDVDErrMsg(video_code::kCompletedContainer,
+                             "Removing elements from a container that has already been completed "
+                             "is not allowed");
+        }
+        while (!units_.empty() && units_.back().sort.offset >= offset) units_.pop_back();
+    }
+
     void CompleteEdits() { completed_ = true; }
     bool IsCompleted() const { return completed_; }
     bool IsModified() const { return modified_; }

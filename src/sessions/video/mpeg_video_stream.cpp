@@ -25,7 +25,6 @@ namespace {
 
 constexpr int32_t kRawBufferSize = 131072;
 
-
 // Runs an operation that raises and answers its code.
 template <class Operation>
 int32_t Answer(Operation&& operation) {
@@ -40,6 +39,12 @@ int32_t Answer(Operation&& operation) {
 
 int64_t Rounded(double value) {
     return static_cast<int64_t>(std::floor(value + 0.5));
+}
+
+// The end record, or an entry that begins where it does: the scans of trimmed streams once kept
+// such an entry for the header of the dropped tail, and session files may still hold one.
+bool AtEnd(const SeqHeaderContainer& entries, const SeqHeaderContainer::Iterator& entry) {
+    return entry.IsLast() || entry->sort.offset >= entries.Last()->sort.offset;
 }
 
 }  // namespace
@@ -336,10 +341,10 @@ SeqHeaderContainer::Iterator MPEGVideoStreamAVTree::LocateEntryPoint(double seco
     bool haveAfter = false;
     bool haveBefore = false;
     auto after = seq_->Find(HeaderSortUnit{0, target}, false, true, &haveAfter);
-    if (haveAfter && after.IsLast()) haveAfter = false;
+    if (haveAfter && AtEnd(*seq_, after)) haveAfter = false;
     if (haveAfter && after->sort.fieldTime == target) return after;
     auto before = seq_->Find(HeaderSortUnit{0, target}, true, true, &haveBefore);
-    if (haveBefore && before.IsLast()) {
+    while (haveBefore && AtEnd(*seq_, before)) {
         haveBefore = !before.IsFirst();
         if (haveBefore) --before;
     }
@@ -359,7 +364,7 @@ int32_t MPEGVideoStreamAVTree::SeekToTime(double seconds) {
         const auto entry = LocateEntryPoint(seconds);
         bool found = false;
         const auto unit = pic_->Find(HeaderSortUnit{entry->sort.offset, 0}, false, true, &found);
-        if (!found || unit->sort.offset != entry->sort.offset) {
+        if (!found || unit.IsLast() || unit->sort.offset != entry->sort.offset) {
             ThrowIfDVDErrMsg(video_code::kOffsetMismatch,
                              "Offset of sequence header and pic header offsets should match");
         }
@@ -385,6 +390,8 @@ int32_t MPEGVideoStreamAVTree::NextAU() {
 AUInfo* MPEGVideoStreamAVTree::GetCurrentAU() {
     try {
         Navigation();
+        // The end record only closes the last picture: it is never an access unit.
+        if (unit_.IsLast()) return nullptr;
         const double period = Period();
         const auto& picture = *unit_;
         auto next = unit_;
@@ -421,7 +428,7 @@ int32_t MPEGVideoStreamAVTree::NextEntryPoint() {
     return Answer([&] {
         Navigation();
         ++entry_;
-        if (entry_.IsLast()) {
+        if (AtEnd(*seq_, entry_)) {
             --entry_;
             return code::kEndOfStream;
         }

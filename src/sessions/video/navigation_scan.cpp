@@ -14,7 +14,6 @@ namespace {
 
 constexpr uint32_t kNoCode = 0xFFFFFFFFu;
 
-
 }  // namespace
 
 int32_t CNavigationCreator::Create(uint32_t count) {
@@ -146,6 +145,10 @@ void CAVTreeNavigationProcessing::OnEndOfStream(int64_t position) {
             "Warning no seq end code found before end of stream.  Trimming back to last GOP.\n");
         end = entryStart_;
         pending_.clear();
+        // The headers of the dropped entry would stand as entries without a byte before the end.
+        seq_->DropFrom(static_cast<uint64_t>(end));
+        gop_->DropFrom(static_cast<uint64_t>(end));
+        pic_->DropFrom(static_cast<uint64_t>(end));
     }
     if (fieldCounter_ == 0) ThrowIfDVDErrMsg(video_code::kNoPictures, "No valid pictures found");
     const HeaderSortUnit last{static_cast<uint64_t>(end), fieldCounter_};

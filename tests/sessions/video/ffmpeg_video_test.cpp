@@ -2,20 +2,21 @@
 // access unit must be a packet ffprobe finds at the same offset, with the same picture type,
 // field order and repeat flag.
 #include <gtest/gtest.h>
-
-#include <stdexcept>
 #include <stdlib.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "../../udf/process_output.h"
 #include "runtime/debug_output.h"
 #include "sessions/param_info/stream_param_info.h"
+#include "sessions/session_codes.h"
 #include "sessions/session_handle.h"
 #include "sessions/stream_handle.h"
 #include "sessions/video/video_param_managers.h"
@@ -55,8 +56,8 @@ class FfmpegVideo : public ::testing::Test {
     static std::string Make(const std::string& name, const std::string& arguments,
                             bool endCode = true) {
         int status = 0;
-        RunCommand("ffmpeg -v error -y -f lavfi -i 'testsrc=" + arguments + " -threads 1 -f mpeg2video '" +
-                       Path(name) + "' 2>&1",
+        RunCommand("ffmpeg -v error -y -f lavfi -i 'testsrc=" + arguments +
+                       " -threads 1 -f mpeg2video '" + Path(name) + "' 2>&1",
                    status);
         EXPECT_EQ(status, 0) << name;
         if (endCode)
@@ -143,6 +144,42 @@ class FfmpegVideo : public ::testing::Test {
 
 std::string FfmpegVideo::folder_;
 
+std::string Slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The byte positions of the sequence header start codes.
+std::vector<size_t> SequenceHeaders(const std::string& bytes) {
+    const std::string code("\0\0\1\xB3", 4);
+    std::vector<size_t> positions;
+    for (size_t at = bytes.find(code); at != std::string::npos; at = bytes.find(code, at + 1))
+        positions.push_back(at);
+    return positions;
+}
+
+// The bytes at the current unit or entry's offset, read through the stream.
+std::string ReadHere(DVDBaseStream& video, uint32_t count, int64_t offset = 0) {
+    std::string bytes(count, '\0');
+    EXPECT_EQ(video.ReadAt(bytes.data(), count, offset), 0);
+    return bytes;
+}
+
+// Entry points in time order: every one holds bytes, and together they make the stream's size.
+std::vector<AUInfo> EntryPoints(DVDBaseStream& video) {
+    std::vector<AUInfo> entries;
+    EXPECT_EQ(video.SeekToEntryPoint(0), 0);
+    do {
+        const AUInfo* entry = video.GetEntryPointInfo();
+        if (entry == nullptr) {
+            ADD_FAILURE() << "no entry point info";
+            break;
+        }
+        entries.push_back(*entry);
+    } while (video.NextEntryPoint() == 0);
+    return entries;
+}
+
 TEST_F(FfmpegVideo, OpenAndClosedGOPsInPALAndNTSCMatchFfprobe) {
     struct Case {
         const char* name;
@@ -201,6 +238,73 @@ TEST_F(FfmpegVideo, WithoutEndCodeTheLastGOPIsTrimmed) {
     ExpectSame(units, std::vector<Frame>(frames.begin(), frames.begin() + 48), true);
 }
 
+// Streams cut short as a trimming tool or an interrupted copy leaves them: the scan drops the
+// unfinished entry, and every seek, however late, lands on a picture of the stream.
+TEST_F(FfmpegVideo, TrimmedStreamsSeekOntoTheirPicturesOnly) {
+    const std::string whole =
+        Make("whole.m2v", "size=352x288:rate=25:duration=3' -c:v mpeg2video -bf 2 -g 12", false);
+    const std::string bytes = Slurp(whole);
+    const std::vector<size_t> headers = SequenceHeaders(bytes);
+    ASSERT_GE(headers.size(), 5u);
+    struct Cut {
+        const char* what;
+        size_t length;
+    };
+    const Cut cuts[] = {
+        {"cut just before a sequence header", headers[3]},
+        {"cut after a whole sequence header", headers[3] + 12},
+        {"cut mid-GOP", (headers[3] + headers[4]) / 2},
+        {"no sequence end code", bytes.size()},
+    };
+    for (const Cut& cut : cuts) {
+        SCOPED_TRACE(cut.what);
+        const std::string media = Path(std::string("cut") + std::to_string(cut.length) + ".m2v");
+        std::ofstream(media, std::ios::binary) << bytes.substr(0, cut.length);
+        DVDSession session;
+        ASSERT_EQ(session.Create(media + ".ses"), 0);
+        std::vector<DVDStream> list;
+        ASSERT_EQ(session.Import(media, 2, list), 0);
+        ASSERT_EQ(list.size(), 1u);
+        ASSERT_EQ(list.front().Reparse(nullptr, nullptr), 0);
+        DVDBaseStream& video = *list.front().Get();
+        const int64_t size = video.GetSize(false);
+        const double duration = video.GetDuration();
+        ASSERT_GT(size, 0);
+
+        const std::vector<AUInfo> entries = EntryPoints(video);
+        ASSERT_FALSE(entries.empty());
+        int64_t entryBytes = 0;
+        for (const AUInfo& entry : entries) {
+            EXPECT_GT(entry.size, 0u) << "entry at " << entry.offset;
+            entryBytes += entry.size;
+        }
+        EXPECT_EQ(entryBytes, size);
+        EXPECT_LE(size, static_cast<int64_t>(cut.length));
+
+        for (const double seconds : {0.0, duration, 1e6}) {
+            SCOPED_TRACE(seconds);
+            ASSERT_EQ(video.SeekToTime(seconds), 0);
+            const AUInfo* unit = video.GetCurrentAU();
+            ASSERT_NE(unit, nullptr);
+            // A time past the last entry point positions on the last entry's first picture.
+            EXPECT_EQ(unit->offset, seconds == 0.0 ? 0u : entries.back().offset);
+            // Every unit from there on is a picture inside the stream, the last ending with it.
+            uint64_t end = unit->offset;
+            int32_t step = 0;
+            do {
+                unit = video.GetCurrentAU();
+                ASSERT_NE(unit, nullptr);
+                ASSERT_GT(unit->size, 0u);
+                EXPECT_EQ(unit->offset, end);
+                EXPECT_EQ(ReadHere(video, 4, unit->picPosition), std::string("\0\0\1\0", 4));
+                end = unit->offset + unit->size;
+            } while ((step = video.NextAU()) == 0);
+            EXPECT_EQ(step, session_code::kEndOfStream);
+            EXPECT_EQ(end, static_cast<uint64_t>(size));
+        }
+    }
+}
+
 TEST_F(FfmpegVideo, Mpeg2encPulldownRepeatsFieldsAsFfprobeReports) {
     int status = 0;
     const std::string media = Path("pulldown.m2v");
@@ -245,6 +349,42 @@ TEST_F(FfmpegVideo, TheSameStreamInsideAnAVIGivesTheSameAccessUnits) {
     EXPECT_EQ(std::string(reinterpret_cast<char*>(start), 4), std::string("\0\0\1\xB3", 4));
 }
 
+// The AVI stream moves back as well as forward: an earlier entry point reads as it did the
+// first time, and as the same entry of the elementary stream.
+TEST_F(FfmpegVideo, AVIWrappedVideoReadsEarlierEntriesAgain) {
+    const std::string media =
+        Make("backward.m2v", "size=352x288:rate=25:duration=2' -c:v mpeg2video -bf 2 -g 12");
+    int status = 0;
+    RunCommand("ffmpeg -v error -y -i '" + media + "' -threads 1 -c copy -f avi '" +
+                   Path("backward.avi") + "' 2>&1",
+               status);
+    ASSERT_EQ(status, 0);
+    std::vector<std::vector<std::string>> reads;
+    for (const std::string& path : {media, Path("backward.avi")}) {
+        SCOPED_TRACE(path);
+        DVDSession session;
+        ASSERT_EQ(session.Create(path + ".ses"), 0);
+        std::vector<DVDStream> list;
+        ASSERT_EQ(session.Import(path, 2, list), 0);
+        ASSERT_EQ(list.size(), 1u);
+        ASSERT_EQ(list.front().Reparse(nullptr, nullptr), 0);
+        DVDBaseStream& video = *list.front().Get();
+        std::vector<std::string>& entries = reads.emplace_back();
+        for (const double seconds : {0.0, 1.0, 0.0}) {
+            SCOPED_TRACE(seconds);
+            ASSERT_EQ(video.SeekToEntryPoint(seconds), 0);
+            const AUInfo* entry = video.GetEntryPointInfo();
+            ASSERT_NE(entry, nullptr);
+            EXPECT_EQ(entry->offset == 0, seconds == 0.0);
+            entries.push_back(ReadHere(video, entry->size));
+            EXPECT_EQ(entries.back().substr(0, 4), std::string("\0\0\1\xB3", 4));
+        }
+        EXPECT_EQ(entries[2], entries[0]);
+    }
+    ASSERT_EQ(reads.size(), 2u);
+    EXPECT_EQ(reads[1], reads[0]);
+}
+
 TEST_F(FfmpegVideo, OneFrameStillsImportAsStills) {
     for (const auto& [name, arguments, period] :
          {std::tuple{"still_pal.m2v", "size=720x576:rate=25' -frames:v 1 -c:v mpeg2video", 0.02},
@@ -275,10 +415,10 @@ TEST_F(FfmpegVideo, ParamInfoGivesPictureParametersAndFieldPeriods) {
         int64_t period;
     };
     const Case cases[] = {
-        {"info_ntsc.m2v", "size=720x480:rate=30000/1001:duration=1' -aspect 4:3 -c:v mpeg2video",
-         2, 2, 720, 480, 450450},
-        {"info_pal.m2v", "size=720x576:rate=25:duration=1' -aspect 16:9 -c:v mpeg2video", 2, 1,
-         720, 576, 540000},
+        {"info_ntsc.m2v", "size=720x480:rate=30000/1001:duration=1' -aspect 4:3 -c:v mpeg2video", 2,
+         2, 720, 480, 450450},
+        {"info_pal.m2v", "size=720x576:rate=25:duration=1' -aspect 16:9 -c:v mpeg2video", 2, 1, 720,
+         576, 540000},
         {"info_still.m2v", "size=720x576:rate=25' -frames:v 1 -c:v mpeg2video", 9, 1, 720, 576,
          540000},
     };

@@ -131,6 +131,10 @@ TEST_F(ScanTest, AStreamWithoutEndCodeIsTrimmedToItsLastEntry) {
     const SeqHeaderContainer& entries = *manager_->GetSeqHeaderContainer(false);
     EXPECT_EQ(last.sort.offset, entries.At(1).sort.offset);
     EXPECT_EQ(entries.Last()->sort.offset, entries.At(1).sort.offset);
+    // The headers of the dropped entry leave no record: the end record follows the first entry.
+    EXPECT_EQ(entries.Count(), 2u);
+    EXPECT_EQ(manager_->GetGOPHeaderContainer(false)->Count(), 2u);
+    EXPECT_EQ(entries.At(1).sort.fieldTime, 12u);
 }
 
 TEST_F(ScanTest, StructuralErrorsStopTheScan) {

@@ -206,6 +206,48 @@ TEST_F(VideoSessionTest, SeeksPickTheNearestEntryPointAndReadItsHeader) {
     EXPECT_DOUBLE_EQ(video.GetEntryPointInfo()->startTime, 0.24);
 }
 
+// Scans of trimmed streams once kept an entry holding no byte, at the end record's offset, and
+// session files may still hold one: seeks and steps never make it current.
+TEST_F(VideoSessionTest, AnEntryWithoutBytesFromAnEarlierScanIsNeverCurrent) {
+    const MPEGStreamBuilder builder = TwoEntries();
+    DVDSession session;
+    DVDStream stream;
+    ASSERT_EQ(Import(session, Write("clip.m2v", builder.Text()), 2, stream), 0);
+    ASSERT_EQ(stream.Reparse(nullptr, nullptr), 0);
+    auto* manager = dynamic_cast<MPEGVideoParamManagerAVTree*>(stream.GetParamManager());
+    ASSERT_NE(manager, nullptr);
+    auto entries = manager->GetSeqHeaderContainer(false)->Units();
+    auto groups = manager->GetGOPHeaderContainer(false)->Units();
+    auto pictures = manager->GetPicHeaderContainer(false)->Units();
+    ASSERT_EQ(entries.size(), 3u);
+    const uint64_t lastEntry = entries[1].sort.offset - entries[0].sort.offset;
+    entries.insert(entries.end() - 1, entries.back());
+    groups.insert(groups.end() - 1, groups.back());
+    manager->ResetHeaderContainers();
+    manager->GetSeqHeaderContainer(true)->Assign(entries);
+    manager->GetGOPHeaderContainer(true)->Assign(groups);
+    manager->GetPicHeaderContainer(true)->Assign(pictures);
+
+    DVDBaseStream& video = *stream.Get();
+    for (const double seconds : {0.32, 5.0, 1e6}) {
+        SCOPED_TRACE(seconds);
+        ASSERT_EQ(video.SeekToTime(seconds), 0);
+        const AUInfo* unit = video.GetCurrentAU();
+        ASSERT_NE(unit, nullptr);
+        EXPECT_EQ(unit->offset, lastEntry);
+        EXPECT_GT(unit->size, 0u);
+        ASSERT_EQ(video.SeekToEntryPoint(seconds), 0);
+        const AUInfo* entry = video.GetEntryPointInfo();
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->offset, lastEntry);
+        EXPECT_GT(entry->size, 0u);
+    }
+    ASSERT_EQ(video.SeekToEntryPoint(0), 0);
+    EXPECT_EQ(video.NextEntryPoint(), 0);
+    EXPECT_EQ(video.NextEntryPoint(), code::kEndOfStream);
+    EXPECT_EQ(video.GetEntryPointInfo()->offset, lastEntry);
+}
+
 TEST_F(VideoSessionTest, ReparseAgainReplacesContainersAndSources) {
     DVDSession session;
     DVDStream stream;
