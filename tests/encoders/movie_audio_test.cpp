@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -61,8 +62,8 @@ TEST_P(MovieAudio, ConvertsToLpcmEqualToFfmpegsOwnDecode) {
     const MovieCase& c = GetParam();
     TempFolder folder;
     const auto movie = folder / c.file;
-    ASSERT_EQ(RunTool(std::string("ffmpeg -v error -y ") + kInputs + " " + c.make + " -threads 1 '" +
-                      movie.string() + "'"),
+    ASSERT_EQ(RunTool(std::string("ffmpeg -v error -y ") + kInputs + " " + c.make +
+                      " -threads 1 '" + movie.string() + "'"),
               0);
     ASSERT_EQ(RunTool("ffmpeg -v error -y -i '" + movie.string() + "' -vn -ar 48000 -f s16be '" +
                       (folder / "expected.raw").string() + "'"),
@@ -102,11 +103,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(MovieAudioFaults, FilesWithoutUsableSoundGiveCodesAndNoOutput) {
     TempFolder folder;
-    ASSERT_EQ(
-        RunTool(
-            "ffmpeg -v error -y -f lavfi -i testsrc=size=64x48:rate=10:duration=1 -c:v mpeg4 -threads 1 '" +
-            (folder / "silent.mov").string() + "'"),
-        0);
+    ASSERT_EQ(RunTool("ffmpeg -v error -y -f lavfi -i testsrc=size=64x48:rate=10:duration=1 -c:v "
+                      "mpeg4 -threads 1 '" +
+                      (folder / "silent.mov").string() + "'"),
+              0);
     ASSERT_EQ(RunTool("ffmpeg -v error -y -f lavfi -i "
                       "\"aevalsrc=sin(440*t)|sin(441*t)|sin(442*t)|sin(443*t)|sin(444*t)|sin(445*t)"
                       ":d=1\" -c:a pcm_s16le '" +
@@ -179,6 +179,47 @@ TEST(MovieAudioFaults, FFmpegsWarningsReachOnlyTheDebugOutput) {
     EXPECT_NE(debug.Text().find("FFmpeg: [wav @ "), std::string::npos) << debug.Text();
     EXPECT_NE(debug.Text().find("Packet corrupt"), std::string::npos) << debug.Text();
     if (variable != nullptr) setenv("LUMORA_DEBUG", saved.c_str(), 1);
+}
+
+// An MPEG audio stream that turns from stereo to mono mid-stream (found by the movie audio fuzz
+// harness): the resampler set up for two channels read the mono frames' missing second channel.
+// The mono part now converts too, on both output channels.
+TEST(MovieAudioFaults, StereoToMonoMidStream) {
+    TempFolder folder;
+    for (const char* channels : {"2", "1"}) {
+        ASSERT_EQ(RunTool(std::string("ffmpeg -v error -y -threads 1 -f lavfi -i "
+                                      "\"sine=frequency=440:duration=0.2\" -ac ") +
+                          channels + " -ar 48000 -c:a mp2 -b:a 192k -threads 1 -f mp2 '" +
+                          (folder / (std::string(channels) + ".mp2")).string() + "'"),
+                  0);
+    }
+    std::vector<uint8_t> bytes = Read(folder / "2.mp2");
+    const std::vector<uint8_t> mono = Read(folder / "1.mp2");
+    bytes.insert(bytes.end(), mono.begin(), mono.end());
+    const auto movie = folder / "stereo_to_mono.mp2";
+    std::ofstream(movie, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    const auto out = folder / "out.lpcm";
+    int channels = 0;
+    ASSERT_EQ(MovieFileAudioToLpcm(movie.string(), out.string(), ProgressRange(), &channels), 0);
+    EXPECT_EQ(channels, 2);
+    const std::vector<uint8_t> lpcm = Read(out);
+    const size_t frameBytes = 4;  // two 16-bit channels
+    EXPECT_GE(lpcm.size(), static_cast<size_t>(0.38 * 48000) * frameBytes);
+    EXPECT_LE(lpcm.size(), static_cast<size_t>(0.5 * 48000) * frameBytes);
+    // The tone of the mono part sounds on both channels.
+    uint32_t loudest[2] = {};
+    for (size_t at = lpcm.size() / 2 + lpcm.size() / 4; at + frameBytes <= lpcm.size();
+         at += frameBytes) {
+        for (size_t channel = 0; channel < 2; ++channel) {
+            const auto sample =
+                static_cast<int16_t>(lpcm[at + 2 * channel] << 8 | lpcm[at + 2 * channel + 1]);
+            loudest[channel] = std::max<uint32_t>(loudest[channel], std::abs(sample));
+        }
+    }
+    EXPECT_GT(loudest[0], 1000u);
+    EXPECT_GT(loudest[1], 1000u);
 }
 
 }  // namespace

@@ -38,8 +38,38 @@ struct MovieAudioDecoder::Impl {
     bool input_done = false;    // no more packets
     bool decoder_done = false;  // the decoder drained
     bool resampler_done = false;
+    // The input the resampler is set up for; a frame that differs sets it up again.
+    AVChannelLayout input_layout{};
+    int input_format = AV_SAMPLE_FMT_NONE;
+    int input_rate = 0;
+
+    // Sets the resampler up from the input's layout, format and rate to the output's channels
+    // at 48000 Hz; answers false when it cannot resample that input.
+    bool SetUpResampler(const AVChannelLayout& layout, int sample_format, int rate, int channels) {
+        swr_free(&resampler);
+        av_channel_layout_uninit(&input_layout);
+        if (layout.nb_channels < 1 || rate <= 0 ||
+            av_channel_layout_copy(&input_layout, &layout) < 0)
+            return false;
+        input_format = sample_format;
+        input_rate = rate;
+        AVChannelLayout output;
+        av_channel_layout_default(&output, channels);
+        const int r =
+            swr_alloc_set_opts2(&resampler, &output, AV_SAMPLE_FMT_S16, kOutputRate, &input_layout,
+                                static_cast<AVSampleFormat>(sample_format), rate, 0, nullptr);
+        av_channel_layout_uninit(&output);
+        return r >= 0 && swr_init(resampler) >= 0;
+    }
+
+    // True when the frame has the input the resampler is set up for.
+    bool Fits(const AVFrame& frame) const {
+        return av_channel_layout_compare(&frame.ch_layout, &input_layout) == 0 &&
+               frame.format == input_format && frame.sample_rate == input_rate;
+    }
 
     ~Impl() {
+        av_channel_layout_uninit(&input_layout);
         swr_free(&resampler);
         av_frame_free(&frame);
         av_packet_free(&packet);
@@ -75,13 +105,8 @@ MovieAudioDecoder::MovieAudioDecoder(const std::string& path)
         avcodec_open2(impl_->codec, decoder, nullptr) < 0) {
         ThrowDVDErrMsg(kMovieDecodeFailed, "No decoder for the sound of the movie" + quoted + ".");
     }
-    AVChannelLayout layout;
-    av_channel_layout_default(&layout, channels_);
-    const int r = swr_alloc_set_opts2(&impl_->resampler, &layout, AV_SAMPLE_FMT_S16, kOutputRate,
-                                      &impl_->codec->ch_layout, impl_->codec->sample_fmt,
-                                      impl_->codec->sample_rate, 0, nullptr);
-    av_channel_layout_uninit(&layout);
-    if (r < 0 || swr_init(impl_->resampler) < 0) {
+    if (!impl_->SetUpResampler(impl_->codec->ch_layout, impl_->codec->sample_fmt,
+                               impl_->codec->sample_rate, channels_)) {
         ThrowDVDErrMsg(kMovieDecodeFailed, "Cannot resample the sound of the movie" + quoted + ".");
     }
     impl_->packet = av_packet_alloc();
@@ -110,6 +135,18 @@ bool MovieAudioDecoder::DecodeMore() {
         if (!m.decoder_done) {
             const int r = avcodec_receive_frame(m.codec, m.frame);
             if (r == 0) {
+                // A stream may change its layout, format or rate between frames (MPEG audio
+                // turning mono): what the resampler holds is delivered and it is set up again,
+                // so that it never reads a channel the frame does not have.
+                if (!m.Fits(*m.frame)) {
+                    DrainResampler();
+                    if (!m.SetUpResampler(m.frame->ch_layout, m.frame->format, m.frame->sample_rate,
+                                          channels_)) {
+                        av_frame_unref(m.frame);
+                        ThrowDVDErrMsg(kMovieDecodeFailed,
+                                       "Cannot resample the sound of" + quoted + ".");
+                    }
+                }
                 const int room = swr_get_out_samples(m.resampler, m.frame->nb_samples);
                 const size_t start = pending_.size();
                 pending_.resize(start + static_cast<size_t>(room) * channels_);
@@ -156,17 +193,21 @@ bool MovieAudioDecoder::DecodeMore() {
             continue;
         }
         if (m.resampler_done) return false;
-        // Drain what the resampler still holds.
         m.resampler_done = true;
-        const int room = swr_get_out_samples(m.resampler, 0);
-        if (room <= 0) return false;
-        const size_t start = pending_.size();
-        pending_.resize(start + static_cast<size_t>(room) * channels_);
-        uint8_t* out = reinterpret_cast<uint8_t*>(pending_.data() + start);
-        const int got = swr_convert(m.resampler, &out, room, nullptr, 0);
-        pending_.resize(start + static_cast<size_t>(std::max(got, 0)) * channels_);
-        return got > 0;
+        return DrainResampler();
     }
+}
+
+bool MovieAudioDecoder::DrainResampler() {
+    SwrContext* resampler = impl_->resampler;
+    const int room = swr_get_out_samples(resampler, 0);
+    if (room <= 0) return false;
+    const size_t start = pending_.size();
+    pending_.resize(start + static_cast<size_t>(room) * channels_);
+    uint8_t* out = reinterpret_cast<uint8_t*>(pending_.data() + start);
+    const int got = swr_convert(resampler, &out, room, nullptr, 0);
+    pending_.resize(start + static_cast<size_t>(std::max(got, 0)) * channels_);
+    return got > 0;
 }
 
 int64_t MovieAudioDecoder::Read(int16_t* samples, int64_t frames) {

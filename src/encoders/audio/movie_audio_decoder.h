@@ -31,6 +31,8 @@ class MovieAudioDecoder {
   private:
     struct Impl;
     bool DecodeMore();
+    // Appends what the resampler still holds to the pending samples; true when there was any.
+    bool DrainResampler();
 
     std::unique_ptr<Impl> impl_;
     std::string path_;

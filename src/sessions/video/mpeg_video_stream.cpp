@@ -496,9 +496,12 @@ int32_t MPEGVideoStreamAVTree::ReadAt(void* buffer, uint32_t count, int64_t offs
     if (!buffered_ || count > static_cast<uint32_t>(std::numeric_limits<int32_t>::max())) {
         return code::kNoStreamData;
     }
+    // The offset comes from the caller and the position from stored headers: a sum past the
+    // 64-bit range reads nothing.
+    int64_t at = 0;
+    if (__builtin_add_overflow(position_, offset, &at)) return video_code::kShortRead;
     int32_t done = 0;
-    const int32_t result =
-        buffered_->read_from_pos(position_ + offset, buffer, static_cast<int32_t>(count), &done);
+    const int32_t result = buffered_->read_from_pos(at, buffer, static_cast<int32_t>(count), &done);
     if (result == 0 && done != static_cast<int32_t>(count)) return video_code::kShortRead;
     return result;
 }
