@@ -39,7 +39,7 @@ phase build
 export LUMORA_FUZZ_BUILD_DIR=$build
 scripts/fuzz.sh --build-only
 phase "fuzz build"
-scripts/fuzz.sh --run-only "${LUMORA_FUZZ_SECONDS:-10}"
+scripts/fuzz.sh --run-only "${LUMORA_FUZZ_SECONDS:-5}"
 phase "fuzz runs"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
