@@ -2,46 +2,25 @@
 // default), a scope must cost a few nanoseconds, allocate nothing and format nothing.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 
+#include "allocation_count.h"
 #include "build/build_log.h"
 #include "build/debug_dump_file.h"
 #include "build/debug_log.h"
-
-namespace {
-
-std::atomic<size_t> allocations{0};
-
-}  // namespace
-
-void* operator new(size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
-    throw std::bad_alloc();
-}
-
-void operator delete(void* block) noexcept {
-    std::free(block);
-}
-void operator delete(void* block, size_t) noexcept {
-    std::free(block);
-}
 
 namespace lumora {
 namespace {
 
 // Reports the allocations per scope the loop made, which must stay 0.
 void CountAllocations(benchmark::State& state, size_t before) {
-    const size_t made = allocations.load(std::memory_order_relaxed) - before;
+    const size_t made = bench::AllocationCount() - before;
     state.counters["allocs/scope"] =
         benchmark::Counter(static_cast<double>(made) / static_cast<double>(state.iterations()));
 }
 
 // A node append as the plan writes it: a category scope, a test, and formatting only when on.
 void BM_DebugLogScopeOff(benchmark::State& state) {
-    const size_t before = allocations.load();
+    const size_t before = bench::AllocationCount();
     int node = 0;
     for (auto _ : state) {
         DebugLog log('<');
@@ -53,7 +32,7 @@ void BM_DebugLogScopeOff(benchmark::State& state) {
 BENCHMARK(BM_DebugLogScopeOff);
 
 void BM_DebugLogWriteOff(benchmark::State& state) {
-    const size_t before = allocations.load();
+    const size_t before = bench::AllocationCount();
     for (auto _ : state) {
         DebugLog log('=', "Copying CCellNode\n");
         benchmark::ClobberMemory();
@@ -63,7 +42,7 @@ void BM_DebugLogWriteOff(benchmark::State& state) {
 BENCHMARK(BM_DebugLogWriteOff);
 
 void BM_DebugLogStreamOff(benchmark::State& state) {
-    const size_t before = allocations.load();
+    const size_t before = bench::AllocationCount();
     int node = 0;
     for (auto _ : state) {
         DebugLog log('>');
@@ -75,7 +54,7 @@ void BM_DebugLogStreamOff(benchmark::State& state) {
 BENCHMARK(BM_DebugLogStreamOff);
 
 void BM_BuildLogScopeOff(benchmark::State& state) {
-    const size_t before = allocations.load();
+    const size_t before = bench::AllocationCount();
     for (auto _ : state) {
         BuildLog log(kBuildLogWriter);
         benchmark::DoNotOptimize(log.IsEnabled());
@@ -85,7 +64,7 @@ void BM_BuildLogScopeOff(benchmark::State& state) {
 BENCHMARK(BM_BuildLogScopeOff);
 
 void BM_DebugDumpFileScopeOff(benchmark::State& state) {
-    const size_t before = allocations.load();
+    const size_t before = bench::AllocationCount();
     for (auto _ : state) {
         DebugDumpFile dump(5, "After execution of GOPGrouping");
         benchmark::DoNotOptimize(dump.IsEnabled());

@@ -4,32 +4,10 @@
 // fast as one of a single run.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "allocation_count.h"
 #include "planning/audio_au_list.h"
 #include "planning/time_grid.h"
 #include "planning/video_au_list.h"
-
-namespace {
-
-std::atomic<size_t> allocations{0};
-
-}  // namespace
-
-void* operator new(size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
-    throw std::bad_alloc();
-}
-
-void operator delete(void* block) noexcept {
-    std::free(block);
-}
-void operator delete(void* block, size_t) noexcept {
-    std::free(block);
-}
 
 namespace lumora {
 namespace {
@@ -113,12 +91,12 @@ void BM_ByteWalk(benchmark::State& state, AudioAUList (*make)()) {
     size_t made = 0;
     for (auto _ : state) {
         AUByteIterator bytes(list.Begin());
-        const size_t before = allocations.load(std::memory_order_relaxed);
+        const size_t before = bench::AllocationCount();
         while (!bytes.Iterator().AtEnd()) {
             bytes.Advance(2016);
             ++steps;
         }
-        made += allocations.load(std::memory_order_relaxed) - before;
+        made += bench::AllocationCount() - before;
     }
     state.counters["ns/step"] = benchmark::Counter(
         static_cast<double>(steps), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
