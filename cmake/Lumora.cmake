@@ -56,6 +56,9 @@ function(lumora_test label name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE lumora_options ${ARG_DEPENDS}
     GTest::gtest GTest::gmock GTest::gtest_main)
+  # GoogleTest's headers take half the time of compiling a typical test file: each test
+  # executable reads them once.
+  target_precompile_headers(${name} PRIVATE <gmock/gmock.h> <gtest/gtest.h>)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS ${label}

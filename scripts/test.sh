@@ -25,6 +25,8 @@ if command -v ccache >/dev/null; then
   # The cache lives outside the clone, so a fresh clone still finds it.
   export CCACHE_DIR=${CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/lumora-ccache}
   export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
+  # The test executables compile against a precompiled GoogleTest header.
+  export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
   configure+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 if command -v mold >/dev/null; then
