@@ -45,6 +45,12 @@ function(lumora_library name)
   if(LUMORA_SANITIZE AND name IN_LIST LUMORA_SANITIZE_OPTIMIZED)
     target_compile_options(lumora_${name} PRIVATE -O1)
   endif()
+  if(LUMORA_SANITIZE)
+    # The standard headers most files use, read once per library; only in the sanitizer build,
+    # so that the Release build still shows every file naming what it includes.
+    target_precompile_headers(lumora_${name} PRIVATE
+      <algorithm> <cstdint> <cstring> <map> <memory> <stdexcept> <string> <string_view> <vector>)
+  endif()
   set_property(GLOBAL APPEND PROPERTY LUMORA_LIBRARIES lumora_${name})
 endfunction()
 
