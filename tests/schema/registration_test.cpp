@@ -1,7 +1,7 @@
 // Prototype registration as the editors of the script do it at start-up (24 element classes and
 // 15 item-tag class keys), done here by the test: every path of a script then leads to the
-// prototype of its class, and the parent of a node is found through them. A binary of its own,
-// because class keys keep their prototypes to the end of the process.
+// prototype of its class, and the parent of a node is found through them. Class keys keep their
+// prototypes to the end of the process, so other tests never count on a key being empty.
 #include <gtest/gtest.h>
 
 #include <string>

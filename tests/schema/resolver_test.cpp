@@ -68,7 +68,8 @@ TEST_F(Resolvers, PathsLeadToTheClassOfTheirLastElement) {
         {&PGCEditorBase::ResolveSchema, "entryPoint/2/CellCommand/0/components",
          ComponentsEditorBase::GetPrototype()},
         {&PGCEditorBase::ResolveSchema, "overview/location", LocationEditorBase::GetPrototype()},
-        {&PGCEditorBase::ResolveSchema, "PostCommand", nullptr},  // no array prototype stored
+        // No test registers an array prototype for this key, so it resolves to nothing.
+        {&PGCEditorBase::ResolveSchema, "NetdiscTimeMarker", nullptr},
         {&PGCEditorBase::ResolveSchema, "preCommand/3", nullptr},  // the case counts
         {&PGCEditorBase::ResolveSchema, "UOP", nullptr},           // value keys never resolve
         {&PGCEditorBase::ResolveSchema, "domain", nullptr},

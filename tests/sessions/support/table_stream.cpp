@@ -186,7 +186,16 @@ int32_t TableStream::GetBitRate() {
         std::floor(static_cast<double>(GetSize(false)) * 8 / duration + 0.5));
 }
 
+// Session stream types are small numbers; every registered one lies below this.
+constexpr int32_t kSessionTypeLimit = 256;
+
 TableStreamClasses::TableStreamClasses() {
+    for (int32_t type = 0; type < kSessionTypeLimit; ++type) {
+        if (auto found = FindStreamClass(type)) {
+            earlier_.emplace(type, std::move(*found));
+            UnregisterStreamClass(type);
+        }
+    }
     for (const auto& [sessionType, reported] :
          {std::pair{5, 5}, std::pair{6, 6}, std::pair{9, 1}}) {
         RegisterStreamClass(
@@ -204,6 +213,7 @@ TableStreamClasses::~TableStreamClasses() {
     UnregisterStreamClass(5);
     UnregisterStreamClass(6);
     UnregisterStreamClass(9);
+    for (auto& [type, streamClass] : earlier_) RegisterStreamClass(type, std::move(streamClass));
 }
 
 }  // namespace lumora::test

@@ -4,11 +4,13 @@
 
 #include <cstdint>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "sessions/base_stream.h"
+#include "sessions/stream_classes.h"
 
 namespace lumora::test {
 
@@ -58,12 +60,16 @@ class TableStream : public DVDBaseStream {
     std::unique_ptr<std::ifstream> raw_;
 };
 
-/// Registers the table stream for session types 5 (reports 5), 6 (reports 6) and 9 (reports 1);
-/// removes them again at its end.
+/// Registers the table stream for session types 5 (reports 5), 6 (reports 6) and 9 (reports 1)
+/// as the only stream classes, whatever earlier tests of the process registered; puts the
+/// earlier classes back at its end.
 class TableStreamClasses {
   public:
     TableStreamClasses();
     ~TableStreamClasses();
+
+  private:
+    std::map<int32_t, StreamClass> earlier_;
 };
 
 }  // namespace lumora::test
