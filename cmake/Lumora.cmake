@@ -15,14 +15,17 @@ if(LUMORA_SANITIZE)
   target_link_options(lumora_options INTERFACE -fsanitize=address,undefined)
 endif()
 
+# Coverage for libFuzzer in the libraries and the harnesses, so one build serves the tests and
+# the harnesses; only the harnesses link libFuzzer itself (tests/fuzz). The test executables
+# own sources are never part of a harness and compile without it, a third faster.
+add_library(lumora_fuzz_coverage INTERFACE)
 if(LUMORA_FUZZ)
-  # Coverage for libFuzzer in every object, so one build serves the tests and the harnesses;
-  # only the harnesses link libFuzzer itself (tests/fuzz).
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     message(FATAL_ERROR "LUMORA_FUZZ needs clang (configure with CXX=clang++-16)")
   endif()
+  target_compile_options(lumora_fuzz_coverage INTERFACE -fsanitize=fuzzer-no-link)
   target_compile_options(lumora_options INTERFACE
-    -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+    -fsanitize=address,undefined -fno-omit-frame-pointer)
   target_compile_definitions(lumora_options INTERFACE LUMORA_FUZZ_COVERAGE)
   target_link_options(lumora_options INTERFACE -fsanitize=address,undefined)
 endif()
@@ -42,6 +45,7 @@ function(lumora_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
   add_library(lumora_${name} STATIC ${ARG_SOURCES})
   target_link_libraries(lumora_${name} PUBLIC lumora_options ${ARG_DEPENDS})
+  target_link_libraries(lumora_${name} PRIVATE lumora_fuzz_coverage)
   if(LUMORA_SANITIZE AND name IN_LIST LUMORA_SANITIZE_OPTIMIZED)
     target_compile_options(lumora_${name} PRIVATE -O1)
   endif()
@@ -54,6 +58,13 @@ function(lumora_library name)
   set_property(GLOBAL APPEND PROPERTY LUMORA_LIBRARIES lumora_${name})
 endfunction()
 
+# How CTest runs the GoogleTest executables. By default each executable runs whole, cut by
+# GoogleTest's own sharding into LUMORA_TEST_SHARDS processes: starting a sanitizer-built
+# executable and its fixtures once per test case costs several times the tests themselves.
+# LUMORA_TEST_EACH_CASE registers every test case on its own instead, for running one by name.
+set(LUMORA_TEST_SHARDS 4 CACHE STRING "CTest processes per test executable")
+option(LUMORA_TEST_EACH_CASE "Register every GoogleTest case as a CTest test of its own" OFF)
+
 # lumora_test(LABEL NAME SOURCES ... [DEPENDS target ...])
 # Makes one GoogleTest executable whose tests carry the CTest label LABEL
 # (the subsystem folder they test).
@@ -65,10 +76,22 @@ function(lumora_test label name)
   # GoogleTest's headers take half the time of compiling a typical test file: each test
   # executable reads them once.
   target_precompile_headers(${name} PRIVATE <gmock/gmock.h> <gtest/gtest.h>)
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS ${label}
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  if(LUMORA_TEST_EACH_CASE)
+    gtest_discover_tests(${name}
+      DISCOVERY_MODE PRE_TEST
+      PROPERTIES LABELS ${label}
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    return()
+  endif()
+  math(EXPR last "${LUMORA_TEST_SHARDS} - 1")
+  foreach(shard RANGE ${last})
+    add_test(NAME ${name}.${shard} COMMAND ${name}
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    # Brief output: a shard prints only the cases that fail.
+    set_tests_properties(${name}.${shard} PROPERTIES
+      LABELS ${label}
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${LUMORA_TEST_SHARDS};GTEST_SHARD_INDEX=${shard};GTEST_BRIEF=1")
+  endforeach()
 endfunction()
 
 # lumora_benchmark(NAME SOURCES ... [DEPENDS target ...])
