@@ -31,15 +31,33 @@ seeds=$(mktemp -d)
 trap 'rm -rf "$seeds"' EXIT
 
 # Runs one harness for the given seconds over its seed folder (new inputs are added to it), each
-# input bounded in length, memory and time. A finding stops the script with the harness's status.
+# input bounded in length, memory and time, beside the others, one per processor. Its report is
+# printed whole when it ends; a finding stops the script with the harness's status.
+running=0
+wait_for_one() {
+  local status=0
+  wait -n || status=$?
+  running=$((running - 1))
+  if [ $status -ne 0 ]; then
+    wait || true
+    exit $status
+  fi
+}
 run_harness() {
   local name=$1 max_len=$2 corpus=$3
   if [ ${#only[@]} -gt 0 ] && [[ ! " ${only[*]} " == *" $name "* ]]; then return 0; fi
-  echo "== $name"
-  # Undefined behaviour is a finding too: the report stops the run instead of scrolling by.
-  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 "$build/tests/fuzz/$name" \
-    -max_total_time="$seconds" -max_len="$max_len" -timeout=10 -rss_limit_mb=2048 \
-    -print_final_stats=1 "$corpus"
+  while [ $running -ge "$(nproc)" ]; do wait_for_one; done
+  (
+    # Undefined behaviour is a finding too: the report stops the run instead of scrolling by.
+    status=0
+    UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 "$build/tests/fuzz/$name" \
+      -max_total_time="$seconds" -max_len="$max_len" -timeout=10 -rss_limit_mb=2048 \
+      -print_final_stats=1 "$corpus" >"$seeds/$name.log" 2>&1 || status=$?
+    echo "== $name"
+    cat "$seeds/$name.log"
+    exit $status
+  ) &
+  running=$((running + 1))
 }
 
 sound() {
@@ -156,3 +174,4 @@ sound -ac 1 -ar 22050 -c:a pcm_s16le -t 0.1 -f mov "$seeds/movie/b.mov"
 sound -ac 2 -ar 48000 -c:a mp2 -t 0.1 "$seeds/movie/c.mp2"
 sound -ac 2 -ar 48000 -c:a pcm_s16le -t 0.05 "$seeds/movie/d.wav"
 run_harness movie_audio_fuzz 65536 "$seeds/movie"
+while [ $running -gt 0 ]; do wait_for_one; done
