@@ -197,11 +197,15 @@ inline double ChannelSnr(const Channel& input, const std::vector<int16_t>& decod
                          int channel, int max_shift = 2048, int* shift_found = nullptr) {
     const int total = static_cast<int>(std::min<size_t>(input.size(), decoded.size() / channels));
     const int skip = 4096;  // the start, where the transform overlap fills
+    // Raw pointers: the search below runs this loop millions of times, and the checked
+    // subscripts of the test build would make it the slowest part of the AC-3 tests.
+    const int16_t* in = input.data();
+    const int16_t* out = decoded.data() + channel;
     const auto snr_at = [&](int shift, int step) {
         double signal = 0, error = 0;
         for (int n = skip; n + shift < total - 2048; n += step) {
-            const double x = input[n];
-            const double y = decoded[static_cast<size_t>(n + shift) * channels + channel];
+            const double x = in[n];
+            const double y = out[static_cast<size_t>(n + shift) * channels];
             signal += x * x;
             error += (x - y) * (x - y);
         }
