@@ -16,8 +16,8 @@ if(LUMORA_SANITIZE)
 endif()
 
 # Coverage for libFuzzer in the libraries and the harnesses, so one build serves the tests and
-# the harnesses; only the harnesses link libFuzzer itself (tests/fuzz). The test executables
-# own sources are never part of a harness and compile without it, a third faster.
+# the harnesses; only the harnesses link libFuzzer itself (tests/fuzz). The test executables'
+# own sources are never part of a harness and need none.
 add_library(lumora_fuzz_coverage INTERFACE)
 if(LUMORA_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
