@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -20,6 +22,28 @@ namespace lumora {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Limits the size of files the process writes while it lives; writes past it fail with EFBIG
+// instead of raising SIGXFSZ.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) : handler_(std::signal(SIGXFSZ, SIG_IGN)) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, handler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+  private:
+    rlimit saved_{};
+    void (*handler_)(int);
+};
 
 // A plan over a fresh default script, with a temporary folder removed afterwards.
 class VolumePlanTest : public ::testing::Test {
@@ -112,17 +136,26 @@ TEST_F(VolumePlanTest, TitleSetsAreNamedByTheirNumberAndSplitLargeTitleDomains) 
     EXPECT_TRUE(Files(volume_, "AUDIO_TS").empty());
 }
 
-TEST_F(VolumePlanTest, InformationFilesTakeWholeSectorsAndAnEmptySetTakes18) {
+TEST_F(VolumePlanTest, InformationFilesTakeWholeSectorsAndAnEmptySetTheirTwoCopiesAnd16) {
     EXPECT_EQ(InformationFileSectors(0), 1u);
     EXPECT_EQ(InformationFileSectors(2048), 1u);
     EXPECT_EQ(InformationFileSectors(2049), 2u);
     CVTSNode& set = Plan().AppendVTS();
     EXPECT_EQ(set.SectorCount(), 2 * InformationFileSectors(set.GetVTSI().Size(0)) + 16);
-    if (set.GetVTSI().Size(0) <= 2048) EXPECT_EQ(set.SectorCount(), 18u);
     EXPECT_EQ(set.ATSSectorCount(), 0u);
     EXPECT_FALSE(set.HasMenus());
     set.MenuDomain().NavPlan().AppendPGC();
     EXPECT_TRUE(set.HasMenus());
+}
+
+TEST_F(VolumePlanTest, AVOBUReadsTheCSSFlagOfItsDomainNode) {
+    CVTSNode& set = Plan().AppendVTS();
+    AddPacks(set.TitleDomain(), 1);
+    const CVobuNode& vobu = set.TitleDomain().VOBS().FindCell(1, 1).VOBUs().front();
+    EXPECT_FALSE(vobu.CSSFlag());
+    set.SetCSSEnabled(1);
+    EXPECT_TRUE(vobu.CSSFlag());
+    EXPECT_FALSE(CVobuNode().CSSFlag());
 }
 
 TEST_F(VolumePlanTest, AnEmptyVolumeHasTwoEmptyFoldersAndEncryptedVolumesHaveHeaders) {
@@ -221,6 +254,20 @@ TEST_F(VolumePlanTest, SavesTheScriptWholeOrRaisesNamingThePath) {
             << error.what();
     }
     EXPECT_TRUE(fs::is_directory(folder_ / "build.lm" / "old"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
+
+    // A write that fails half way (the file-size limit stands in for a full disc) leaves the
+    // earlier script as it was.
+    fs::remove_all(folder_ / "build.lm");
+    std::ofstream(folder_ / "build.lm") << "old";
+    {
+        const FileSizeLimit limit(16);
+        EXPECT_THROW(Plan().SaveScript(), BR_X);
+    }
+    std::ifstream old(folder_ / "build.lm");
+    std::stringstream kept;
+    kept << old.rdbuf();
+    EXPECT_EQ(kept.str(), "old");
     EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
 
     const FileSpec missing((folder_ / "missing").string());
