@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,37 @@ TEST_F(VolumePlanTest, InformationFilesTakeWholeSectorsAndAnEmptySetTheirTwoCopi
     EXPECT_FALSE(set.HasMenus());
     set.MenuDomain().NavPlan().AppendPGC();
     EXPECT_TRUE(set.HasMenus());
+}
+
+TEST_F(VolumePlanTest, ACopiedTitleSetOwnsItsRecordsAndDomains) {
+    CVTSNode& set = Plan().AppendVTS();
+    set.GetVTSI().VTSI_MAT.VTS_EA.Set(7);
+    set.TitleDomain().NavPlan().AppendPGC().SetRef("t");
+    const CVTSNode copy(set);
+    EXPECT_EQ(copy.DomainNumber(), 1);
+    EXPECT_EQ(copy.Owner(), &Plan());
+    EXPECT_EQ(copy.GetVTSI().VTSI_MAT.VTS_EA.Get(), 7u);
+    set.GetVTSI().VTSI_MAT.VTS_EA.Set(9);
+    EXPECT_EQ(copy.GetVTSI().VTSI_MAT.VTS_EA.Get(), 7u);
+    EXPECT_EQ(copy.TitleDomain().Owner(), &copy);
+    EXPECT_EQ(copy.MenuDomain().VOBS().Owner(), &copy.MenuDomain());
+    EXPECT_EQ(copy.TitleDomain().NavPlan().Owner(), &copy.TitleDomain());
+    EXPECT_NE(copy.TitleDomain().NavPlan().FindPGC("t", true),
+              set.TitleDomain().NavPlan().FindPGC("t", true));
+}
+
+TEST(VideoAttributesTest, FieldPeriodFollowsTheVideoFormat) {
+    VideoAttributes attributes;
+    EXPECT_EQ(VideoFieldPeriod(attributes), 450450);
+    attributes.SetVideoFormat(1);
+    EXPECT_EQ(attributes.FieldPeriod(), 540000);
+    attributes.SetVideoFormat(3);
+    try {
+        attributes.FieldPeriod();
+        FAIL() << "format 3 accepted";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "Video format not supported on DVD.");
+    }
 }
 
 TEST_F(VolumePlanTest, AVOBUReadsTheCSSFlagOfItsDomainNode) {
