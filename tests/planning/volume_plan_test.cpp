@@ -215,6 +215,27 @@ TEST_F(VolumePlanTest, AnEmptyVolumeHasTwoEmptyFoldersAndEncryptedVolumesHaveHea
     for (const File& file : files) EXPECT_TRUE(file.headers) << file.name;
 }
 
+TEST_F(VolumePlanTest, AudioManagerMenusBringTheAudioFilesAndTheTitleSetsAudioFiles) {
+    AddPacks(Plan().AMGNode().MenuDomain(), 3);
+    CVTSNode& set = Plan().AppendVTS();
+    set.SetATSNumber(2);
+    const uint32_t ats = InformationFileSectors(set.GetATSI().Size(0));
+    EXPECT_EQ(set.ATSSectorCount(), 2 * ats + 16);
+    Plan().AddDirEntries(volume_);
+    const std::vector<File> files = Files(volume_, "AUDIO_TS");
+    std::vector<std::string> names;
+    for (const File& file : files) {
+        names.push_back(file.name);
+        EXPECT_EQ(file.type, kVO) << file.name;
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"AUDIO_PP.IFO", "AUDIO_TS.IFO", "AUDIO_TS.VOB",
+                                               "AUDIO_TS.BUP", "ATS_02_0.IFO", "ATS_02_0.BUP"}));
+    EXPECT_EQ(files[0].sectors, 8 * InformationFileSectors(Plan().AMGNode().GetSAPPT().Size(0)));
+    EXPECT_EQ(files[2].sectors, 3u);
+    EXPECT_EQ(files[4].sectors, ats);
+    EXPECT_EQ(Files(volume_, "VIDEO_TS").size(), 2u + 2);
+}
+
 TEST_F(VolumePlanTest, FindsProgramChainsInVideoManagerMenusFirstAndNeverInTheAudioManager) {
     CVolumePlan& plan = Plan();
     plan.VMGNode().MenuDomain().NavPlan().AppendPGC().SetRef("both");
