@@ -115,7 +115,8 @@ class CVolumePlan {
     /// Names the volume entry and appends the AUDIO_TS and VIDEO_TS folders and their files.
     void AddDirEntries(Image::DirEntry& volume) const;
     /// Writes the script as "build.lm" in the base directory through a temporary file, so an
-    /// earlier script stays whole when writing fails; a failure raises 'MFer' naming the path.
+    /// earlier script stays whole when writing fails; a failure raises 'MFer' naming the path,
+    /// and so does a plan whose base directory was never set.
     void SaveScript();
 
   private:

@@ -272,6 +272,8 @@ TEST_F(VolumePlanTest, BaseDirectoryIsRequiredAndFoldersAreMadeBelowIt) {
         EXPECT_NE(error.GetCode(), 0);
     }
     EXPECT_EQ(Plan().BaseDirectory(), "");
+    EXPECT_THROW(Plan().SaveScript(), BR_X);
+    EXPECT_FALSE(fs::exists("build.lm"));
 
     const FileSpec folder(folder_.string());
     Plan().SetBaseDirectory(&folder, "DVDVolume", true);
