@@ -82,8 +82,8 @@ TEST_F(NavPlanTest, AnEmptyPlanOrUnitAnswersNothingAndAppendingMakesTheFirstUnit
     const PGNode& program = chain.AppendPG();
     EXPECT_EQ(program.IsPtt(), 1);
     PGCellRef ref;
-    EXPECT_EQ(ref.VOBID(), 1u);
-    EXPECT_EQ(ref.CellIdentifier(), 1u);
+    EXPECT_EQ(ref.VobID(), 1u);
+    EXPECT_EQ(ref.CellID(), 1u);
 }
 
 TEST_F(NavPlanTest, ReferencesMatchExactlyAndTheFirstMatchWins) {
