@@ -198,6 +198,11 @@ PGCNode* NavNode::FindPGCOfCell(const CCellNode& cell, int64_t& startTime) {
     return nullptr;
 }
 
+PGCNode* NavNode::FindCellPGC(const CCellNode& cell, int64_t& startTime) {
+    startTime = 0;
+    return units_.empty() ? nullptr : FindPGCOfCell(cell, startTime);
+}
+
 void NavNode::Dump(std::ostream& stream) const {
     for (const LUNode& unit : units_) unit.Dump(stream);
 }

@@ -103,6 +103,7 @@ class PGCNode {
 
     /// Appends a default program held by this chain.
     PGNode& AppendPG();
+    PGNode& AppendPGNode() { return AppendPG(); }
     std::deque<PGNode>& PGs() { return programs_; }
     const std::deque<PGNode>& PGs() const { return programs_; }
 
@@ -145,6 +146,7 @@ class LUNode {
     PGCNode* FindPGC(std::string_view ref, bool mustFind) const;
 
     void SetLangCode(int32_t code) { lang_code_ = code; }
+    void SetLanguageCode(int32_t code) { lang_code_ = code; }
     int32_t LangCode() const { return lang_code_; }
     void Dump(std::ostream& stream) const;
 
@@ -183,6 +185,10 @@ class NavNode {
     /// The chain of the first unit that refers to the cell, with the cell's start time within it
     /// in startTime; null when none does.
     PGCNode* FindPGCOfCell(const CCellNode& cell, int64_t& startTime);
+    /// As FindPGCOfCell, answering null also for a plan without language unit (for messages).
+    PGCNode* FindCellPGC(const CCellNode& cell, int64_t& startTime);
+    /// The play time of a program chain: the sum of its programs' play times.
+    static int64_t TotalTime(const PGCNode& chain) { return chain.PlayTime(); }
 
     void Dump(std::ostream& stream) const;
 

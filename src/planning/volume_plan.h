@@ -98,6 +98,8 @@ class CVolumePlan {
     uint32_t VTSCount() const { return static_cast<uint32_t>(title_sets_.size()); }
     /// Appends a title set numbered by its position from 1.
     CVTSNode& AppendVTS();
+    /// Makes room for title sets; the deque never moves its nodes, so nothing needs reserving.
+    void ReserveVTS(uint32_t) {}
     AudioVolumePlan& AudioVolume() { return audio_; }
     const AudioVolumePlan& AudioVolume() const { return audio_; }
 

@@ -117,6 +117,9 @@ TEST_F(NavPlanTest, FindsTheChainOfACellWithTheCellsStartTime) {
     EXPECT_EQ(start, 100);
     CCellNode stray;
     EXPECT_EQ(nav_.FindPGCOfCell(stray, start), nullptr);
+    EXPECT_EQ(nav_.FindCellPGC(Cell(3), start), &nav_.LUs()[0].PGCs()[0]);
+    EXPECT_EQ(NavNode().FindCellPGC(Cell(3), start), nullptr);
+    EXPECT_EQ(start, 0);
 }
 
 TEST_F(NavPlanTest, CopiesRepointOwnersAndDumpsResolveCells) {
