@@ -1,0 +1,227 @@
+// The access-unit planners over ffmpeg-made MPEG video, AC-3 and MPEG audio streams placed in a
+// hand-built VOB plan, judged by what ffprobe finds in the same files: the pictures and their
+// types, the audio packets, and the first picture too large for the video buffer.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "../sessions/session_files/session_media.h"
+#include "au_planner_fakes.h"
+#include "planning/audio_au_planner.h"
+#include "planning/es_plan.h"
+#include "planning/planning_error.h"
+#include "planning/video_au_planner.h"
+#include "runtime/progress.h"
+#include "sessions/audio/audio_stream_classes.h"
+#include "sessions/stream_types.h"
+
+namespace lumora::test {
+namespace {
+
+constexpr int64_t kSecond = 27000000;
+
+// Import types of the session: MPEG video 2, MPEG audio 3, AC-3 4.
+struct StreamCase {
+    const char* name;
+    const char* command;  // writes the file named after it
+    int32_t import_type;
+    int32_t format;
+};
+
+const StreamCase kNTSC = {"ntsc.m2v",
+                          "ffmpeg -v error -y -threads 1 -f lavfi -i "
+                          "testsrc=size=720x480:rate=30000/1001:duration=3 -c:v mpeg2video -g 15 "
+                          "-bf 2 -flags +cgop -sc_threshold 1000000000 -f mpeg2video",
+                          2, eMPEGVideoStream};
+const StreamCase kPAL = {"pal.m2v",
+                         "ffmpeg -v error -y -threads 1 -f lavfi -i "
+                         "testsrc=size=720x576:rate=25:duration=3 -c:v mpeg2video -g 12 -bf 2 "
+                         "-flags +cgop -sc_threshold 1000000000 -f mpeg2video",
+                         2, eMPEGVideoStream};
+// Grey for half a second, then noise coded at the finest quantiser: pictures far beyond the
+// video buffer.
+const StreamCase kNoise = {
+    "noise.m2v",
+    "ffmpeg -v error -y -threads 1 -f lavfi -i "
+    "color=c=gray:size=720x576:rate=25:duration=2 -vf "
+    "\"noise=alls=100:allf=t:all_seed=4711:enable='gte(t,0.5)'\" -c:v "
+    "mpeg2video -q:v 1 -g 12 -bf 2 -flags +cgop -sc_threshold 1000000000 -f mpeg2video",
+    2, eMPEGVideoStream};
+const StreamCase kAC3 = {"a.ac3",
+                         "ffmpeg -v error -y -threads 1 -f lavfi -i "
+                         "sine=frequency=440:duration=3 -ac 2 -ar 48000 -b:a 192k -c:a ac3",
+                         4, eAC3AudioStream};
+const StreamCase kMP2 = {"b.mp2",
+                         "ffmpeg -v error -y -threads 1 -f lavfi -i "
+                         "sine=frequency=660:duration=3 -ac 2 -ar 48000 -b:a 192k -c:a mp2",
+                         3, eMPEGAudioStream};
+
+struct Imported {
+    std::string path;
+    std::string ses;
+    int32_t id = 0;
+};
+
+// One "key=value|key=value" line of ffprobe's compact output.
+std::map<std::string, std::string> Fields(const std::string& line) {
+    std::map<std::string, std::string> fields;
+    std::istringstream parts(line);
+    std::string part;
+    while (std::getline(parts, part, '|')) {
+        const size_t equals = part.find('=');
+        if (equals != std::string::npos) fields[part.substr(0, equals)] = part.substr(equals + 1);
+    }
+    return fields;
+}
+
+std::vector<std::map<std::string, std::string>> Probe(const std::string& what,
+                                                      const std::string& path) {
+    std::istringstream lines(
+        RunOrFail("ffprobe -v error " + what + " -of compact=p=0 '" + path + "'"));
+    std::vector<std::map<std::string, std::string>> rows;
+    std::string line;
+    while (std::getline(lines, line)) rows.push_back(Fields(line));
+    return rows;
+}
+
+class PlannersAgainstFFprobe : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        RegisterVideoStreamClasses();
+        RegisterAudioStreamClasses();
+        char pattern[] = "/tmp/lumora-auplan-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder_ = pattern;
+    }
+    static void TearDownTestSuite() {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+
+    static Imported Import(const StreamCase& c) {
+        Imported media;
+        media.path = folder_ + "/" + c.name;
+        media.ses = media.path + ".ses";
+        RunOrFail(std::string(c.command) + " '" + media.path + "' 2>&1");
+        if (c.format == eMPEGVideoStream) {
+            std::ofstream(media.path, std::ios::binary | std::ios::app)
+                << std::string("\0\0\1\xB7", 4);
+        }
+        DVDSession session;
+        EXPECT_EQ(session.Create(media.ses), 0);
+        std::vector<DVDStream> list;
+        EXPECT_EQ(session.Import(media.path, c.import_type, list), 0);
+        EXPECT_EQ(list.size(), 1u);
+        if (list.empty()) return media;
+        if (c.format == eMPEGVideoStream) EXPECT_EQ(list.front().Reparse(nullptr, nullptr), 0);
+        media.id = list.front().GetUniqueID();
+        list.clear();
+        EXPECT_EQ(session.Save(), 0);
+        EXPECT_EQ(session.Close(), 0);
+        return media;
+    }
+
+    // A track of the stream from VOB time 0, as long as the VOB.
+    esTRACK& AddTrack(const StreamCase& c, const Imported& media, uint16_t decode_number) {
+        std::string key = c.name;
+        key[key.find('.')] = '_';
+        script_.AddSessionFile(key, media.ses);
+        plan_.SetScriptEditor(script_.Editor());
+        esTRACK& track = plan_.AddTrack();
+        track.format = c.format;
+        track.decodeNumber = decode_number;
+        esSEGMENT segment;
+        segment.SFRef = key;
+        segment.StreamID = media.id;
+        segment.duration = vob_.PlayTime();
+        track.segments.push_back(segment);
+        return track;
+    }
+
+    static inline std::string folder_;
+    SessionScript script_;
+    CESPlan plan_{false, false};
+    PlainVOB vob_{4 * kSecond};
+};
+
+TEST_F(PlannersAgainstFFprobe, PicturesAndTheirTypesAreFFprobesFrames) {
+    const std::pair<const StreamCase*, int64_t> cases[] = {{&kNTSC, 450450}, {&kPAL, 540000}};
+    for (const auto& [c, field] : cases) {
+        SCOPED_TRACE(c->name);
+        const Imported media = Import(*c);
+        ASSERT_NE(media.id, 0);
+        TrackReaderSource source(AddTrack(*c, media, 0));
+        PlainVOB vob(4 * kSecond);
+        PlanVideoAUs(vob.AULists(), source, field, vob, ProgressRange());
+        const AUList& list = *Find(vob.AULists(), AUList::StreamType::kVideo, 0);
+
+        std::map<char, int> ours;
+        for (AUIterator at = list.Begin(); !at.AtEnd(); at.Next()) {
+            ++ours["?IPB"[at.PictureCodingType()]];
+        }
+        std::map<char, int> theirs;
+        size_t frames = 0;
+        for (const auto& row : Probe("-show_frames -show_entries frame=pict_type", media.path)) {
+            const auto type = row.find("pict_type");
+            if (type == row.end() || type->second.empty()) continue;
+            ++theirs[type->second[0]];
+            ++frames;
+        }
+        EXPECT_EQ(list.Size(), frames);
+        EXPECT_EQ(ours, theirs);
+        EXPECT_GT(theirs['B'], 0);
+    }
+}
+
+TEST_F(PlannersAgainstFFprobe, AudioFramesAreFFprobesPackets) {
+    const std::pair<const StreamCase*, PlanStreamType> cases[] = {
+        {&kAC3, AUList::StreamType::kAC3}, {&kMP2, AUList::StreamType::kMPA}};
+    uint16_t number = 0;
+    for (const auto& [c, kind] : cases) {
+        SCOPED_TRACE(c->name);
+        const Imported media = Import(*c);
+        ASSERT_NE(media.id, 0);
+        const auto packets = Probe("-show_packets -show_entries packet=size", media.path);
+        esTRACK& track = AddTrack(*c, media, number);
+        track.segments[0].duration = int64_t(packets.size()) * AudioFramePeriod(c->format) / 49;
+        TrackReaderSource source(track);
+        PlanAudioAUs(vob_.AULists(), source, number, vob_, ProgressRange());
+        const AUList* list = Find(vob_.AULists(), kind, number);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->Size(), packets.size());
+        EXPECT_EQ(list->TotalBytes(), list->Size() * std::stoull(packets.front().at("size")));
+        ++number;
+    }
+}
+
+TEST_F(PlannersAgainstFFprobe, TheFirstPictureBeyondTheBufferFailsThePlan) {
+    const Imported media = Import(kNoise);
+    ASSERT_NE(media.id, 0);
+    size_t first_large = SIZE_MAX;
+    const auto packets = Probe("-show_packets -show_entries packet=size", media.path);
+    for (size_t i = 0; i < packets.size(); ++i) {
+        if (std::stoull(packets[i].at("size")) > kVideoBufferBytes) {
+            first_large = i;
+            break;
+        }
+    }
+    ASSERT_NE(first_large, SIZE_MAX);
+    ASSERT_GT(first_large, 0u);
+
+    TrackReaderSource source(AddTrack(kNoise, media, 0));
+    try {
+        PlanVideoAUs(vob_.AULists(), source, 540000, vob_, ProgressRange());
+        ADD_FAILURE() << "planned";
+    } catch (const pgc_error& error) {
+        EXPECT_STREQ(error.what(), "Video picture size larger than buffer.");
+    }
+    // The pictures before the large one are in the list.
+    EXPECT_EQ(Find(vob_.AULists(), AUList::StreamType::kVideo, 0)->Size(), first_large);
+}
+
+}  // namespace
+}  // namespace lumora::test
