@@ -1,4 +1,4 @@
-// The access-unit planners over ffmpeg-made MPEG video, AC-3 and MPEG audio streams placed in a
+// The access-unit passes over ffmpeg-made MPEG video, AC-3 and MPEG audio streams placed in a
 // hand-built VOB plan, judged by what ffprobe finds in the same files: the pictures and their
 // types, the audio packets, and the first picture too large for the video buffer.
 #include <gtest/gtest.h>
@@ -10,11 +10,12 @@
 #include <sstream>
 
 #include "../sessions/session_files/session_media.h"
-#include "au_planner_fakes.h"
+#include "planning/au_passes.h"
 #include "planning/audio_au_planner.h"
 #include "planning/es_plan.h"
 #include "planning/planning_error.h"
-#include "planning/video_au_planner.h"
+#include "planning/vob_node.h"
+#include "planning/vob_set.h"
 #include "runtime/progress.h"
 #include "sessions/audio/audio_stream_classes.h"
 #include "sessions/stream_types.h"
@@ -88,7 +89,15 @@ std::vector<std::map<std::string, std::string>> Probe(const std::string& what,
     return rows;
 }
 
-class PlannersAgainstFFprobe : public ::testing::Test {
+// The fractions a pass reports.
+class RecordingTickler : public TickleImplBase {
+  public:
+    void Finish() override {}
+    void Tickle(double fraction) override { fractions.push_back(fraction); }
+    std::vector<double> fractions;
+};
+
+class PassesAgainstFFprobe : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         RegisterVideoStreamClasses();
@@ -96,10 +105,26 @@ class PlannersAgainstFFprobe : public ::testing::Test {
         char pattern[] = "/tmp/lumora-auplan-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         folder_ = pattern;
+        ac3_ = Import(kAC3);
+        mp2_ = Import(kMP2);
     }
     static void TearDownTestSuite() {
         std::error_code ignored;
         std::filesystem::remove_all(folder_, ignored);
+    }
+    void SetUp() override {
+        set_.AppendBlock(CBlockNode());
+        vob_ = &set_.Blocks().front().AppendVNode();
+        vob_->SetPlayTime(4 * kSecond);
+        vob_->SetESPlan(plan_);
+        plan_->SetScriptEditor(script_.Editor());
+        // One cell of eight VOBUs of half a second.
+        CCellNode& cell = vob_->AppendCell();
+        for (int64_t i = 0; i < 8; ++i) {
+            CVobuNode& vobu = cell.AppendVOBU();
+            vobu.SetStartTime(i * kSecond / 2);
+            vobu.SetPlayTime(kSecond / 2);
+        }
     }
 
     static Imported Import(const StreamCase& c) {
@@ -125,84 +150,110 @@ class PlannersAgainstFFprobe : public ::testing::Test {
         return media;
     }
 
-    // A track of the stream from VOB time 0, as long as the VOB.
-    esTRACK& AddTrack(const StreamCase& c, const Imported& media, uint16_t decode_number) {
+    // A track of the stream from VOB time 0 for the duration (the VOB's play time when 0).
+    void AddTrack(const StreamCase& c, const Imported& media, uint16_t decode_number,
+                  int64_t duration = 0) {
+        ASSERT_NE(media.id, 0);
         std::string key = c.name;
         key[key.find('.')] = '_';
         script_.AddSessionFile(key, media.ses);
-        plan_.SetScriptEditor(script_.Editor());
-        esTRACK& track = plan_.AddTrack();
+        plan_->SetScriptEditor(script_.Editor());
+        esTRACK& track = plan_->AddTrack();
         track.format = c.format;
         track.decodeNumber = decode_number;
         esSEGMENT segment;
         segment.SFRef = key;
         segment.StreamID = media.id;
-        segment.duration = vob_.PlayTime();
+        segment.duration = duration != 0 ? duration : vob_->PlayTime();
         track.segments.push_back(segment);
-        return track;
+    }
+    // The audio tracks, each as long as its packets.
+    void AddAudioTracks() {
+        AddTrack(kAC3, ac3_, 0, int64_t(Packets(ac3_).size()) * 864000);
+        AddTrack(kMP2, mp2_, 1, int64_t(Packets(mp2_).size()) * 648000);
+    }
+    static std::vector<std::map<std::string, std::string>> Packets(const Imported& media) {
+        return Probe("-show_packets -show_entries packet=size", media.path);
     }
 
     static inline std::string folder_;
+    static inline Imported ac3_;
+    static inline Imported mp2_;
     SessionScript script_;
-    CESPlan plan_{false, false};
-    PlainVOB vob_{4 * kSecond};
+    ref_ptr<CESPlan> plan_{new CESPlan(false, false)};
+    VOBSNode set_;
+    CVNode* vob_ = nullptr;
+    VideoAttributes attributes_;
 };
 
-TEST_F(PlannersAgainstFFprobe, PicturesAndTheirTypesAreFFprobesFrames) {
-    const std::pair<const StreamCase*, int64_t> cases[] = {{&kNTSC, 450450}, {&kPAL, 540000}};
-    for (const auto& [c, field] : cases) {
+TEST_F(PassesAgainstFFprobe, PicturesAndAudioFramesAreFFprobesFramesAndPackets) {
+    const std::pair<const StreamCase*, int32_t> cases[] = {{&kNTSC, 2}, {&kPAL, 1}};
+    for (const auto& [c, format] : cases) {
         SCOPED_TRACE(c->name);
-        const Imported media = Import(*c);
-        ASSERT_NE(media.id, 0);
-        TrackReaderSource source(AddTrack(*c, media, 0));
-        PlainVOB vob(4 * kSecond);
-        PlanVideoAUs(vob.AULists(), source, field, vob, ProgressRange());
-        const AUList& list = *Find(vob.AULists(), AUList::StreamType::kVideo, 0);
+        const Imported video = Import(*c);
+        AddTrack(*c, video, 0);
+        AddAudioTracks();
+        FirstPassAUPlanning(set_, attributes_, ProgressRange());
+        EXPECT_EQ(attributes_.VideoFormat(), format);
+        SecondPassAUPlanning(set_, attributes_, ProgressRange());
 
+        const AUListMap& lists = vob_->AULists();
+        const AUList& pictures = *Find(lists, AUList::StreamType::kVideo, 0);
         std::map<char, int> ours;
-        for (AUIterator at = list.Begin(); !at.AtEnd(); at.Next()) {
+        for (AUIterator at = pictures.Begin(); !at.AtEnd(); at.Next()) {
             ++ours["?IPB"[at.PictureCodingType()]];
         }
         std::map<char, int> theirs;
         size_t frames = 0;
-        for (const auto& row : Probe("-show_frames -show_entries frame=pict_type", media.path)) {
+        for (const auto& row : Probe("-show_frames -show_entries frame=pict_type", video.path)) {
             const auto type = row.find("pict_type");
             if (type == row.end() || type->second.empty()) continue;
             ++theirs[type->second[0]];
             ++frames;
         }
-        EXPECT_EQ(list.Size(), frames);
+        EXPECT_EQ(pictures.Size(), frames);
         EXPECT_EQ(ours, theirs);
         EXPECT_GT(theirs['B'], 0);
+
+        const std::pair<const Imported*, PlanStreamType> audio[] = {
+            {&ac3_, AUList::StreamType::kAC3}, {&mp2_, AUList::StreamType::kMPA}};
+        for (uint32_t number = 0; number < 2; ++number) {
+            const AUList* list = Find(lists, audio[number].second, number);
+            ASSERT_NE(list, nullptr);
+            const auto packets = Packets(*audio[number].first);
+            EXPECT_EQ(list->Size(), packets.size());
+            EXPECT_EQ(list->TotalBytes(), list->Size() * std::stoull(packets.front().at("size")));
+            EXPECT_EQ(plan_->GetTrack(1 + number).segments[0].totalBytes, list->TotalBytes());
+        }
+        EXPECT_EQ(Find(lists, AUList::StreamType::kNAV, 0)->Size(), 8u);
+        EXPECT_EQ(attributes_.Audio()[0].AudioType(), 1);
+        EXPECT_EQ(attributes_.Audio()[1].AudioType(), 2);
+
+        // The next case starts from a fresh VOB set.
+        set_.Blocks().clear();
+        plan_ = ref_ptr<CESPlan>(new CESPlan(false, false));
+        attributes_ = VideoAttributes();
+        SetUp();
     }
 }
 
-TEST_F(PlannersAgainstFFprobe, AudioFramesAreFFprobesPackets) {
-    const std::pair<const StreamCase*, PlanStreamType> cases[] = {
-        {&kAC3, AUList::StreamType::kAC3}, {&kMP2, AUList::StreamType::kMPA}};
-    uint16_t number = 0;
-    for (const auto& [c, kind] : cases) {
-        SCOPED_TRACE(c->name);
-        const Imported media = Import(*c);
-        ASSERT_NE(media.id, 0);
-        const auto packets = Probe("-show_packets -show_entries packet=size", media.path);
-        esTRACK& track = AddTrack(*c, media, number);
-        track.segments[0].duration = int64_t(packets.size()) * AudioFramePeriod(c->format) / 49;
-        TrackReaderSource source(track);
-        PlanAudioAUs(vob_.AULists(), source, number, vob_, ProgressRange());
-        const AUList* list = Find(vob_.AULists(), kind, number);
-        ASSERT_NE(list, nullptr);
-        EXPECT_EQ(list->Size(), packets.size());
-        EXPECT_EQ(list->TotalBytes(), list->Size() * std::stoull(packets.front().at("size")));
-        ++number;
+TEST_F(PassesAgainstFFprobe, AVOBWithoutVideoGetsOneProgressPartPerTrack) {
+    AddAudioTracks();
+    RecordingTickler tickler;
+    SecondPassAUPlanning(set_, attributes_, ProgressRange(&tickler));
+    ASSERT_FALSE(tickler.fractions.empty());
+    for (double fraction : tickler.fractions) {
+        EXPECT_GE(fraction, 0.0);
+        EXPECT_LE(fraction, 1.0);
     }
+    EXPECT_DOUBLE_EQ(tickler.fractions.back(), 1.0);
+    EXPECT_NE(Find(vob_->AULists(), AUList::StreamType::kMPA, 1), nullptr);
 }
 
-TEST_F(PlannersAgainstFFprobe, TheFirstPictureBeyondTheBufferFailsThePlan) {
-    const Imported media = Import(kNoise);
-    ASSERT_NE(media.id, 0);
+TEST_F(PassesAgainstFFprobe, TheFirstPictureBeyondTheBufferFailsThePlan) {
+    const Imported noise = Import(kNoise);
     size_t first_large = SIZE_MAX;
-    const auto packets = Probe("-show_packets -show_entries packet=size", media.path);
+    const auto packets = Packets(noise);
     for (size_t i = 0; i < packets.size(); ++i) {
         if (std::stoull(packets[i].at("size")) > kVideoBufferBytes) {
             first_large = i;
@@ -212,15 +263,15 @@ TEST_F(PlannersAgainstFFprobe, TheFirstPictureBeyondTheBufferFailsThePlan) {
     ASSERT_NE(first_large, SIZE_MAX);
     ASSERT_GT(first_large, 0u);
 
-    TrackReaderSource source(AddTrack(kNoise, media, 0));
+    AddTrack(kNoise, noise, 0);
     try {
-        PlanVideoAUs(vob_.AULists(), source, 540000, vob_, ProgressRange());
+        FirstPassAUPlanning(set_, attributes_, ProgressRange());
         ADD_FAILURE() << "planned";
     } catch (const pgc_error& error) {
         EXPECT_STREQ(error.what(), "Video picture size larger than buffer.");
     }
     // The pictures before the large one are in the list.
-    EXPECT_EQ(Find(vob_.AULists(), AUList::StreamType::kVideo, 0)->Size(), first_large);
+    EXPECT_EQ(Find(vob_->AULists(), AUList::StreamType::kVideo, 0)->Size(), first_large);
 }
 
 }  // namespace
