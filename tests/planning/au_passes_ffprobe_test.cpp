@@ -11,6 +11,7 @@
 
 #include "../sessions/session_files/session_media.h"
 #include "planning/au_passes.h"
+#include "planning/au_planner.h"
 #include "planning/audio_au_planner.h"
 #include "planning/es_plan.h"
 #include "planning/planning_error.h"
@@ -272,6 +273,28 @@ TEST_F(PassesAgainstFFprobe, TheFirstPictureBeyondTheBufferFailsThePlan) {
     }
     // The pictures before the large one are in the list.
     EXPECT_EQ(Find(vob_->AULists(), AUList::StreamType::kVideo, 0)->Size(), first_large);
+}
+
+TEST_F(PassesAgainstFFprobe, TheIncrementalPlannerPlansEveryStreamInBatches) {
+    AddAudioTracks();
+    EXPECT_THROW(AUPlanner(*vob_, 540000), std::runtime_error);
+    EXPECT_TRUE(vob_->AULists().empty());
+
+    const Imported video = Import(kPAL);
+    AddTrack(kPAL, video, 0);
+    AUPlanner planner(*vob_, 540000);
+    const int64_t play = vob_->PlayTime();
+    EXPECT_EQ(planner.EstimatedAUCount(), uint64_t(play / 900900 + play / 864000 + play / 648000));
+    uint32_t total = 0;
+    while (const uint32_t planned = planner.Plan(50)) {
+        EXPECT_LE(planned, 50u);
+        total += planned;
+    }
+    const AUListMap& lists = vob_->AULists();
+    EXPECT_EQ(Find(lists, AUList::StreamType::kVideo, 0)->Size(), 75u);
+    EXPECT_EQ(Find(lists, AUList::StreamType::kAC3, 0)->Size(), Packets(ac3_).size());
+    EXPECT_EQ(Find(lists, AUList::StreamType::kMPA, 1)->Size(), Packets(mp2_).size());
+    EXPECT_EQ(total, 75 + Packets(ac3_).size() + Packets(mp2_).size());
 }
 
 }  // namespace
