@@ -1,11 +1,16 @@
 // The per-stream access-unit planners over table tracks: the field and frame grids, the video
 // buffer, subpicture overlap, highlights across VOBUs, DIVX units and the regular audio grid.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "au_planner_fakes.h"
+#include "build/build_log_session.h"
 #include "planning/audio_au_planner.h"
 #include "planning/pci_au_planner.h"
 #include "planning/plan_stream_type.h"
@@ -251,6 +256,23 @@ TEST_F(AudioFixture, FramesOffTheGridAreReportedOnceAndKeepTheirGridTime) {
     PGCTime(2 * kAC3Frame, "PGC_1", "Title").Print(location);
     EXPECT_EQ(lines, "Audio PTS inconsistancy at " + location.str() +
                          ".  Found = 2592000 Expected = 1728000\n");
+}
+
+TEST_F(AudioFixture, DuringABuildTheReportLandsInTheBuildLog) {
+    char pattern[] = "/tmp/lumora-auplan-log-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    {
+        BuildLogSession session(pattern);
+        Plan(Frames({0, kAC3Frame + kAC3Frame / 2}));
+        EXPECT_TRUE(session.Close());
+    }
+    std::ifstream in(std::string(pattern) + "/build.log");
+    const std::string log{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_NE(log.find("Audio PTS inconsistancy at "), std::string::npos) << log;
+    EXPECT_NE(log.find(".  Found = 1728000 Expected = 864000\n"), std::string::npos) << log;
+    EXPECT_EQ(lines, "");
+    std::error_code ignored;
+    std::filesystem::remove_all(pattern, ignored);
 }
 
 TEST_F(AudioFixture, AFrameJustUnderHalfAPeriodOffPlansSilently) {
