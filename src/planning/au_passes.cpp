@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "planning/audio_au_planner.h"
+#include "planning/domain_nodes.h"
 #include "planning/es_plan_bytes.h"
 #include "planning/planning_error.h"
 #include "planning/spu_au_planner.h"
@@ -190,12 +191,12 @@ void CheckDomainVideoAttributes(const VideoAttributes& attributes, const CStream
 void SetOrCheckAudioAttributes(VideoAttributes& attributes, const CStreamParamAudio& params,
                                int32_t track_format, uint32_t stream_number, const CVNode& vob) {
     int32_t type = 0;
-    int16_t quantization = 16;
+    uint16_t quantization = 16;
     switch (track_format) {
         case ePCMAudioStream: {
             type = 0;
             const auto* pcm = dynamic_cast<const CStreamParamPCM*>(&params);
-            quantization = pcm == nullptr ? 0 : pcm->bitsPerSample;
+            quantization = pcm == nullptr ? 0 : static_cast<uint16_t>(pcm->bitsPerSample);
             break;
         }
         case eAC3AudioStream:
@@ -214,19 +215,20 @@ void SetOrCheckAudioAttributes(VideoAttributes& attributes, const CStreamParamAu
     std::vector<AudioAttributes>& audio = attributes.Audio();
     if (audio.size() < kAudioStreamCount) audio.resize(kAudioStreamCount);
     AudioAttributes& entry = audio[stream_number];
-    const auto rate = static_cast<int16_t>(params.samplingRate);
+    const auto rate = static_cast<uint16_t>(params.samplingRate);
+    const auto channels = static_cast<uint16_t>(params.channels);
     if (entry.AudioType() == AudioAttributes::kNotSet) {
         entry.SetAudioType(type);
         entry.SetQuantization(quantization);
         entry.SetSamplingRate(rate);
-        entry.SetChannels(params.channels);
+        entry.SetChannels(channels);
         return;
     }
     if (entry.AudioType() != type) Fail("Inconsistent audio type.", vob);
     if (type != 0) return;
     if (entry.Quantization() != quantization) Fail("Inconsistent audio quantization.", vob);
     if (entry.SamplingRate() != rate) Fail("Inconsistent audio sampling rate.", vob);
-    if (entry.Channels() != params.channels) Fail("Inconsistent number of audio channels.", vob);
+    if (entry.Channels() != channels) Fail("Inconsistent number of audio channels.", vob);
 }
 
 void FirstPassAUPlanning(VOBSNode& set, VideoAttributes& attributes,
@@ -255,9 +257,16 @@ void FirstPassAUPlanning(VOBSNode& set, VideoAttributes& attributes,
     }
 }
 
-void SecondPassAUPlanning(VOBSNode& set, VideoAttributes& attributes, const ProgressRange& progress,
-                          uint32_t divx_interval) {
+uint32_t DIVXIntervalOf(const VOBSNode& set) {
+    const DomainPlan* domain = set.Owner();
+    const CDomainNode* node = domain == nullptr ? nullptr : domain->Owner();
+    return node == nullptr ? 0 : node->DIVXInterval();
+}
+
+void SecondPassAUPlanning(VOBSNode& set, VideoAttributes& attributes,
+                          const ProgressRange& progress) {
     const int64_t field_period = VideoFieldPeriod(attributes);
+    const uint32_t divx_interval = DIVXIntervalOf(set);
     for (const VOBPart& part : VOBParts(set, progress)) {
         PlanSecondPassVOB(*part.vob, attributes, field_period, divx_interval, part.progress);
     }

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "planning/au_list_planner.h"
+#include "planning/domain_plan.h"
 #include "planning/pci_au_planner.h"
-#include "planning/video_attributes.h"
 
 namespace lumora {
 
@@ -59,9 +59,12 @@ void SetOrCheckAudioAttributes(VideoAttributes& attributes, const CStreamParamAu
 
 /// Plans the video of every VOB of the set and fixes the domain's video attributes.
 void FirstPassAUPlanning(VOBSNode& set, VideoAttributes& attributes, const ProgressRange& progress);
-/// Plans the audio, subpicture, highlight (or plain presentation-control) and, with an interval
-/// above 0, DIVX units of every VOB of the set, then the bytes of its plan's segments.
-void SecondPassAUPlanning(VOBSNode& set, VideoAttributes& attributes, const ProgressRange& progress,
-                          uint32_t divx_interval = 0);
+/// Plans the audio, subpicture, highlight (or plain presentation-control) and DIVX units of every
+/// VOB of the set, then the bytes of its plan's segments. The DIVX interval is that of the domain
+/// node that holds the set (none without one).
+void SecondPassAUPlanning(VOBSNode& set, VideoAttributes& attributes,
+                          const ProgressRange& progress);
+/// The DIVX interval of the domain node that holds the set; 0 without one.
+uint32_t DIVXIntervalOf(const VOBSNode& set);
 
 }  // namespace lumora
