@@ -46,36 +46,35 @@ std::vector<PCIAURecord> VOBURecords(const std::vector<VOBUTimes>& vobus) {
 
 void AssignHighlightsToVOBUs(std::vector<PCIAURecord>& vobus,
                              const std::vector<HighlightRecord>& highlights, const AUPlanVOB& vob) {
-    if (vobus.empty()) return;
-    for (const HighlightRecord& highlight : highlights) {
-        if (highlight.time < vobus.front().start) Overflow(highlight, vob);
-    }
-    // Both tables are in time order: the first highlight that can still show in a VOBU only
-    // moves forward.
-    size_t first = 0;
-    for (PCIAURecord& vobu : vobus) {
-        const int64_t start = vobu.start;
-        const int64_t end = vobu.start + vobu.duration;
-        while (first < highlights.size() &&
-               highlights[first].time + highlights[first].duration <= start &&
-               highlights[first].time < start) {
-            ++first;
+    // From the last VOBU back: a highlight becomes pending once it still shows at a VOBU's start
+    // and stays pending until the VOBU in which it begins.
+    size_t remaining = highlights.size();
+    std::vector<const HighlightRecord*> pending;
+    for (auto vobu = vobus.rbegin(); vobu != vobus.rend(); ++vobu) {
+        while (remaining > 0 &&
+               highlights[remaining - 1].time + highlights[remaining - 1].duration > vobu->start) {
+            pending.push_back(&highlights[--remaining]);
         }
-        vobu.hli_kind = kNoHighlight;
-        const HighlightRecord* showing = nullptr;
-        for (size_t i = first; i < highlights.size() && highlights[i].time < end; ++i) {
-            const HighlightRecord& highlight = highlights[i];
-            const bool begins_here = highlight.time >= start;
-            const bool still_showing = highlight.time + highlight.duration > start;
-            if (!begins_here && !still_showing) continue;
-            if (showing != nullptr) Overflow(highlight, vob);
-            showing = &highlight;
-            vobu.hli_kind = begins_here ? kNewHighlight : kRepeatHighlight;
-            vobu.hli_field = highlight.value;
-            vobu.hli_start = highlight.time;
-            vobu.hli_duration = highlight.duration;
+        if (pending.size() > 1) Overflow(*pending.back(), vob);
+        if (pending.empty()) {
+            vobu->hli_kind = kNoHighlight;
+            vobu->hli_duration = 0;
+            continue;
+        }
+        const HighlightRecord& highlight = *pending.front();
+        vobu->hli_field = highlight.value;
+        vobu->hli_start = highlight.time;
+        vobu->hli_duration = highlight.duration;
+        if (highlight.time >= vobu->start) {
+            vobu->hli_kind = kNewHighlight;
+            pending.clear();
+        } else {
+            vobu->hli_kind = kRepeatHighlight;
         }
     }
+    // A highlight that begins before the first VOBU, or that no VOBU took.
+    if (!pending.empty()) Overflow(*pending.front(), vob);
+    if (remaining > 0) Overflow(highlights[remaining - 1], vob);
 }
 
 void PlanHighlightAUs(AUListMap& lists, int64_t field_period, int64_t video_start,

@@ -23,10 +23,10 @@ struct HighlightRecord {
     uint32_t value = 0;
 };
 
-/// Gives every VOBU record the highlight showing in it: kind 1 in the VOBU in which the
-/// highlight begins, kind 2 in the later VOBUs it still covers, 0 where none shows. Two
-/// highlights in one VOBU, or one beginning before the first VOBU, fail with the planning error
-/// "HLI buffer overflow." located at the highlight.
+/// Gives every VOBU record the highlight showing at its start or beginning in it: kind 1 in the
+/// VOBU in which the highlight begins, kind 2 in the later VOBUs it still covers, 0 (duration 0)
+/// where none shows. Two highlights in one VOBU, one beginning before the first VOBU or one that
+/// no VOBU takes fail with the planning error "HLI buffer overflow." located at the highlight.
 void AssignHighlightsToVOBUs(std::vector<PCIAURecord>& vobus,
                              const std::vector<HighlightRecord>& highlights, const AUPlanVOB& vob);
 

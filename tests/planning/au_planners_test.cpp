@@ -207,6 +207,17 @@ TEST(AUPlanners, AHighlightBelongsToEveryVOBUItShowsIn) {
         PlanHighlightAUs(crowded.AULists(), kPALField, 0, vobus, two, crowded, ProgressRange());
     });
     EXPECT_STREQ(error.what(), "HLI buffer overflow.");
+    EXPECT_EQ(error.Location().Time(), 0);
+
+    // A highlight before the first VOBU.
+    PlainVOB early(5 * kVOBU);
+    TableTrack before(eHLIStream, {{0, 2 * kVOBU, 694, {}}}, nullptr);
+    const std::vector<VOBUTimes> later = {{kVOBU, kVOBU}, {2 * kVOBU, kVOBU}};
+    EXPECT_STREQ(PlanningErrorOf([&] {
+                     PlanHighlightAUs(early.AULists(), kPALField, 0, later, before, early,
+                                      ProgressRange());
+                 }).what(),
+                 "HLI buffer overflow.");
 }
 
 TEST(AUPlanners, PCIAndDIVXUnitsFollowVOBUsAndPictures) {
