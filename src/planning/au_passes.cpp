@@ -5,6 +5,7 @@
 #include "planning/audio_au_planner.h"
 #include "planning/domain_nodes.h"
 #include "planning/es_plan_bytes.h"
+#include "planning/pgc_location.h"
 #include "planning/planning_error.h"
 #include "planning/spu_au_planner.h"
 #include "planning/video_au_planner.h"
@@ -132,7 +133,9 @@ int64_t VOBNodePlanTarget::PlayTime() const {
 }
 
 PGCTime VOBNodePlanTarget::LocateVOBTime(int64_t vob_time) const {
-    return PGCTime(vob_.StartTime() + vob_time, "", "");
+    PGCTime location;
+    ConvertVOBTimeToPGCTime(location, vob_, vob_time);
+    return location;
 }
 
 bool VOBNodePlanTarget::FrameOnlyVideo() const {
@@ -142,7 +145,9 @@ bool VOBNodePlanTarget::FrameOnlyVideo() const {
 }
 
 PGCTime VOBStartLocation(const CVNode& vob) {
-    return PGCTime(vob.StartTime(), "", "");
+    PGCTime location;
+    ConvertAUTimeToPGCTime(location, vob);
+    return location;
 }
 
 std::vector<VOBUTimes> VOBUTimesOf(const CVNode& vob) {

@@ -28,7 +28,7 @@ class VOBNodePlanTarget : public AUPlanVOB {
 
     AUListMap& AULists() override;
     int64_t PlayTime() const override;
-    /// The time on the domain's time line (the VOB's start plus the time).
+    /// The program chain and time within it that play the VOB time (ConvertVOBTimeToPGCTime).
     PGCTime LocateVOBTime(int64_t vob_time) const override;
     /// True when the VOB's set has AssetCompliance 3.
     bool FrameOnlyVideo() const override;

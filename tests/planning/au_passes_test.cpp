@@ -6,6 +6,8 @@
 
 #include <functional>
 
+#include "planning/domain_plan.h"
+#include "planning/pgc_location.h"
 #include "planning/planning_error.h"
 #include "planning/vob_node.h"
 #include "planning/vob_set.h"
@@ -132,6 +134,40 @@ TEST_F(AUPasses, StreamNumbersBeyondTheTablesAreRefused) {
     EXPECT_EQ(ErrorOf([&] { SecondPassAUPlanning(set, attributes, ProgressRange()); }),
               "Subpicture stream number out of range.");
     EXPECT_TRUE(vob->AULists().empty());
+}
+
+TEST(PGCLocation, ATimeIsPlacedInTheChainThatPlaysItsCell) {
+    constexpr int64_t kSecond = 27000000;
+    DomainPlan domain;
+    domain.VideoAttributes().SetVideoFormat(VideoAttributes::kPAL);
+    domain.VOBS().AppendBlock(CBlockNode());
+    CVNode& vob = domain.VOBS().Blocks().front().AppendVNode();
+    vob.SetID(1);
+    for (uint32_t id = 1; id <= 3; ++id) {
+        CCellNode& cell = vob.AppendCell();
+        cell.SetID(id);
+        cell.SetStartTime((id - 1) * 10 * kSecond);
+        cell.SetPlayTime(10 * kSecond);
+    }
+    vob.SetStartTime(5 * kSecond);
+    // The chain plays cell 3, then cell 2.
+    PGCNode& chain = domain.NavPlan().AppendPGC();
+    chain.SetRef("PGC_A");
+    PGNode& program = chain.AppendPG();
+    program.AppendCellRef().SetCell(1, 3);
+    program.AppendCellRef().SetCell(1, 2);
+
+    PGCTime location;
+    ConvertVOBTimeToPGCTime(location, vob, 12 * kSecond);
+    EXPECT_EQ(location.Time(), 12 * kSecond);
+    EXPECT_EQ(location.PGCName(), "PGC_A");
+    EXPECT_EQ(location.VideoType(), PGCTime::kVideo25);
+    ConvertVOBTimeToPGCTime(location, vob, 21 * kSecond);
+    EXPECT_EQ(location.Time(), 1 * kSecond);
+    // No chain plays cell 1: the time on the domain's time line.
+    ConvertAUTimeToPGCTime(location, vob);
+    EXPECT_EQ(location.Time(), 5 * kSecond);
+    EXPECT_EQ(location.PGCName(), "");
 }
 
 }  // namespace
