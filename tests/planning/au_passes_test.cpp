@@ -6,9 +6,12 @@
 
 #include <functional>
 
+#include "au_planner_fakes.h"
+#include "planning/domain_nodes.h"
 #include "planning/domain_plan.h"
 #include "planning/pgc_location.h"
 #include "planning/planning_error.h"
+#include "planning/video_au_planner.h"
 #include "planning/vob_node.h"
 #include "planning/vob_set.h"
 #include "runtime/progress.h"
@@ -168,6 +171,34 @@ TEST(PGCLocation, ATimeIsPlacedInTheChainThatPlaysItsCell) {
     ConvertAUTimeToPGCTime(location, vob);
     EXPECT_EQ(location.Time(), 5 * kSecond);
     EXPECT_EQ(location.PGCName(), "");
+}
+
+TEST(AUPassesDomain, TheSecondPassMakesPresentationAndDIVXUnitsOfTheDomain) {
+    constexpr int64_t kField = 540000;
+    CVTSNode node;
+    node.SetDIVXInterval(4);
+    DomainPlan& domain = node.TitleDomain();
+    ASSERT_EQ(DIVXIntervalOf(domain.VOBS()), 4u);
+    domain.VideoAttributes().SetVideoFormat(VideoAttributes::kPAL);
+    domain.VOBS().AppendBlock(CBlockNode());
+    CVNode& vob = domain.VOBS().Blocks().front().AppendVNode();
+    vob.SetPlayTime(12 * 2 * kField);
+    vob.SetESPlan(ref_ptr<CESPlan>(new CESPlan(false, false)));
+    CCellNode& cell = vob.AppendCell();
+    for (int64_t i = 0; i < 3; ++i) {
+        CVobuNode& vobu = cell.AppendVOBU();
+        vobu.SetStartTime(i * 8 * kField);
+        vobu.SetPlayTime(8 * kField);
+    }
+    PlainVOB target(vob.PlayTime());
+    TableTrack video(eMPEGVideoStream, IntraFrames(10, 2 * kField, kField, 1000),
+                     VideoParams(1, 576));
+    PlanVideoAUs(vob.AULists(), video, kField, target, ProgressRange());
+
+    SecondPassAUPlanning(domain.VOBS(), domain.VideoAttributes(), ProgressRange());
+    EXPECT_EQ(Find(vob.AULists(), AUList::StreamType::kNAV, 0)->Size(), 3u);
+    // Pictures 0, 4 and 8.
+    EXPECT_EQ(Find(vob.AULists(), AUList::StreamType::kDIVX, 0)->Size(), 3u);
 }
 
 }  // namespace
