@@ -2,8 +2,10 @@
 #include <mutex>
 
 #include "api/export_barrier.h"
+#include "build/main_ui.h"
 #include "editors/register_prototypes.h"
 #include "lumora/lumora.h"
+#include "planning/stage_counts.h"
 #include "sessions/audio/audio_stream_classes.h"
 #include "sessions/menu/menu_stream_classes.h"
 #include "sessions/session_files/script_sessions_service.h"
@@ -20,5 +22,7 @@ extern "C" int32_t LM_Init(void) {
             lumora::RegisterAudioStreamClasses();
             lumora::RegisterMenuStreamClasses();
         });
+        // Installed on every call, so a stage object put back to zero gets its counts again.
+        lumora::CMainUI::Instance().SetCounts(&lumora::PlanningStageCounts());
     });
 }

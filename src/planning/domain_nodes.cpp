@@ -72,16 +72,16 @@ void CDomainNode::AddFile(Image::DirEntry& folder, const std::string& name, uint
     file.SetSectors(sectors);
 }
 
-CVMGNode::CVMGNode() : CDomainNode(kVideoManager), mVMGIp(MadeRecord<VMGI>()) {
+CVMGNode::CVMGNode() : CDomainNode(kVideoManager), vmgi_(MadeRecord<VMGI>()) {
     menu_.SetOwner(this);
 }
 
 VMGI& CVMGNode::GetVMGI() {
-    return Checked(mVMGIp, "mVMGIp");
+    return Checked(vmgi_, "mVMGIp");
 }
 
 const VMGI& CVMGNode::GetVMGI() const {
-    return Checked(mVMGIp, "mVMGIp");
+    return Checked(vmgi_, "mVMGIp");
 }
 
 void CVMGNode::AddDirEntries(Image::DirEntry& volume) const {
@@ -94,25 +94,25 @@ void CVMGNode::AddDirEntries(Image::DirEntry& volume) const {
 }
 
 CAMGNode::CAMGNode()
-    : CDomainNode(kAudioManager), mAMGIp(MadeRecord<AMGI>()), mSAPPTp(MadeRecord<SAPPT>()) {
+    : CDomainNode(kAudioManager), amgi_(MadeRecord<AMGI>()), sappt_(MadeRecord<SAPPT>()) {
     menu_.SetOwner(this);
     SetDomainNumber(200);
 }
 
 AMGI& CAMGNode::GetAMGI() {
-    return Checked(mAMGIp, "mAMGIp");
+    return Checked(amgi_, "mAMGIp");
 }
 
 const AMGI& CAMGNode::GetAMGI() const {
-    return Checked(mAMGIp, "mAMGIp");
+    return Checked(amgi_, "mAMGIp");
 }
 
 SAPPT& CAMGNode::GetSAPPT() {
-    return Checked(mSAPPTp, "mSAPPTp");
+    return Checked(sappt_, "mSAPPTp");
 }
 
 const SAPPT& CAMGNode::GetSAPPT() const {
-    return Checked(mSAPPTp, "mSAPPTp");
+    return Checked(sappt_, "mSAPPTp");
 }
 
 void CAMGNode::AddDirEntries(Image::DirEntry& volume) const {
@@ -126,15 +126,15 @@ void CAMGNode::AddDirEntries(Image::DirEntry& volume) const {
 }
 
 CVTSNode::CVTSNode()
-    : CDomainNode(kVideoTitleSet), mVTSIp(MadeRecord<VTSI>()), mATSIp(MadeRecord<ATSI>()) {
+    : CDomainNode(kVideoTitleSet), vtsi_(MadeRecord<VTSI>()), atsi_(MadeRecord<ATSI>()) {
     menu_.SetOwner(this);
     titles_.SetOwner(this);
 }
 
 CVTSNode::CVTSNode(const CVTSNode& other)
     : CDomainNode(other),
-      mVTSIp(std::make_unique<VTSI>(other.GetVTSI())),
-      mATSIp(std::make_unique<ATSI>(other.GetATSI())),
+      vtsi_(std::make_unique<VTSI>(other.GetVTSI())),
+      atsi_(std::make_unique<ATSI>(other.GetATSI())),
       menu_(other.menu_),
       titles_(other.titles_) {
     DebugLog('=', "   Copied a VTS Node.\n");
@@ -155,19 +155,19 @@ std::string CVTSNode::VOBName(uint32_t index) const {
 }
 
 VTSI& CVTSNode::GetVTSI() {
-    return Checked(mVTSIp, "mVTSIp");
+    return Checked(vtsi_, "mVTSIp");
 }
 
 const VTSI& CVTSNode::GetVTSI() const {
-    return Checked(mVTSIp, "mVTSIp");
+    return Checked(vtsi_, "mVTSIp");
 }
 
 ATSI& CVTSNode::GetATSI() {
-    return Checked(mATSIp, "mATSIp");
+    return Checked(atsi_, "mATSIp");
 }
 
 const ATSI& CVTSNode::GetATSI() const {
-    return Checked(mATSIp, "mATSIp");
+    return Checked(atsi_, "mATSIp");
 }
 
 void CVTSNode::AddDirEntries(Image::DirEntry& volume) const {

@@ -117,7 +117,7 @@ class CVMGNode : public CDomainNode {
     const DomainPlan& MenuDomain() const { return menu_; }
 
   private:
-    std::unique_ptr<VMGI> mVMGIp;
+    std::unique_ptr<VMGI> vmgi_;
     DomainPlan menu_;
 };
 
@@ -150,8 +150,8 @@ class CAMGNode : public CDomainNode {
 
   private:
     DomainPlan menu_;
-    std::unique_ptr<AMGI> mAMGIp;
-    std::unique_ptr<SAPPT> mSAPPTp;
+    std::unique_ptr<AMGI> amgi_;
+    std::unique_ptr<SAPPT> sappt_;
     PrecompiledTitleList title_list_;
     uint32_t hgr_inf_ = 0;
     uint8_t ap_flag_ = 0;
@@ -189,8 +189,8 @@ class CVTSNode : public CDomainNode {
     bool HasMenus() const;
 
   private:
-    std::unique_ptr<VTSI> mVTSIp;
-    std::unique_ptr<ATSI> mATSIp;
+    std::unique_ptr<VTSI> vtsi_;
+    std::unique_ptr<ATSI> atsi_;
     DomainPlan menu_;
     DomainPlan titles_;
 };

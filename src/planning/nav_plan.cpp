@@ -25,8 +25,8 @@ void ThrowPGCReferenceNotFound(std::string_view ref) {
 }
 
 PGNode& PGCellRef::PG() const {
-    if (!mPGRef) RequireFailed("mPGRef", __FILE__, __LINE__);
-    return *mPGRef;
+    if (!pg_) RequireFailed("mPGRef", __FILE__, __LINE__);
+    return *pg_;
 }
 
 CCellNode& PGCellRef::FindCell() const {
@@ -35,11 +35,11 @@ CCellNode& PGCellRef::FindCell() const {
     const NavNode* plan = unit ? unit->Owner() : nullptr;
     const DomainPlan* domain = plan ? plan->Owner() : nullptr;
     if (!domain) ThrowError("Cell reference outside a domain plan.");
-    return domain->VOBS().FindCell(static_cast<uint16_t>(VobID), static_cast<uint16_t>(CellID));
+    return domain->VOBS().FindCell(static_cast<uint16_t>(vob_id_), static_cast<uint16_t>(cell_id_));
 }
 
 PGNode::PGNode(const PGNode& other)
-    : owner_(other.owner_), cells_(other.cells_), PGRef(other.PGRef), IsPtt_(other.IsPtt_) {
+    : owner_(other.owner_), cells_(other.cells_), pg_ref_(other.pg_ref_), is_ptt_(other.is_ptt_) {
     for (PGCellRef& cell : cells_) cell.SetPG(this);
     Trace('=', 4, " Copied a PGNode:");
 }
@@ -68,8 +68,8 @@ void PGNode::Dump(std::ostream& stream) const {
     const std::string pad(10, ' ');
     stream << pad << "##PG" << std::endl;
     stream << pad << "CellCount: " << cells_.size() << '\n';
-    stream << pad << "PGRef:     " << PGRef << '\n';
-    stream << pad << "IsPtt:     " << static_cast<int>(IsPtt_) << '\n';
+    stream << pad << "PGRef:     " << pg_ref_ << '\n';
+    stream << pad << "IsPtt:     " << static_cast<int>(is_ptt_) << '\n';
     const std::string cell_pad(12, ' ');
     for (const PGCellRef& ref : cells_) {
         const CCellNode& cell = ref.FindCell();
@@ -79,7 +79,10 @@ void PGNode::Dump(std::ostream& stream) const {
 }
 
 PGCNode::PGCNode(const PGCNode& other)
-    : owner_(other.owner_), programs_(other.programs_), Ref(other.Ref), TitleNum_(other.TitleNum_) {
+    : owner_(other.owner_),
+      programs_(other.programs_),
+      ref_(other.ref_),
+      title_num_(other.title_num_) {
     for (PGNode& program : programs_) program.SetOwner(this);
     Trace('=', 2, " Copied a PGCNode:");
 }
@@ -106,13 +109,13 @@ uint32_t PGCNode::CellCount() const {
 void PGCNode::Dump(std::ostream& stream) const {
     const std::string pad(8, ' ');
     stream << pad << "##PGC\n";
-    stream << pad << "Ref:      " << Ref << '\n';
-    stream << pad << "TitleNum: " << TitleNum_ << '\n';
+    stream << pad << "Ref:      " << ref_ << '\n';
+    stream << pad << "TitleNum: " << title_num_ << '\n';
     for (const PGNode& program : programs_) program.Dump(stream);
 }
 
 LUNode::LUNode(const LUNode& other)
-    : owner_(other.owner_), chains_(other.chains_), LangCode(other.LangCode) {
+    : owner_(other.owner_), chains_(other.chains_), lang_code_(other.lang_code_) {
     for (PGCNode& chain : chains_) chain.SetOwner(this);
     Trace('=', 2, " Copied an LUNode:");
 }
@@ -126,7 +129,7 @@ PGCNode& LUNode::AppendPGC() {
 
 PGCNode* LUNode::FindPGC(std::string_view ref, bool mustFind) const {
     for (const PGCNode& chain : chains_) {
-        if (chain.GetRef() == ref) return const_cast<PGCNode*>(&chain);
+        if (chain.Ref() == ref) return const_cast<PGCNode*>(&chain);
     }
     if (mustFind) ThrowPGCReferenceNotFound(ref);
     return nullptr;
@@ -135,7 +138,7 @@ PGCNode* LUNode::FindPGC(std::string_view ref, bool mustFind) const {
 void LUNode::Dump(std::ostream& stream) const {
     const std::string pad(6, ' ');
     stream << pad << "##LU\n";
-    stream << pad << "LangCode: " << LangCode << '\n';
+    stream << pad << "LangCode: " << lang_code_ << '\n';
     for (const PGCNode& chain : chains_) chain.Dump(stream);
 }
 
@@ -193,6 +196,11 @@ PGCNode* NavNode::FindPGCOfCell(const CCellNode& cell, int64_t& startTime) {
         }
     }
     return nullptr;
+}
+
+PGCNode* NavNode::FindCellPGC(const CCellNode& cell, int64_t& startTime) {
+    startTime = 0;
+    return units_.empty() ? nullptr : FindPGCOfCell(cell, startTime);
 }
 
 void NavNode::Dump(std::ostream& stream) const {

@@ -24,16 +24,16 @@ class PGCellRef {
 
     /// The program that holds the reference; a reference without one fails a check.
     PGNode& PG() const;
-    void SetPG(PGNode* program) { mPGRef = program; }
+    void SetPG(PGNode* program) { pg_ = program; }
     /// The cell the reference names, through the domain's VOB set.
     CCellNode& FindCell() const;
 
     void SetCell(uint32_t vobID, uint32_t cellID) {
-        VobID = vobID;
-        CellID = cellID;
+        vob_id_ = vobID;
+        cell_id_ = cellID;
     }
-    uint32_t VOBID() const { return VobID; }
-    uint32_t CellIdentifier() const { return CellID; }
+    uint32_t VobID() const { return vob_id_; }
+    uint32_t CellID() const { return cell_id_; }
     void SetName(std::string_view name) { name_ = name; }
     const std::string& Name() const { return name_; }
     void SetCellCommand(uint16_t number) { cell_command_ = number; }
@@ -46,9 +46,9 @@ class PGCellRef {
     uint16_t StillTime() const { return still_time_; }
 
   private:
-    PGNode* mPGRef = nullptr;
-    uint32_t VobID = 1;
-    uint32_t CellID = 1;
+    PGNode* pg_ = nullptr;
+    uint32_t vob_id_ = 1;
+    uint32_t cell_id_ = 1;
     std::string name_;
     uint16_t cell_command_ = 0;
     uint8_t seamless_ = 0;
@@ -73,10 +73,10 @@ class PGNode {
     const std::deque<PGCellRef>& CellRefs() const { return cells_; }
     uint32_t CellRefCount() const { return static_cast<uint32_t>(cells_.size()); }
 
-    void SetPGRef(std::string_view ref) { PGRef = ref; }
-    const std::string& GetPGRef() const { return PGRef; }
-    void SetIsPtt(uint8_t flag) { IsPtt_ = flag; }
-    uint8_t IsPtt() const { return IsPtt_; }
+    void SetPGRef(std::string_view ref) { pg_ref_ = ref; }
+    const std::string& PGRef() const { return pg_ref_; }
+    void SetIsPtt(uint8_t flag) { is_ptt_ = flag; }
+    uint8_t IsPtt() const { return is_ptt_; }
 
     /// Sum of the play times of the first cell of each angle group, in 27 MHz ticks; a group
     /// that runs past the end raises "Error while processing navigation information.".
@@ -86,8 +86,8 @@ class PGNode {
   private:
     PGCNode* owner_ = nullptr;
     std::deque<PGCellRef> cells_;
-    std::string PGRef;
-    uint8_t IsPtt_ = 1;
+    std::string pg_ref_;
+    uint8_t is_ptt_ = 1;
 };
 
 /// One program chain: its programs, reference and title number.
@@ -103,13 +103,14 @@ class PGCNode {
 
     /// Appends a default program held by this chain.
     PGNode& AppendPG();
+    PGNode& AppendPGNode() { return AppendPG(); }
     std::deque<PGNode>& PGs() { return programs_; }
     const std::deque<PGNode>& PGs() const { return programs_; }
 
-    void SetRef(std::string_view ref) { Ref = ref; }
-    const std::string& GetRef() const { return Ref; }
-    void SetTitleNum(uint16_t number) { TitleNum_ = number; }
-    uint16_t TitleNum() const { return TitleNum_; }
+    void SetRef(std::string_view ref) { ref_ = ref; }
+    const std::string& Ref() const { return ref_; }
+    void SetTitleNum(uint16_t number) { title_num_ = number; }
+    uint16_t TitleNum() const { return title_num_; }
 
     /// Sum of the programs' play times.
     int64_t PlayTime() const;
@@ -120,8 +121,8 @@ class PGCNode {
   private:
     LUNode* owner_ = nullptr;
     std::deque<PGNode> programs_;
-    std::string Ref;
-    uint16_t TitleNum_ = 0;
+    std::string ref_;
+    uint16_t title_num_ = 0;
 };
 
 /// One language unit: its program chains and language code.
@@ -144,14 +145,15 @@ class LUNode {
     /// "ERROR: PGC Reference '<ref>' not found.\n" when mustFind is set, else answers null.
     PGCNode* FindPGC(std::string_view ref, bool mustFind) const;
 
-    void SetLangCode(int32_t code) { LangCode = code; }
-    int32_t GetLangCode() const { return LangCode; }
+    void SetLangCode(int32_t code) { lang_code_ = code; }
+    void SetLanguageCode(int32_t code) { lang_code_ = code; }
+    int32_t LangCode() const { return lang_code_; }
     void Dump(std::ostream& stream) const;
 
   private:
     NavNode* owner_ = nullptr;
     std::deque<PGCNode> chains_;
-    int32_t LangCode = 0;
+    int32_t lang_code_ = 0;
 };
 
 /// The navigation plan of one domain.
@@ -183,6 +185,10 @@ class NavNode {
     /// The chain of the first unit that refers to the cell, with the cell's start time within it
     /// in startTime; null when none does.
     PGCNode* FindPGCOfCell(const CCellNode& cell, int64_t& startTime);
+    /// As FindPGCOfCell, answering null also for a plan without language unit (for messages).
+    PGCNode* FindCellPGC(const CCellNode& cell, int64_t& startTime);
+    /// The play time of a program chain: the sum of its programs' play times.
+    static int64_t TotalTime(const PGCNode& chain) { return chain.PlayTime(); }
 
     void Dump(std::ostream& stream) const;
 

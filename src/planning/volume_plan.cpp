@@ -25,6 +25,11 @@ constexpr char kSeparator = '/';
 constexpr uint32_t kScriptFileType = 0x64564C4D;     // 'dVLM'
 constexpr uint32_t kScriptFileCreator = 0x77526E4A;  // 'wRnJ'
 
+[[noreturn]] void ThrowNoOutputFolder() {
+    ThrowIfMFErrMsg(mofs::kParameterError, "No output folder is set for the volume.");
+    ThrowError("No output folder is set for the volume.");
+}
+
 [[noreturn]] void ThrowScriptWriteError(const std::string& path, int error) {
     ThrowIfMFErrMsg(MofsCodeFromErrno(error, IoDirection::Write),
                     "Couldn't write the script \"" + path + "\".");
@@ -89,9 +94,7 @@ void CVolumePlan::SetBaseDirectory(const FileSpec* folder, const std::string& vo
     std::string base =
         folder != nullptr && folder->IsValid() ? folder->FullPath() : editor_.GetDirectoryPath();
     // An empty base would put the volume at the root of the file system.
-    if (base.empty()) {
-        ThrowIfMFErrMsg(mofs::kParameterError, "No output folder is set for the volume.");
-    }
+    if (base.empty()) ThrowNoOutputFolder();
     if (base.back() != kSeparator) base += kSeparator;
     base_directory_ = base;
     volume_name_ = volumeName;
@@ -156,6 +159,8 @@ void CVolumePlan::AddDirEntries(Image::DirEntry& volume) const {
 }
 
 void CVolumePlan::SaveScript() {
+    // Without a base directory the script would land in the current directory.
+    if (base_directory_.empty()) ThrowNoOutputFolder();
     const std::string path = base_directory_ + "build.lm";
     editor_.SetScriptFileSpec(FileSpec(path));
     std::ostringstream text;

@@ -98,6 +98,8 @@ class CVolumePlan {
     uint32_t VTSCount() const { return static_cast<uint32_t>(title_sets_.size()); }
     /// Appends a title set numbered by its position from 1.
     CVTSNode& AppendVTS();
+    /// Makes room for title sets; the deque never moves its nodes, so nothing needs reserving.
+    void ReserveVTS(uint32_t) {}
     AudioVolumePlan& AudioVolume() { return audio_; }
     const AudioVolumePlan& AudioVolume() const { return audio_; }
 
@@ -115,7 +117,8 @@ class CVolumePlan {
     /// Names the volume entry and appends the AUDIO_TS and VIDEO_TS folders and their files.
     void AddDirEntries(Image::DirEntry& volume) const;
     /// Writes the script as "build.lm" in the base directory through a temporary file, so an
-    /// earlier script stays whole when writing fails; a failure raises 'MFer' naming the path.
+    /// earlier script stays whole when writing fails; a failure raises 'MFer' naming the path,
+    /// and so does a plan whose base directory was never set.
     void SaveScript();
 
   private:

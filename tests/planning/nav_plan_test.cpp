@@ -82,8 +82,8 @@ TEST_F(NavPlanTest, AnEmptyPlanOrUnitAnswersNothingAndAppendingMakesTheFirstUnit
     const PGNode& program = chain.AppendPG();
     EXPECT_EQ(program.IsPtt(), 1);
     PGCellRef ref;
-    EXPECT_EQ(ref.VOBID(), 1u);
-    EXPECT_EQ(ref.CellIdentifier(), 1u);
+    EXPECT_EQ(ref.VobID(), 1u);
+    EXPECT_EQ(ref.CellID(), 1u);
 }
 
 TEST_F(NavPlanTest, ReferencesMatchExactlyAndTheFirstMatchWins) {
@@ -117,6 +117,9 @@ TEST_F(NavPlanTest, FindsTheChainOfACellWithTheCellsStartTime) {
     EXPECT_EQ(start, 100);
     CCellNode stray;
     EXPECT_EQ(nav_.FindPGCOfCell(stray, start), nullptr);
+    EXPECT_EQ(nav_.FindCellPGC(Cell(3), start), &nav_.LUs()[0].PGCs()[0]);
+    EXPECT_EQ(NavNode().FindCellPGC(Cell(3), start), nullptr);
+    EXPECT_EQ(start, 0);
 }
 
 TEST_F(NavPlanTest, CopiesRepointOwnersAndDumpsResolveCells) {

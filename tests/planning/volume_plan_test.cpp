@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,28 @@ namespace lumora {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Limits the size of files the process writes while it lives; writes past it fail with EFBIG
+// instead of raising SIGXFSZ.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) : handler_(std::signal(SIGXFSZ, SIG_IGN)) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, handler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+  private:
+    rlimit saved_{};
+    void (*handler_)(int);
+};
 
 // A plan over a fresh default script, with a temporary folder removed afterwards.
 class VolumePlanTest : public ::testing::Test {
@@ -112,17 +137,57 @@ TEST_F(VolumePlanTest, TitleSetsAreNamedByTheirNumberAndSplitLargeTitleDomains) 
     EXPECT_TRUE(Files(volume_, "AUDIO_TS").empty());
 }
 
-TEST_F(VolumePlanTest, InformationFilesTakeWholeSectorsAndAnEmptySetTakes18) {
+TEST_F(VolumePlanTest, InformationFilesTakeWholeSectorsAndAnEmptySetTheirTwoCopiesAnd16) {
     EXPECT_EQ(InformationFileSectors(0), 1u);
     EXPECT_EQ(InformationFileSectors(2048), 1u);
     EXPECT_EQ(InformationFileSectors(2049), 2u);
     CVTSNode& set = Plan().AppendVTS();
     EXPECT_EQ(set.SectorCount(), 2 * InformationFileSectors(set.GetVTSI().Size(0)) + 16);
-    if (set.GetVTSI().Size(0) <= 2048) EXPECT_EQ(set.SectorCount(), 18u);
     EXPECT_EQ(set.ATSSectorCount(), 0u);
     EXPECT_FALSE(set.HasMenus());
     set.MenuDomain().NavPlan().AppendPGC();
     EXPECT_TRUE(set.HasMenus());
+}
+
+TEST_F(VolumePlanTest, ACopiedTitleSetOwnsItsRecordsAndDomains) {
+    CVTSNode& set = Plan().AppendVTS();
+    set.GetVTSI().VTSI_MAT.VTS_EA.Set(7);
+    set.TitleDomain().NavPlan().AppendPGC().SetRef("t");
+    const CVTSNode copy(set);
+    EXPECT_EQ(copy.DomainNumber(), 1);
+    EXPECT_EQ(copy.Owner(), &Plan());
+    EXPECT_EQ(copy.GetVTSI().VTSI_MAT.VTS_EA.Get(), 7u);
+    set.GetVTSI().VTSI_MAT.VTS_EA.Set(9);
+    EXPECT_EQ(copy.GetVTSI().VTSI_MAT.VTS_EA.Get(), 7u);
+    EXPECT_EQ(copy.TitleDomain().Owner(), &copy);
+    EXPECT_EQ(copy.MenuDomain().VOBS().Owner(), &copy.MenuDomain());
+    EXPECT_EQ(copy.TitleDomain().NavPlan().Owner(), &copy.TitleDomain());
+    EXPECT_NE(copy.TitleDomain().NavPlan().FindPGC("t", true),
+              set.TitleDomain().NavPlan().FindPGC("t", true));
+}
+
+TEST(VideoAttributesTest, FieldPeriodFollowsTheVideoFormat) {
+    VideoAttributes attributes;
+    EXPECT_EQ(VideoFieldPeriod(attributes), 450450);
+    attributes.SetVideoFormat(1);
+    EXPECT_EQ(attributes.FieldPeriod(), 540000);
+    attributes.SetVideoFormat(3);
+    try {
+        attributes.FieldPeriod();
+        FAIL() << "format 3 accepted";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "Video format not supported on DVD.");
+    }
+}
+
+TEST_F(VolumePlanTest, AVOBUReadsTheCSSFlagOfItsDomainNode) {
+    CVTSNode& set = Plan().AppendVTS();
+    AddPacks(set.TitleDomain(), 1);
+    const CVobuNode& vobu = set.TitleDomain().VOBS().FindCell(1, 1).VOBUs().front();
+    EXPECT_FALSE(vobu.CSSFlag());
+    set.SetCSSEnabled(1);
+    EXPECT_TRUE(vobu.CSSFlag());
+    EXPECT_FALSE(CVobuNode().CSSFlag());
 }
 
 TEST_F(VolumePlanTest, AnEmptyVolumeHasTwoEmptyFoldersAndEncryptedVolumesHaveHeaders) {
@@ -148,6 +213,27 @@ TEST_F(VolumePlanTest, AnEmptyVolumeHasTwoEmptyFoldersAndEncryptedVolumesHaveHea
     EXPECT_EQ(files[1].name, "VIDEO_TS.VOB");
     EXPECT_EQ(files[1].sectors, 5u);
     for (const File& file : files) EXPECT_TRUE(file.headers) << file.name;
+}
+
+TEST_F(VolumePlanTest, AudioManagerMenusBringTheAudioFilesAndTheTitleSetsAudioFiles) {
+    AddPacks(Plan().AMGNode().MenuDomain(), 3);
+    CVTSNode& set = Plan().AppendVTS();
+    set.SetATSNumber(2);
+    const uint32_t ats = InformationFileSectors(set.GetATSI().Size(0));
+    EXPECT_EQ(set.ATSSectorCount(), 2 * ats + 16);
+    Plan().AddDirEntries(volume_);
+    const std::vector<File> files = Files(volume_, "AUDIO_TS");
+    std::vector<std::string> names;
+    for (const File& file : files) {
+        names.push_back(file.name);
+        EXPECT_EQ(file.type, kVO) << file.name;
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"AUDIO_PP.IFO", "AUDIO_TS.IFO", "AUDIO_TS.VOB",
+                                               "AUDIO_TS.BUP", "ATS_02_0.IFO", "ATS_02_0.BUP"}));
+    EXPECT_EQ(files[0].sectors, 8 * InformationFileSectors(Plan().AMGNode().GetSAPPT().Size(0)));
+    EXPECT_EQ(files[2].sectors, 3u);
+    EXPECT_EQ(files[4].sectors, ats);
+    EXPECT_EQ(Files(volume_, "VIDEO_TS").size(), 2u + 2);
 }
 
 TEST_F(VolumePlanTest, FindsProgramChainsInVideoManagerMenusFirstAndNeverInTheAudioManager) {
@@ -186,6 +272,8 @@ TEST_F(VolumePlanTest, BaseDirectoryIsRequiredAndFoldersAreMadeBelowIt) {
         EXPECT_NE(error.GetCode(), 0);
     }
     EXPECT_EQ(Plan().BaseDirectory(), "");
+    EXPECT_THROW(Plan().SaveScript(), BR_X);
+    EXPECT_FALSE(fs::exists("build.lm"));
 
     const FileSpec folder(folder_.string());
     Plan().SetBaseDirectory(&folder, "DVDVolume", true);
@@ -221,6 +309,20 @@ TEST_F(VolumePlanTest, SavesTheScriptWholeOrRaisesNamingThePath) {
             << error.what();
     }
     EXPECT_TRUE(fs::is_directory(folder_ / "build.lm" / "old"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
+
+    // A write that fails half way (the file-size limit stands in for a full disc) leaves the
+    // earlier script as it was.
+    fs::remove_all(folder_ / "build.lm");
+    std::ofstream(folder_ / "build.lm") << "old";
+    {
+        const FileSizeLimit limit(16);
+        EXPECT_THROW(Plan().SaveScript(), BR_X);
+    }
+    std::ifstream old(folder_ / "build.lm");
+    std::stringstream kept;
+    kept << old.rdbuf();
+    EXPECT_EQ(kept.str(), "old");
     EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
 
     const FileSpec missing((folder_ / "missing").string());
