@@ -33,18 +33,18 @@ void ConvertVOBTimeToPGCTime(PGCTime& location, const CVNode& vob, int64_t vob_t
     location = PGCTime(time, "", "");
     DomainPlan* domain = DomainOf(vob);
     const CCellNode* cell = CellAt(vob, time);
-    if (domain == nullptr || cell == nullptr || domain->NavPlan().LUs().empty()) return;
+    if (domain == nullptr || cell == nullptr) return;
     const int32_t format = domain->VideoAttributes().VideoFormat();
     if (format == VideoAttributes::kPAL || format == VideoAttributes::kNTSC) {
         location.SetVideoType(format);
     }
     try {
         int64_t cell_start = 0;
-        const PGCNode* chain = domain->NavPlan().FindPGCOfCell(*cell, cell_start);
+        const PGCNode* chain = domain->NavPlan().FindCellPGC(*cell, cell_start);
         if (chain == nullptr) return;
         location.SetTime(cell_start + time - cell->StartTime());
-        location.SetPGCID(chain->GetRef());
-        location.SetPGCName(chain->GetRef());
+        location.SetPGCID(chain->Ref());
+        location.SetPGCName(chain->Ref());
     } catch (const std::exception&) {
         // A navigation plan that names a missing cell leaves the time on the domain's line.
         location.SetTime(time);
