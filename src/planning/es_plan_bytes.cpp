@@ -1,6 +1,7 @@
 #include "planning/es_plan_bytes.h"
 
 #include "build/debug_dump_file.h"
+#include "planning/plan_stream_type.h"
 #include "sessions/stream_types.h"
 
 namespace lumora {
@@ -38,23 +39,9 @@ void FillSubpictureSegments(esTRACK& track, const AUList& list) {
 }  // namespace
 
 PlanStreamType AUListKindOfFormat(int32_t format) {
-    using Kind = PlanStreamType;
-    switch (format) {
-        case eMPEGVideoStream:
-            return Kind::kVideo;
-        case ePCMAudioStream:
-            return Kind::kPCM;
-        case eAC3AudioStream:
-            return Kind::kAC3;
-        case eMPEGAudioStream:
-            return Kind::kMPA;
-        case eDTSAudioStream:
-            return Kind::kDTS;
-        case eSPUStream:
-            return Kind::kSPU;
-        default:
-            return Kind::kNone;
-    }
+    // A highlight track's records go into the presentation-control list, not a list of its own.
+    const PlanStreamType kind = SessionToPlanStreamType(format);
+    return kind == PlanStreamType::kNAV ? PlanStreamType::kNone : kind;
 }
 
 void FillSegmentBytes(CESPlan& plan, const AUListMap& lists) {
