@@ -1,0 +1,146 @@
+// The preprocessing and encoding exports of the C interface.
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+
+#include "api/export_objects.h"
+#include "api/media_preprocessing.h"
+#include "api/progress_adapters.h"
+#include "build/stop_exceptions.h"
+#include "encoders/still/pixmap_bitmap.h"
+#include "encoders/transcoder/m2v_motion_transcoder.h"
+#include "files/paths/path_strings.h"
+#include "lumora/lumora.h"
+#include "runtime/errors.h"
+#include "runtime/pixmap.h"
+
+using lumora::CStyleProgress;
+using lumora::CStyleTicklerImpl;
+using lumora::kExportFailed;
+using lumora::LiveObject;
+using lumora::MakeSessionFileName;
+using lumora::ProgressRange;
+using lumora::RunExport;
+using lumora::WinPIPixmap;
+namespace MediaScript = lumora::MediaScript;
+
+namespace {
+
+// A NULL path is no file: the export fails before any work.
+bool Missing(const char* path) {
+    return path == nullptr || *path == '\0';
+}
+
+// The movie's sound as linear PCM at the audio path, then the session file of that audio; the
+// audio file is removed again when the preprocessing fails or is stopped.
+template <class Convert>
+int32_t PreprocessMovieAudio(const char* movie, const char* audio, LM_ProgressProc callback,
+                             void* user, Convert convert) {
+    if (Missing(movie) || Missing(audio)) return kExportFailed;
+    return RunExport([&] {
+        CStyleTicklerImpl tickler(callback, user);
+        const int32_t channels = convert(movie, audio, ProgressRange(&tickler, 0.0, 1.0));
+        try {
+            MediaScript::PreprocessQTAudio(audio, MakeSessionFileName(audio), nullptr, channels);
+        } catch (...) {
+            ::unlink(audio);
+            throw;
+        }
+    });
+}
+
+// The transcoder's settings calls, the callback registration and the encoding, in that order.
+template <class Encode>
+int32_t Transcode(const char* destination, uint32_t bitRate, int32_t videoMode,
+                  int32_t mpegFormat, uint32_t width, uint32_t height, int32_t aspect,
+                  LM_ProgressProc callback, void* user, int32_t progressive,
+                  int32_t topFieldFirst, Encode encode) {
+    if (Missing(destination)) return kExportFailed;
+    return RunExport([&] {
+        auto transcoder = std::make_unique<lumora::M2VMotionTranscoder>();
+        if (transcoder->SetMode(videoMode, mpegFormat, width, height, aspect, progressive) != 0) {
+            lumora::ThrowDVDErrMsg(kExportFailed, transcoder->LastError());
+        }
+        transcoder->SetCBR(bitRate);
+        transcoder->StartOnTopField(topFieldFirst != 0);
+        transcoder->SetDestFile(destination);
+        transcoder->SetProgressCallback(lumora::ForwardTranscoderProgress);
+        lumora::TranscoderContext context{callback, user};
+        const int result = encode(*transcoder, &context);
+        if (result == lumora::kTranscoderStopped) throw lumora::CancelException();
+        if (result != 0) lumora::ThrowDVDErrMsg(kExportFailed, transcoder->LastError());
+    });
+}
+
+}  // namespace
+
+extern "C" {
+
+int32_t LM_PreprocessM2V(const char* path, LM_ProgressProc callback, void* user) {
+    if (Missing(path)) return kExportFailed;
+    return RunExport([&] {
+        CStyleProgress progress(callback, user);
+        MediaScript::PreprocessMPEGVideo(path, MakeSessionFileName(path), &progress);
+    });
+}
+
+int32_t LM_PreprocessM2VStill(const char* path) {
+    if (Missing(path)) return kExportFailed;
+    return RunExport(
+        [&] { MediaScript::PreprocessMPEGStill(path, MakeSessionFileName(path), nullptr); });
+}
+
+int32_t LM_PreprocessWAV(const char* path) {
+    if (Missing(path)) return kExportFailed;
+    return RunExport([&] { MediaScript::PreprocessWAV(path, MakeSessionFileName(path), nullptr); });
+}
+
+int32_t LM_PreprocessQTFileAudio(const char* moviePath, const char* audioPath,
+                                 LM_ProgressProc callback, void* user) {
+    return PreprocessMovieAudio(moviePath, audioPath, callback, user,
+                                MediaScript::QuickTimeFileAudio);
+}
+
+int32_t LM_PreprocessQTMovieAudio(const char* moviePath, const char* audioPath,
+                                  LM_ProgressProc callback, void* user) {
+    return PreprocessMovieAudio(moviePath, audioPath, callback, user,
+                                MediaScript::QuickTimeMovieAudio);
+}
+
+int32_t LM_StillEncode(LM_Bitmap* bitmap, const char* destination, int32_t ntsc) {
+    if (Missing(destination)) return kExportFailed;
+    return RunExport([&] {
+        const std::shared_ptr<WinPIPixmap> pixmap = LiveObject<WinPIPixmap>(bitmap);
+        if (!pixmap) lumora::ThrowDVDErrMsg(kExportFailed, "The bitmap handle is not live.");
+        const lumora::PixmapBitmap still(*pixmap);
+        MediaScript::StillEncode(still, destination, ntsc, 1, 1, nullptr, 0);
+    });
+}
+
+int32_t LM_EncodeAVIFile(const char* sourcePath, const char* destinationPath, uint32_t bitRate,
+                         int32_t videoMode, int32_t mpegFormat, uint32_t width, uint32_t height,
+                         int32_t aspect, LM_ProgressProc callback, void* user,
+                         int32_t progressive, int32_t topFieldFirst) {
+    if (Missing(sourcePath)) return kExportFailed;
+    return Transcode(destinationPath, bitRate, videoMode, mpegFormat, width, height, aspect,
+                     callback, user, progressive, topFieldFirst,
+                     [&](lumora::M2VMotionTranscoder& transcoder, void* context) {
+                         return transcoder.EncodeDirectShowFile(sourcePath, context);
+                     });
+}
+
+int32_t LM_EncodeQuicktimeMovie(const char* moviePath, const char* destinationPath,
+                                uint32_t bitRate, int32_t videoMode, int32_t mpegFormat,
+                                uint32_t width, uint32_t height, int32_t aspect,
+                                LM_ProgressProc callback, void* user, int32_t progressive,
+                                int32_t topFieldFirst) {
+    if (Missing(moviePath)) return kExportFailed;
+    return Transcode(destinationPath, bitRate, videoMode, mpegFormat, width, height, aspect,
+                     callback, user, progressive, topFieldFirst,
+                     [&](lumora::M2VMotionTranscoder& transcoder, void* context) {
+                         return transcoder.EncodeQuicktimeMovie(moviePath, context);
+                     });
+}
+
+}  // extern "C"
