@@ -135,7 +135,7 @@ void ImportIntoSession(const std::string& media, const std::string& session, int
 
 void ImportConvertedIntoSession(const std::string& media, const std::string& session,
                                 StreamEncoder& converter, int32_t importType,
-                                StreamProgressProc callback, void* context) {
+                                EncoderProgressFunction callback, void* context) {
     RunSessionImport(media, session, importType, [&](DVDStream& stream) {
         SessionAudioTarget target(stream);
         ThrowIfDVDErr(converter.Encode(target, media, callback, context));

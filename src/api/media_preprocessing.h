@@ -5,13 +5,13 @@
 #include <string>
 
 #include "build/media_script_progress.h"
+#include "encoders/audio/stream_encoder.h"
 #include "runtime/progress.h"
 #include "sessions/base_stream.h"
 
 namespace lumora {
 
 class StillBitmap;
-class StreamEncoder;
 
 namespace MediaScript {
 
@@ -53,7 +53,7 @@ void ImportIntoSession(const std::string& media, const std::string& session, int
 /// As ImportIntoSession, then the converter writes the stream's raw file from the media file.
 void ImportConvertedIntoSession(const std::string& media, const std::string& session,
                                 StreamEncoder& converter, int32_t importType,
-                                StreamProgressProc callback, void* context);
+                                EncoderProgressFunction callback, void* context);
 /// As ImportIntoSession for linear PCM: records the channel count, 48 kHz, 16 bits and the time
 /// code format, then scans the stream.
 void ImportPCMIntoSession(const std::string& media, const std::string& session,

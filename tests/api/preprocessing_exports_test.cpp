@@ -4,6 +4,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -146,7 +147,7 @@ TEST_F(PreprocessingTest, MovieSoundRecordsItsChannelsAndDecodesToTheSourceSampl
         DVDSession session;
         ASSERT_EQ(session.Open(audio + ".ses"), 0);
         DVDStream stream;
-        ASSERT_EQ(session.OpenStream(session.StreamInfoBegin()->GetUniqueID(), stream), 0);
+        ASSERT_EQ(session.OpenStream(session.StreamInfoBegin().GetUniqueID(), stream), 0);
         auto* params = dynamic_cast<PCMAudioParamManager*>(stream.GetParamManager());
         ASSERT_NE(params, nullptr);
         int32_t channels = 0;
