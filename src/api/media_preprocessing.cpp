@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <set>
 #include <system_error>
 #include <vector>
 
@@ -29,9 +30,23 @@ constexpr int32_t kSamplingRate48k = 0;
 constexpr int32_t kSixteenBits = 16;
 constexpr int32_t kTimeCodeFormat = 19;
 
+namespace fs = std::filesystem;
+
 bool SameFile(const std::string& one, const std::string& other) {
     std::error_code ignored;
-    return std::filesystem::equivalent(one, other, ignored);
+    return fs::equivalent(one, other, ignored);
+}
+
+// The stream folders (".str") beside the session file: an import makes its stream's folder
+// there, with the stream file, its header data and raw files inside.
+std::set<fs::path> StreamFolders(const std::string& session) {
+    std::set<fs::path> folders;
+    std::error_code error;
+    const fs::path parent = fs::absolute(session, error).parent_path();
+    for (fs::directory_iterator it(parent, error), end; !error && it != end; it.increment(error)) {
+        if (it->path().extension() == ".str" && it->is_directory(error)) folders.insert(it->path());
+    }
+    return folders;
 }
 
 // The session's own files a failed import may have left: the stream file and the raw file it
@@ -70,6 +85,7 @@ class SessionAudioTarget : public AudioStreamTarget {
 template <class Work>
 void RunSessionImport(const std::string& media, const std::string& session, int32_t importType,
                       Work work) {
+    const std::set<fs::path> foldersBefore = StreamFolders(session);
     DVDSession dvdSession;
     ThrowIfDVDErr(dvdSession.Create(session));
     std::vector<DVDStream> streams;
@@ -89,6 +105,10 @@ void RunSessionImport(const std::string& media, const std::string& session, int3
         streams.clear();
         dvdSession.Close();
         for (const std::string& path : made) ::unlink(path.c_str());
+        std::error_code ignored;
+        for (const fs::path& folder : StreamFolders(session)) {
+            if (!foldersBefore.count(folder)) fs::remove_all(folder, ignored);
+        }
         throw;
     }
 }

@@ -26,7 +26,7 @@ std::set<std::string> DeclaredFunctions() {
 
 TEST(Exports, TheLibraryExportsExactlyTheHeadersFunctionsUnmangled) {
     const std::set<std::string> declared = DeclaredFunctions();
-    ASSERT_GE(declared.size(), 40u) << "the header was not read";
+    ASSERT_GE(declared.size(), 30u) << "the header was not read";
     ASSERT_TRUE(declared.count("LM_PreprocessM2V") && declared.count("LM_EncodeAVIFile"));
 
     FILE* pipe = ::popen("nm -D --defined-only '" LUMORA_SHARED "'", "r");

@@ -96,7 +96,7 @@ class PreprocessingTest : public ::testing::Test {
 };
 
 TEST_F(PreprocessingTest, VideoAndStillGetOneStreamSessionFilesBesideThem) {
-    const std::string clip = Video("clip.m2v", 6);
+    const std::string clip = Video("clip.m2v", 12);
     ASSERT_EQ(LM_PreprocessM2V(clip.c_str(), nullptr, nullptr), 0);
     DVDSession session;
     ASSERT_EQ(session.Open(clip + ".ses"), 0);
@@ -104,6 +104,8 @@ TEST_F(PreprocessingTest, VideoAndStillGetOneStreamSessionFilesBesideThem) {
 
     const std::string still =
         Make("menu.m2v", "-f lavfi -i testsrc=size=720x480 -frames:v 1 -c:v mpeg2video -f mpeg2video");
+    // A still ends with the sequence end code, which ffmpeg's raw muxer leaves out.
+    std::ofstream(still, std::ios::app | std::ios::binary).write("\0\0\1\xb7", 4);
     EXPECT_EQ(LM_PreprocessM2VStill(still.c_str()), 0);
     EXPECT_TRUE(fs::exists(still + ".ses"));
 }
@@ -183,7 +185,7 @@ TEST_F(PreprocessingTest, StillEncodeTakesDvdSizesOnly) {
         const std::vector<uint8_t> dib = bitmap(c.width, c.height);
         LM_Bitmap* handle = LM_NewBitmap(dib.data());
         ASSERT_NE(handle, nullptr);
-        const std::string path = Path("still.m2v");
+        const std::string path = Path("still" + std::to_string(c.width * 1000 + c.height) + ".m2v");
         EXPECT_EQ(LM_StillEncode(handle, path.c_str(), c.ntsc), c.result);
         LM_DisposeBitmap(handle);
         if (c.result != 0) {
@@ -276,9 +278,11 @@ TEST_F(PreprocessingTest, AStopReturnsMinusTwoAndLeavesNothing) {
         StopAt counted;
         ASSERT_EQ(c.run(StopAt::Callback, &counted), 0) << c.name;
         ASSERT_GE(counted.reports, 3) << c.name;
-        for (const std::string& made : {clip + ".ses", audio, audio + ".ses", video}) {
-            std::error_code ignored;
-            fs::remove(made, ignored);
+        // What the finished run made goes before the stopped runs.
+        for (const std::string& made : Files()) {
+            if (std::find(sources.begin(), sources.end(), made) == sources.end()) {
+                fs::remove_all(root_ / made);
+            }
         }
         for (int at : {1, counted.reports / 2}) {
             SCOPED_TRACE(std::string(c.name) + " stopped at report " + std::to_string(at));

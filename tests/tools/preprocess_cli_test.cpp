@@ -104,10 +104,12 @@ class PreprocessCliTest : public ::testing::Test {
 
 TEST_F(PreprocessCliTest, EachKindOfFileGetsItsSessionFileQuietlyOffATerminal) {
     const std::string video = Make("clip.m2v",
-                                   "-f lavfi -i testsrc=size=720x480:rate=30000/1001 -frames:v 4 "
+                                   "-f lavfi -i testsrc=size=720x480:rate=30000/1001 -frames:v 12 -g 6 "
                                    "-c:v mpeg2video -f mpeg2video");
     const std::string still =
         Make("menu.m2v", "-f lavfi -i testsrc=size=720x480 -frames:v 1 -c:v mpeg2video -f mpeg2video");
+    // A still ends with the sequence end code, which ffmpeg's raw muxer leaves out.
+    std::ofstream(still, std::ios::app | std::ios::binary).write("\0\0\1\xb7", 4);
     const std::string wav =
         Make("tone.wav", "-f lavfi -i sine=duration=0.3 -ar 48000 -ac 2 -c:a pcm_s16le");
     const std::string mov =

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -98,13 +99,13 @@ int PreprocessMade(std::FILE* err, const std::string& source, const std::string&
                    "the encoded stream could not be read back");
 }
 
-int PreprocessBitmap(std::FILE* err, const std::string& path) {
+int PreprocessBitmap(std::FILE* err, const std::string& shown, const std::string& path) {
     std::string why;
     const std::vector<uint8_t> bytes = ReadPackedBitmap(path, why);
-    if (bytes.empty()) return Refuse(err, path, why + "; give a .bmp file");
+    if (bytes.empty()) return Refuse(err, shown, why + "; give a .bmp file");
     LM_Bitmap* bitmap = LM_NewBitmap(bytes.data());
     if (bitmap == nullptr) {
-        return Refuse(err, path, "is not a bitmap the library reads; save it as a 24-bit .bmp");
+        return Refuse(err, shown, "is not a bitmap the library reads; save it as a 24-bit .bmp");
     }
     // A bitmap of PAL height becomes a PAL still, any other an NTSC one.
     const bool pal = bytes.size() >= 12 && (bytes[8] | bytes[9] << 8) == 576;
@@ -112,37 +113,40 @@ int PreprocessBitmap(std::FILE* err, const std::string& path) {
     const int32_t result = LM_StillEncode(bitmap, still.c_str(), pal ? 0 : 1);
     LM_DisposeBitmap(bitmap);
     if (result == -1) {
-        return Refuse(err, path,
+        return Refuse(err, shown,
                       "a menu picture must be 720x480 (NTSC) or 720x576 (PAL); resize it");
     }
-    if (result != 0) return Explain(err, path, "LM_StillEncode", result, "check the bitmap");
+    if (result != 0) return Explain(err, shown, "LM_StillEncode", result, "check the bitmap");
     if (StopRequested()) {
         Remove(still);
-        return Explain(err, path, "", kStopped, "");
+        return Explain(err, shown, "", kStopped, "");
     }
-    return PreprocessMade(err, path, still, true);
+    return PreprocessMade(err, shown, still, true);
 }
 
-int PreprocessOne(std::FILE* err, const std::string& path) {
-    if (::access(path.c_str(), R_OK) != 0) {
-        return Refuse(err, path, "cannot be read; check the path and its permissions");
+int PreprocessOne(std::FILE* err, const std::string& operand) {
+    if (::access(operand.c_str(), R_OK) != 0) {
+        return Refuse(err, operand, "cannot be read; check the path and its permissions");
     }
+    // The library is given absolute paths; every message names the operand as typed.
+    const std::string path = std::filesystem::absolute(operand).string();
+    const std::string& shown = operand;
     switch (KindOfFile(path)) {
         case MediaKind::Video:
-            return Explain(err, path, "LM_PreprocessM2V",
+            return Explain(err, shown, "LM_PreprocessM2V",
                            WithProgress([&](LM_ProgressProc p, void* u) {
                                return LM_PreprocessM2V(path.c_str(), p, u);
                            }),
                            "give an MPEG-2 video elementary stream");
         case MediaKind::Still:
-            return Explain(err, path, "LM_PreprocessM2VStill", LM_PreprocessM2VStill(path.c_str()),
+            return Explain(err, shown, "LM_PreprocessM2VStill", LM_PreprocessM2VStill(path.c_str()),
                            "give a one-picture MPEG-2 still");
         case MediaKind::Wav:
-            return Explain(err, path, "LM_PreprocessWAV", LM_PreprocessWAV(path.c_str()),
+            return Explain(err, shown, "LM_PreprocessWAV", LM_PreprocessWAV(path.c_str()),
                            "give a 48 kHz 16-bit WAV file");
         case MediaKind::MovieSound: {
             const std::string audio = path + ".lpcm";
-            return Explain(err, path, "LM_PreprocessQTFileAudio",
+            return Explain(err, shown, "LM_PreprocessQTFileAudio",
                            WithProgress([&](LM_ProgressProc p, void* u) {
                                return LM_PreprocessQTFileAudio(path.c_str(), audio.c_str(), p, u);
                            }),
@@ -155,17 +159,17 @@ int PreprocessOne(std::FILE* err, const std::string& path) {
                                         1, p, u, 0, 1);
             });
             if (result != 0) {
-                return Explain(err, path, "LM_EncodeAVIFile", result,
+                return Explain(err, shown, "LM_EncodeAVIFile", result,
                                "give an AVI file with a video track");
             }
-            return PreprocessMade(err, path, video, false);
+            return PreprocessMade(err, shown, video, false);
         }
         case MediaKind::Bitmap:
-            return PreprocessBitmap(err, path);
+            return PreprocessBitmap(err, shown, path);
         case MediaKind::Unknown:
             break;
     }
-    return Refuse(err, path, "is of no kind preprocessing takes; give .m2v, .wav, .mov, .avi or .bmp");
+    return Refuse(err, shown, "is of no kind preprocessing takes; give .m2v, .wav, .mov, .avi or .bmp");
 }
 
 }  // namespace

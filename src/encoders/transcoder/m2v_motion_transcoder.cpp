@@ -40,6 +40,7 @@ class MoviePictures : public PictureSource {
             std::vector<uint8_t> rgb;
             if (decoder_.Next(width_, height_, rgb)) {
                 kept_[decoded_++] = std::move(rgb);
+                Report();
             } else {
                 ended_ = true;
             }
@@ -49,17 +50,14 @@ class MoviePictures : public PictureSource {
         // A track that holds fewer pictures than it has packets repeats its last picture.
         auto found = kept_.find(number);
         if (found == kept_.end()) found = std::prev(kept_.end());
-        Report(number);
         return {width_, height_, found->second.data()};
     }
 
   private:
-    void Report(int number) {
-        if (number <= reported_) return;
-        reported_ = number;
-        if (callback_ && callback_(context_, static_cast<float>(number) / count_)) {
-            throw StopRequested{};
-        }
+    // One report for each picture decoded: the share of the track read so far.
+    void Report() {
+        const float done = static_cast<float>(std::min(decoded_, count_)) / count_;
+        if (callback_ && callback_(context_, done)) throw StopRequested{};
     }
 
     MovieVideoDecoder decoder_;
@@ -69,7 +67,6 @@ class MoviePictures : public PictureSource {
     void* context_;
     std::map<int, std::vector<uint8_t>> kept_;
     int decoded_ = 0;
-    int reported_ = -1;
     bool ended_ = false;
 };
 
