@@ -137,8 +137,8 @@ LM_EXPORT int32_t LM_EncodeAVIFile(const char* sourcePath, const char* destinati
 LM_EXPORT int32_t LM_EncodeQuicktimeMovie(const char* moviePath, const char* destinationPath,
                                           uint32_t bitRate, int32_t videoMode, int32_t mpegFormat,
                                           uint32_t width, uint32_t height, int32_t aspect,
-                                          LM_ProgressProc callback, void* user,
-                                          int32_t progressive, int32_t topFieldFirst);
+                                          LM_ProgressProc callback, void* user, int32_t progressive,
+                                          int32_t topFieldFirst);
 
 #ifdef __cplusplus
 }

@@ -165,8 +165,7 @@ void ImportConvertedIntoSession(const std::string& media, const std::string& ses
 void ImportPCMIntoSession(const std::string& media, const std::string& session,
                           StreamProgressProc callback, void* context, int32_t channels) {
     RunSessionImport(media, session, kImportLPCM, [&](DVDStream& stream) {
-        auto* params =
-            ThrowIfNil(dynamic_cast<PCMAudioParamManager*>(stream.GetParamManager()));
+        auto* params = ThrowIfNil(dynamic_cast<PCMAudioParamManager*>(stream.GetParamManager()));
         ThrowIfDVDErr(params->SetChannels(channels));
         ThrowIfDVDErr(params->SetSamplingRate(kSamplingRate48k));
         ThrowIfDVDErr(params->SetBitsPerSample(kSixteenBits));
@@ -175,15 +174,13 @@ void ImportPCMIntoSession(const std::string& media, const std::string& session,
     });
 }
 
-void PreprocessMPEGVideo(const std::string& media, const std::string& session,
-                         Progress* progress) {
+void PreprocessMPEGVideo(const std::string& media, const std::string& session, Progress* progress) {
     RunPreprocessing([&] {
         ImportIntoSession(media, session, kImportMPEGVideo, ImportProgressCallback, progress);
     });
 }
 
-void PreprocessMPEGStill(const std::string& media, const std::string& session,
-                         Progress* progress) {
+void PreprocessMPEGStill(const std::string& media, const std::string& session, Progress* progress) {
     RunPreprocessing([&] {
         ImportIntoSession(media, session, kImportMPEGStill, ImportProgressCallback, progress);
     });
@@ -192,21 +189,20 @@ void PreprocessMPEGStill(const std::string& media, const std::string& session,
 void PreprocessWAV(const std::string& media, const std::string& session, Progress* progress) {
     RunPreprocessing([&] {
         WAVEncoder converter;
-        ImportConvertedIntoSession(media, session, converter, kImportWAV,
-                                   [](uint32_t done, uint32_t total, void* context) {
-                                       return static_cast<int>(ImportProgressCallback(
-                                           static_cast<int32_t>(done),
-                                           static_cast<int32_t>(total), context));
-                                   },
-                                   progress);
+        ImportConvertedIntoSession(
+            media, session, converter, kImportWAV,
+            [](uint32_t done, uint32_t total, void* context) {
+                return static_cast<int>(ImportProgressCallback(
+                    static_cast<int32_t>(done), static_cast<int32_t>(total), context));
+            },
+            progress);
     });
 }
 
 void PreprocessQTAudio(const std::string& media, const std::string& session, Progress* progress,
                        int32_t channels) {
-    RunPreprocessing([&] {
-        ImportPCMIntoSession(media, session, ImportProgressCallback, progress, channels);
-    });
+    RunPreprocessing(
+        [&] { ImportPCMIntoSession(media, session, ImportProgressCallback, progress, channels); });
 }
 
 int32_t QuickTimeFileAudio(const std::string& movie, const std::string& audio,

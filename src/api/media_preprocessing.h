@@ -34,11 +34,9 @@ int32_t ImportProgressCallback(int32_t done, int32_t total, void* progress);
 
 /// Makes the session file of an MPEG-2 video stream. Every Preprocess* function clears the stop
 /// flag first; a stop raises CancelException, and a failure or a stop leaves no session file.
-void PreprocessMPEGVideo(const std::string& media, const std::string& session,
-                         Progress* progress);
+void PreprocessMPEGVideo(const std::string& media, const std::string& session, Progress* progress);
 /// Makes the session file of an MPEG-2 still.
-void PreprocessMPEGStill(const std::string& media, const std::string& session,
-                         Progress* progress);
+void PreprocessMPEGStill(const std::string& media, const std::string& session, Progress* progress);
 /// Converts a WAV file into the raw PCM of a new stream and makes its session file.
 void PreprocessWAV(const std::string& media, const std::string& session, Progress* progress);
 /// Makes the session file of a 48 kHz 16-bit linear PCM file with the channel count.

@@ -52,10 +52,9 @@ int32_t PreprocessMovieAudio(const char* movie, const char* audio, LM_ProgressPr
 
 // The transcoder's settings calls, the callback registration and the encoding, in that order.
 template <class Encode>
-int32_t Transcode(const char* destination, uint32_t bitRate, int32_t videoMode,
-                  int32_t mpegFormat, uint32_t width, uint32_t height, int32_t aspect,
-                  LM_ProgressProc callback, void* user, int32_t progressive,
-                  int32_t topFieldFirst, Encode encode) {
+int32_t Transcode(const char* destination, uint32_t bitRate, int32_t videoMode, int32_t mpegFormat,
+                  uint32_t width, uint32_t height, int32_t aspect, LM_ProgressProc callback,
+                  void* user, int32_t progressive, int32_t topFieldFirst, Encode encode) {
     if (Missing(destination)) return kExportFailed;
     return RunExport([&] {
         auto transcoder = std::make_unique<lumora::M2VMotionTranscoder>();
@@ -120,8 +119,8 @@ int32_t LM_StillEncode(LM_Bitmap* bitmap, const char* destination, int32_t ntsc)
 
 int32_t LM_EncodeAVIFile(const char* sourcePath, const char* destinationPath, uint32_t bitRate,
                          int32_t videoMode, int32_t mpegFormat, uint32_t width, uint32_t height,
-                         int32_t aspect, LM_ProgressProc callback, void* user,
-                         int32_t progressive, int32_t topFieldFirst) {
+                         int32_t aspect, LM_ProgressProc callback, void* user, int32_t progressive,
+                         int32_t topFieldFirst) {
     if (Missing(sourcePath)) return kExportFailed;
     return Transcode(destinationPath, bitRate, videoMode, mpegFormat, width, height, aspect,
                      callback, user, progressive, topFieldFirst,

@@ -17,8 +17,7 @@ std::set<std::string> DeclaredFunctions() {
     // Every declaration starts with the export marker and ends at the name's parenthesis.
     const std::regex declaration(R"(LM_EXPORT[^;(]*\b(LM_\w+)\s*\()");
     std::set<std::string> names;
-    for (std::sregex_iterator it(header.begin(), header.end(), declaration), end; it != end;
-         ++it) {
+    for (std::sregex_iterator it(header.begin(), header.end(), declaration), end; it != end; ++it) {
         names.insert((*it)[1]);
     }
     return names;

@@ -102,8 +102,8 @@ TEST_F(PreprocessingTest, VideoAndStillGetOneStreamSessionFilesBesideThem) {
     ASSERT_EQ(session.Open(clip + ".ses"), 0);
     EXPECT_EQ(session.GetStreamCount(), 1u);
 
-    const std::string still =
-        Make("menu.m2v", "-f lavfi -i testsrc=size=720x480 -frames:v 1 -c:v mpeg2video -f mpeg2video");
+    const std::string still = Make(
+        "menu.m2v", "-f lavfi -i testsrc=size=720x480 -frames:v 1 -c:v mpeg2video -f mpeg2video");
     // A still ends with the sequence end code, which ffmpeg's raw muxer leaves out.
     std::ofstream(still, std::ios::app | std::ios::binary).write("\0\0\1\xb7", 4);
     EXPECT_EQ(LM_PreprocessM2VStill(still.c_str()), 0);
@@ -130,8 +130,8 @@ TEST_F(PreprocessingTest, FailuresLeaveNoSessionFileAndKeepTheMedia) {
 }
 
 TEST_F(PreprocessingTest, WavBecomesLinearPcmInItsSession) {
-    const std::string wav =
-        Make("tone.wav", "-f lavfi -i sine=frequency=440:duration=0.5 -ar 48000 -ac 2 -c:a pcm_s16le");
+    const std::string wav = Make(
+        "tone.wav", "-f lavfi -i sine=frequency=440:duration=0.5 -ar 48000 -ac 2 -c:a pcm_s16le");
     ASSERT_EQ(LM_PreprocessWAV(wav.c_str()), 0);
     DVDSession session;
     ASSERT_EQ(session.Open(wav + ".ses"), 0);
@@ -157,7 +157,8 @@ TEST_F(PreprocessingTest, MovieSoundRecordsItsChannelsAndDecodesToTheSourceSampl
         EXPECT_EQ(channels, 1);
     }
     std::string expected;
-    ASSERT_EQ(Run("ffmpeg -v error -nostdin -i '" + movie + "' -f s16be -ar 48000 -", &expected), 0);
+    ASSERT_EQ(Run("ffmpeg -v error -nostdin -i '" + movie + "' -f s16be -ar 48000 -", &expected),
+              0);
     std::ifstream in(audio, std::ios::binary);
     const std::string written{std::istreambuf_iterator<char>(in), {}};
     EXPECT_EQ(written.size(), expected.size());
@@ -210,12 +211,14 @@ TEST_F(PreprocessingTest, TranscodedMoviesKeepEveryPictureAndPreprocess) {
         std::string source;
     };
     const Case cases[] = {
-        {"avi", [&](const char* out) {
-             return LM_EncodeAVIFile(avi.c_str(), out, 6000000, 1, 1, 720, 480, 1, nullptr,
-                                     nullptr, 0, 1);
+        {"avi",
+         [&](const char* out) {
+             return LM_EncodeAVIFile(avi.c_str(), out, 6000000, 1, 1, 720, 480, 1, nullptr, nullptr,
+                                     0, 1);
          },
          avi},
-        {"mov", [&](const char* out) {
+        {"mov",
+         [&](const char* out) {
              return LM_EncodeQuicktimeMovie(mov.c_str(), out, 8000000, 0, 1, 720, 576, 2, nullptr,
                                             nullptr, 0, 1);
          },
@@ -232,8 +235,8 @@ TEST_F(PreprocessingTest, TranscodedMoviesKeepEveryPictureAndPreprocess) {
     EXPECT_EQ(LM_EncodeAVIFile(avi.c_str(), refused.c_str(), 6000000, 1, 1, 640, 480, 1, nullptr,
                                nullptr, 0, 1),
               -1);
-    EXPECT_EQ(LM_EncodeAVIFile(Path("absent.avi").c_str(), refused.c_str(), 6000000, 1, 1, 720,
-                               480, 1, nullptr, nullptr, 0, 1),
+    EXPECT_EQ(LM_EncodeAVIFile(Path("absent.avi").c_str(), refused.c_str(), 6000000, 1, 1, 720, 480,
+                               1, nullptr, nullptr, 0, 1),
               -1);
     EXPECT_FALSE(fs::exists(refused));
 }
@@ -270,8 +273,8 @@ TEST_F(PreprocessingTest, AStopReturnsMinusTwoAndLeavesNothing) {
          }},
         {"movie",
          [&](LM_ProgressProc p, void* u) {
-             return LM_EncodeQuicktimeMovie(avi.c_str(), video.c_str(), 4000000, 1, 1, 352, 240,
-                                            1, p, u, 0, 1);
+             return LM_EncodeQuicktimeMovie(avi.c_str(), video.c_str(), 4000000, 1, 1, 352, 240, 1,
+                                            p, u, 0, 1);
          }},
     };
     for (const Case& c : cases) {

@@ -203,9 +203,8 @@ TEST(StillEncodeStep, StopsAtTheFirstQualityUnderTheLimit) {
     StillMode pal_wide;
     pal_wide.ntsc = false;
     pal_wide.wide = true;
-    EXPECT_EQ(StillEncodeStep(test::NaturalPicture(720, 576), pal_wide, path, ProgressRange(),
-                              &error),
-              0)
+    EXPECT_EQ(
+        StillEncodeStep(test::NaturalPicture(720, 576), pal_wide, path, ProgressRange(), &error), 0)
         << error;
 }
 

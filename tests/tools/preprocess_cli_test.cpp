@@ -103,11 +103,12 @@ class PreprocessCliTest : public ::testing::Test {
 };
 
 TEST_F(PreprocessCliTest, EachKindOfFileGetsItsSessionFileQuietlyOffATerminal) {
-    const std::string video = Make("clip.m2v",
-                                   "-f lavfi -i testsrc=size=720x480:rate=30000/1001 -frames:v 12 -g 6 "
-                                   "-c:v mpeg2video -f mpeg2video");
-    const std::string still =
-        Make("menu.m2v", "-f lavfi -i testsrc=size=720x480 -frames:v 1 -c:v mpeg2video -f mpeg2video");
+    const std::string video =
+        Make("clip.m2v",
+             "-f lavfi -i testsrc=size=720x480:rate=30000/1001 -frames:v 12 -g 6 "
+             "-c:v mpeg2video -f mpeg2video");
+    const std::string still = Make(
+        "menu.m2v", "-f lavfi -i testsrc=size=720x480 -frames:v 1 -c:v mpeg2video -f mpeg2video");
     // A still ends with the sequence end code, which ffmpeg's raw muxer leaves out.
     std::ofstream(still, std::ios::app | std::ios::binary).write("\0\0\1\xb7", 4);
     const std::string wav =
@@ -122,12 +123,12 @@ TEST_F(PreprocessCliTest, EachKindOfFileGetsItsSessionFileQuietlyOffATerminal) {
     EXPECT_EQ(KindOfFile(still), MediaKind::Still);
     EXPECT_EQ(KindOfFile(mov), MediaKind::MovieSound);
 
-    const Outcome done =
-        Run("'" + video + "' '" + still + "' '" + wav + "' '" + mov + "' '" + avi + "' '" + bmp + "'");
+    const Outcome done = Run("'" + video + "' '" + still + "' '" + wav + "' '" + mov + "' '" + avi +
+                             "' '" + bmp + "'");
     ASSERT_EQ(done.status, 0) << done.err;
     EXPECT_EQ(done.err, "");  // no progress bar into a file
-    for (const std::string& made : {video + ".ses", still + ".ses", wav + ".ses",
-                                    mov + ".lpcm.ses", avi + ".m2v.ses", bmp + ".m2v.ses"}) {
+    for (const std::string& made : {video + ".ses", still + ".ses", wav + ".ses", mov + ".lpcm.ses",
+                                    avi + ".m2v.ses", bmp + ".m2v.ses"}) {
         EXPECT_TRUE(fs::exists(made)) << made;
     }
 }

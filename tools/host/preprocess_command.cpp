@@ -82,13 +82,11 @@ int32_t WithProgress(const std::function<int32_t(LM_ProgressProc, void*)>& work)
 
 // A second step that turns an intermediate file into its session file; the intermediate goes
 // when the step does not finish.
-int PreprocessMade(std::FILE* err, const std::string& source, const std::string& made,
-                   bool still) {
+int PreprocessMade(std::FILE* err, const std::string& source, const std::string& made, bool still) {
     const int32_t result =
-        still ? LM_PreprocessM2VStill(made.c_str())
-              : WithProgress([&](LM_ProgressProc p, void* u) {
-                    return LM_PreprocessM2V(made.c_str(), p, u);
-                });
+        still ? LM_PreprocessM2VStill(made.c_str()) : WithProgress([&](LM_ProgressProc p, void* u) {
+            return LM_PreprocessM2V(made.c_str(), p, u);
+        });
     if (result == 0 && StopRequested()) {
         Remove(made + ".ses");
         Remove(made);
@@ -155,8 +153,8 @@ int PreprocessOne(std::FILE* err, const std::string& operand) {
         case MediaKind::AviVideo: {
             const std::string video = path + ".m2v";
             const int32_t result = WithProgress([&](LM_ProgressProc p, void* u) {
-                return LM_EncodeAVIFile(path.c_str(), video.c_str(), kAviBitRate, 1, 1, 720, 480,
-                                        1, p, u, 0, 1);
+                return LM_EncodeAVIFile(path.c_str(), video.c_str(), kAviBitRate, 1, 1, 720, 480, 1,
+                                        p, u, 0, 1);
             });
             if (result != 0) {
                 return Explain(err, shown, "LM_EncodeAVIFile", result,
@@ -169,7 +167,8 @@ int PreprocessOne(std::FILE* err, const std::string& operand) {
         case MediaKind::Unknown:
             break;
     }
-    return Refuse(err, shown, "is of no kind preprocessing takes; give .m2v, .wav, .mov, .avi or .bmp");
+    return Refuse(err, shown,
+                  "is of no kind preprocessing takes; give .m2v, .wav, .mov, .avi or .bmp");
 }
 
 }  // namespace

@@ -139,8 +139,8 @@ int M2VMotionTranscoder::Encode(const std::string& source, void* context) {
             m.forward_window_x = m.forward_window_y = kSearchWindow;
             m.backward_window_x = m.backward_window_y = kSearchWindow;
         }
-        MoviePictures pictures(source, count, mode_.horizontal_size, mode_.vertical_size,
-                               callback_, context);
+        MoviePictures pictures(source, count, mode_.horizontal_size, mode_.vertical_size, callback_,
+                               context);
         const std::vector<uint8_t> stream = EncodeSequence(c, pictures);
         OutputFile file(destination_, kTranscoderFailed);
         file.Write(stream.data(), stream.size(), kTranscoderFailed);

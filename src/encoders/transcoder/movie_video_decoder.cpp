@@ -58,9 +58,9 @@ Opened OpenVideo(const std::string& path) {
 
 }  // namespace
 
-void PictureToRgb(int format, bool full_range, const uint8_t* const planes[4],
-                  const int strides[4], int source_width, int source_height, int width,
-                  int height, std::vector<uint8_t>& rgb) {
+void PictureToRgb(int format, bool full_range, const uint8_t* const planes[4], const int strides[4],
+                  int source_width, int source_height, int width, int height,
+                  std::vector<uint8_t>& rgb) {
     const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(format));
     if (d == nullptr || d->nb_components < 3 || (d->flags & AV_PIX_FMT_FLAG_BE) ||
         (d->flags & AV_PIX_FMT_FLAG_PAL) || (d->flags & AV_PIX_FMT_FLAG_BITSTREAM)) {

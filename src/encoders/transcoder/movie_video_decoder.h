@@ -35,8 +35,8 @@ class MovieVideoDecoder {
 /// Converts one decoded picture's planes to RGB of the target size; exposed for tests.
 /// `format` is an FFmpeg pixel format: 8-bit planar YUV of any chroma subsampling (limited or
 /// full range, BT.601) and 8-bit packed RGB forms are read; others raise std::runtime_error.
-void PictureToRgb(int format, bool full_range, const uint8_t* const planes[4],
-                  const int strides[4], int source_width, int source_height, int width,
-                  int height, std::vector<uint8_t>& rgb);
+void PictureToRgb(int format, bool full_range, const uint8_t* const planes[4], const int strides[4],
+                  int source_width, int source_height, int width, int height,
+                  std::vector<uint8_t>& rgb);
 
 }  // namespace lumora
