@@ -129,6 +129,38 @@ TEST_F(PreprocessingTest, FailuresLeaveNoSessionFileAndKeepTheMedia) {
     EXPECT_EQ(LM_PreprocessM2V(nullptr, nullptr, nullptr), -1);
 }
 
+// Works in another current folder for its lifetime.
+class CurrentFolder {
+  public:
+    explicit CurrentFolder(const fs::path& folder) : previous_(fs::current_path()) {
+        fs::current_path(folder);
+    }
+    ~CurrentFolder() { fs::current_path(previous_); }
+
+  private:
+    fs::path previous_;
+};
+
+TEST_F(PreprocessingTest, RelativePathsAreReadFromTheCurrentFolderAndNoSourceIsOverwritten) {
+    const std::string clip = Video("clip.m2v", 12);
+    const std::string movie =
+        Make("tone.mov",
+             "-f lavfi -i testsrc=size=352x240 -f lavfi "
+             "-i sine=duration=0.2 -frames:v 2 -ar 48000 -c:v mpeg4 -c:a pcm_s16le");
+    const auto size = fs::file_size(movie);
+    {
+        CurrentFolder here(root_);
+        EXPECT_EQ(LM_PreprocessM2V("clip.m2v", nullptr, nullptr), 0);
+        EXPECT_EQ(LM_PreprocessQTFileAudio("tone.mov", "./tone.mov", nullptr, nullptr), -1);
+        const std::string again = "../" + root_.filename().string() + "/tone.mov";
+        EXPECT_EQ(LM_EncodeQuicktimeMovie("tone.mov", again.c_str(), 4000000, 1, 1, 352, 240, 1,
+                                          nullptr, nullptr, 0, 1),
+                  -1);
+    }
+    EXPECT_TRUE(fs::exists(clip + ".ses"));
+    EXPECT_EQ(fs::file_size(movie), size);
+}
+
 TEST_F(PreprocessingTest, WavBecomesLinearPcmInItsSession) {
     const std::string wav = Make(
         "tone.wav", "-f lavfi -i sine=frequency=440:duration=0.5 -ar 48000 -ac 2 -c:a pcm_s16le");
