@@ -52,10 +52,14 @@ std::set<fs::path> StreamFolders(const std::string& session) {
 // The session's own files a failed import may have left: the stream file and the raw file it
 // wrote, never the media file the host gave.
 void CollectMadeFiles(std::vector<DVDStream>& streams, const std::string& media,
-                      std::vector<std::string>& made) {
+                      std::vector<std::string>& made) noexcept {
     for (DVDStream& stream : streams) {
-        for (const std::string& path : {stream.GetStreamFilePath(), stream.GetRawFilePath()}) {
-            if (!path.empty() && !SameFile(path, media)) made.push_back(path);
+        try {
+            for (const std::string& path : {stream.GetStreamFilePath(), stream.GetRawFilePath()}) {
+                if (!path.empty() && !SameFile(path, media)) made.push_back(path);
+            }
+        } catch (...) {
+            // A stream that cannot name its files left none that the folder sweep misses.
         }
     }
 }
@@ -85,6 +89,10 @@ class SessionAudioTarget : public AudioStreamTarget {
 template <class Work>
 void RunSessionImport(const std::string& media, const std::string& session, int32_t importType,
                       Work work) {
+    // A media file already named ".ses" would be its own session file, and overwritten.
+    if (media == session || SameFile(media, session)) {
+        ThrowDVDErrMsg(kMediaIsSessionFile, "\"" + media + "\" would be its own session file.");
+    }
     const std::set<fs::path> foldersBefore = StreamFolders(session);
     DVDSession dvdSession;
     ThrowIfDVDErr(dvdSession.Create(session));

@@ -25,6 +25,8 @@ inline constexpr int32_t kImportWAV = 10;
 inline constexpr int32_t kImportLPCM = 7;
 /// The import made more or fewer than one stream.
 inline constexpr int32_t kNotOneStream = -19016;
+/// The media path already ends in ".ses", so it would be its own session file.
+inline constexpr int32_t kMediaIsSessionFile = -1;
 /// An illegal still mode or size.
 inline constexpr int32_t kIllegalStillMode = -1;
 

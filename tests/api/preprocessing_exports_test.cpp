@@ -127,6 +127,10 @@ TEST_F(PreprocessingTest, FailuresLeaveNoSessionFileAndKeepTheMedia) {
     EXPECT_LT(LM_PreprocessWAV(Path("noise.wav").c_str()), 0);
     EXPECT_EQ(Files(), (std::vector<std::string>{"clip.m2v", "noise.m2v", "noise.wav"}));
     EXPECT_EQ(LM_PreprocessM2V(nullptr, nullptr, nullptr), -1);
+    // A media file named like a session file is never overwritten by its session.
+    fs::copy_file(clip, Path("clip.ses"));
+    EXPECT_EQ(LM_PreprocessM2V(Path("clip.ses").c_str(), nullptr, nullptr), -1);
+    EXPECT_EQ(fs::file_size(Path("clip.ses")), fs::file_size(clip));
 }
 
 // Works in another current folder for its lifetime.
