@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "api/media_preprocessing.h"
+#include "build/stop_exceptions.h"
+#include "encoders/still/still_bitmap.h"
 #include "lumora/lumora.h"
 #include "runtime/errors.h"
 #include "sessions/audio/audio_param_managers.h"
@@ -233,6 +235,42 @@ TEST_F(PreprocessingTest, StillEncodeTakesDvdSizesOnly) {
         EXPECT_EQ(Probe(path, "stream=width,height,r_frame_rate"), c.probe);
         EXPECT_EQ(LM_StillEncode(handle, path.c_str(), c.ntsc), -1);  // disposed handle
     }
+}
+
+// A grey picture of the size.
+class GreyBitmap : public StillBitmap {
+  public:
+    GreyBitmap(int width, int height) : width_(width), height_(height) {}
+    int Width() const override { return width_; }
+    int Height() const override { return height_; }
+    void ReadRowRgb(int, uint8_t* rgb) const override { std::memset(rgb, 128, width_ * 3); }
+
+  private:
+    int width_, height_;
+};
+
+// Answers stop to the report of the fraction given.
+class StopAtFraction : public MediaScript::Progress {
+  public:
+    explicit StopAtFraction(float fraction) : fraction_(fraction) {}
+    void SetStatus(std::string_view, float) override {}
+    bool Report(float fraction) override { return fraction == fraction_; }
+
+  private:
+    float fraction_;
+};
+
+TEST_F(PreprocessingTest, AStillStoppedBeforeOrAfterEncodingLeavesNoFile) {
+    const std::string path = Path("still.m2v");
+    for (float at : {0.66f, 1.0f}) {
+        StopAtFraction progress(at);
+        EXPECT_THROW(MediaScript::StillEncode(GreyBitmap(720, 480), path, 1, 1, 1, &progress, 0),
+                     CancelException);
+        EXPECT_FALSE(fs::exists(path)) << at;
+    }
+    StopAtFraction never(2.0f);
+    MediaScript::StillEncode(GreyBitmap(352, 288), path, 0, 1, 1, &never, 0);
+    EXPECT_EQ(Probe(path, "stream=width,height,r_frame_rate"), "352\n288\n25/1\n");
 }
 
 TEST_F(PreprocessingTest, TranscodedMoviesKeepEveryPictureAndPreprocess) {
