@@ -106,6 +106,40 @@ LM_EXPORT void LM_TimelineSetStill(LM_Timeline* timeline, int32_t seconds);
 /** Destroys a timeline and its video and audio files. */
 LM_EXPORT void LM_DisposeTimeline(LM_Timeline* timeline);
 
+/* Preprocessing and encoding. Each returns 0, -2 when the callback asked to stop (nothing the
+ * call made is left), or a negative error code; a NULL callback receives no reports. */
+
+/** Scans an MPEG-2 video stream file into the session file beside it (its path + ".ses"). */
+LM_EXPORT int32_t LM_PreprocessM2V(const char* path, LM_ProgressProc callback, void* user);
+/** Imports an MPEG-2 still file into the session file beside it. */
+LM_EXPORT int32_t LM_PreprocessM2VStill(const char* path);
+/** Converts a 48 kHz WAV file to linear PCM and records it in the session file beside it. */
+LM_EXPORT int32_t LM_PreprocessWAV(const char* path);
+/** Writes a movie file's first sound track as linear PCM to audioPath and records it in the
+ * session file beside that. */
+LM_EXPORT int32_t LM_PreprocessQTFileAudio(const char* moviePath, const char* audioPath,
+                                           LM_ProgressProc callback, void* user);
+/** The same as LM_PreprocessQTFileAudio for a movie the host names by path. */
+LM_EXPORT int32_t LM_PreprocessQTMovieAudio(const char* moviePath, const char* audioPath,
+                                            LM_ProgressProc callback, void* user);
+/** Encodes a 720 x 480 (NTSC, ntsc nonzero) or 720 x 576 bitmap as an MPEG-2 4:3 menu still
+ * under 224 KB; -1 for another size, -19022 when no quality is small enough. */
+LM_EXPORT int32_t LM_StillEncode(LM_Bitmap* bitmap, const char* destination, int32_t ntsc);
+/** Transcodes an AVI file's video to an MPEG-2 video stream: bitRate in bit/s, videoMode 0 PAL
+ * or 1 NTSC, mpegFormat 1 MPEG-2 or 0 MPEG-1, width and height of the picture, aspect 1 4:3 or
+ * 2 16:9, progressive nonzero for progressive frames, topFieldFirst for interlaced ones. */
+LM_EXPORT int32_t LM_EncodeAVIFile(const char* sourcePath, const char* destinationPath,
+                                   uint32_t bitRate, int32_t videoMode, int32_t mpegFormat,
+                                   uint32_t width, uint32_t height, int32_t aspect,
+                                   LM_ProgressProc callback, void* user, int32_t progressive,
+                                   int32_t topFieldFirst);
+/** The same as LM_EncodeAVIFile for a movie file (QuickTime or anything the decoder reads). */
+LM_EXPORT int32_t LM_EncodeQuicktimeMovie(const char* moviePath, const char* destinationPath,
+                                          uint32_t bitRate, int32_t videoMode, int32_t mpegFormat,
+                                          uint32_t width, uint32_t height, int32_t aspect,
+                                          LM_ProgressProc callback, void* user, int32_t progressive,
+                                          int32_t topFieldFirst);
+
 #ifdef __cplusplus
 }
 #endif

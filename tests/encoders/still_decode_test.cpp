@@ -172,12 +172,40 @@ TEST(StillEncodeStep, GivesUpAfterQuality31OrWhenCancelled) {
     EXPECT_EQ(StillEncodeStep(picture, true, path, ProgressRange(&progress), &error, 1000),
               kStillTooLarge);
     EXPECT_EQ(progress.tickles, 31);
-    EXPECT_GE(std::filesystem::file_size(path), 1000u);  // the quality-31 stream stays
+    EXPECT_FALSE(std::filesystem::exists(path));  // no stream over the limit is left
 
     CountingTickler cancelling(3);
     EXPECT_EQ(StillEncodeStep(picture, true, path, ProgressRange(&cancelling), &error, 1000),
               kStillCancelled);
     EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+}  // namespace
+}  // namespace lumora
+
+namespace lumora {
+namespace {
+
+TEST(StillEncodeStep, StopsAtTheFirstQualityUnderTheLimit) {
+    test::TempFolder folder;
+    const std::string path = (folder / "menu.m2v").string();
+    const test::MemoryBitmap picture = test::NaturalPicture(352, 240);
+    std::string error;
+    ASSERT_EQ(StillEncodeStep(picture, true, path, ProgressRange(), &error, 1 << 30), 0) << error;
+    EXPECT_EQ(M2VFrameEncoder().Quality(), 1);
+    const auto finest = static_cast<long>(std::filesystem::file_size(path));
+
+    // A limit equal to the quality-1 size is not met by it: quality 2 is the first under it.
+    ASSERT_EQ(StillEncodeStep(picture, true, path, ProgressRange(), &error, finest), 0) << error;
+    EXPECT_EQ(M2VFrameEncoder().Quality(), 2);
+    EXPECT_LT(static_cast<long>(std::filesystem::file_size(path)), finest);
+
+    StillMode pal_wide;
+    pal_wide.ntsc = false;
+    pal_wide.wide = true;
+    EXPECT_EQ(
+        StillEncodeStep(test::NaturalPicture(720, 576), pal_wide, path, ProgressRange(), &error), 0)
+        << error;
 }
 
 }  // namespace
