@@ -106,6 +106,14 @@ LM_EXPORT void LM_TimelineSetStill(LM_Timeline* timeline, int32_t seconds);
 /** Destroys a timeline and its video and audio files. */
 LM_EXPORT void LM_DisposeTimeline(LM_Timeline* timeline);
 
+/* Script generation. */
+
+/** Writes the project's authoring script at the path, with its "Sources" folder of session
+ * files beside it: 0, -2 when the callback (NULL: no reports) asked to stop, or the error's code.
+ * A failed or stopped call removes what it made and leaves an earlier script unchanged. */
+LM_EXPORT int32_t LM_CreateLM(LM_Project* project, const char* scriptPath,
+                              LM_ProgressProc callback, void* user);
+
 #ifdef __cplusplus
 }
 #endif
