@@ -1,10 +1,12 @@
 #include "host/commands.h"
 
 #include <array>
+#include <cstdint>
 
 #include "host/bitmap_file.h"
 #include "host/call_report.h"
 #include "host/command_line.h"
+#include "host/script_command.h"
 #include "lumora/lumora.h"
 
 namespace lumora::host {
@@ -36,6 +38,8 @@ int CheckBitmap(const std::vector<std::string>& operands, std::FILE* out, std::F
 constexpr std::array kCommands = {
     Command{"check-bitmap", "FILE.bmp", "check that a bitmap can be a menu's subpicture", 1, 1,
             CheckBitmap},
+    Command{"script", kScriptOperands, "write the authoring script of menus, buttons and timelines",
+            1, SIZE_MAX, RunScriptCommand, true},
 };
 
 }  // namespace
