@@ -141,16 +141,15 @@ void MediaScriptBuilder::Generate() {
 
     CreateHighlightSessions();
     SetTimeMapIntervals();
+    // Menu numbers are positions among the search pointers, so these carry the final entry
+    // flags before any command names a number, and again once the links are all made.
+    RefreshSearchPointers();
     if (!menus.empty()) {
         CPGCArrayAccessor rootMenu = FindPGC(rootMenuID_);
         CreateMenuDispatch(rootMenu);
     }
     CreateNavigation();
-    if (root_.GetPGCCount() > 0) {
-        const CPGCArrayAccessor pgcs = root_.GetPGCAt(0);
-        root_.GetVMG().SortSearchPointers(pgcs);
-        for (int i = 0; i < root_.GetVTSCount(); ++i) root_.GetVTSAt(i).SortSearchPointers(pgcs);
-    }
+    RefreshSearchPointers();
     WriteScriptFile();
     // The script is complete and in place: a stop asked now changes nothing.
     StepProgress();
@@ -199,6 +198,13 @@ void MediaScriptBuilder::MakeMenusAndTitles(const std::vector<std::shared_ptr<Me
     }
 }
 
+void MediaScriptBuilder::RefreshSearchPointers() {
+    if (root_.GetPGCCount() == 0) return;
+    const CPGCArrayAccessor pgcs = root_.GetPGCAt(0);
+    root_.GetVMG().SortSearchPointers(pgcs);
+    for (int i = 0; i < root_.GetVTSCount(); ++i) root_.GetVTSAt(i).SortSearchPointers(pgcs);
+}
+
 void MediaScriptBuilder::CreateScriptTree() {
     tree_ = AVTreeNodeRef(new AVTree("DVDTitle"));
     root_ = CLumoraAccessor(tree_.AsTree());
@@ -208,8 +214,11 @@ void MediaScriptBuilder::CreateScriptTree() {
     tree_.AsTree()->GetOrAddTree("UISettings");
     root_.AppendFEVersion(kScriptVersion);
     LMEditor editor(tree_.AsTree(), AVUndo::AVUndoAccessor());
-    editor.SetScriptFileSpec(FileSpec(scriptPath_));
+    // The output folder is stored relative to the script's folder. The script file itself is
+    // written only at the end, so its folder stands as the base until then.
+    editor.SetScriptFileSpec(FileSpec(scriptFolder_));
     editor.SetDirectoryPath(AppendPathComponent(scriptFolder_, "builds") + "/");
+    editor.SetScriptFileSpec(FileSpec(scriptPath_));
 }
 
 void MediaScriptBuilder::WriteScriptFile() {

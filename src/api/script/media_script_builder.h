@@ -96,6 +96,7 @@ class MediaScriptBuilder {
   private:
     bool IsNTSC() const;
     void CreateScriptTree();
+    void RefreshSearchPointers();
     void WriteScriptFile();
     void PrepareBlackBackground();
     void Generate();

@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // The session import type that makes a still stream of an MPEG video file.
-constexpr int32_t kImportStill = 8;
+constexpr int32_t kImportStill = 9;
 
 [[noreturn]] void WriteFailed(const std::string& path, const std::string& why) {
     ThrowDVDErrMsg(kScriptWriteError, "cannot write " + path + ": " + why);

@@ -138,7 +138,9 @@ void MediaScriptBuilder::AddAudioTrack(CPGCArrayAccessor& pgc, bool menuDomain) 
 }
 
 CPGCArrayAccessor MediaScriptBuilder::CreateMenuPGC(Menu& menu) {
-    CPGCArrayAccessor pgc = NewPGC(kDomainVTSMenu, true, 1, 1, kRootMenuID, kEnglish);
+    // Only the first menu enters as the root: a search pointer made as an entry goes in front of
+    // the others, which would number the later menus against project order.
+    CPGCArrayAccessor pgc = NewPGC(kDomainVTSMenu, menuCount_ == 0, 1, 1, kRootMenuID, kEnglish);
     VideoStream* background = menu.GetBackgroundVideo();
     if (background == nullptr) ThrowDVDErrMsg(kMissingTrackError, "a menu has no background video");
     CTrackArrayAccessor video = RequireTrack(pgc, kTrackVideo);

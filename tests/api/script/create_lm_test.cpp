@@ -8,10 +8,8 @@
 #include "accessors/manager_accessors.h"
 #include "accessors/vts_accessors.h"
 #include "api/script/media_script_builder.h"
-#include "editors/lm_editor.h"
 #include "runtime/pixmap.h"
 #include "script_fixture.h"
-#include "tree/text_writer.h"
 
 namespace lumora::MediaScript::testing {
 namespace {
@@ -32,6 +30,15 @@ const AVTreeNode* At(const AVTreeNodeRef& script, const char* path) {
 
 class CreateLMTest : public ScriptTest {
   public:
+    /// The script's text without the modification dates of the files it names.
+    std::string ScriptText() const {
+        std::ifstream in(scriptPath_);
+        std::string text, line;
+        while (std::getline(in, line))
+            if (line.find("AssetModDate") == std::string::npos) text += line + "\n";
+        return text;
+    }
+
     std::vector<std::shared_ptr<WinPIPixmap>> pictures_;
     std::vector<std::shared_ptr<Menu>> strangers_;
 };
@@ -67,8 +74,7 @@ TEST_F(CreateLMTest, OneMenuWithTwoTitlesMakesTheSourcesAndAScriptThatReadsBack)
     EXPECT_EQ(root.GetVTSID(0), "vts1");
     EXPECT_EQ(menuPGC.GetCurrent()->FindPath("overview/userName")->GetString().rfind("pres ", 0),
               0u);
-    LMEditor editor(script.AsTree(), AVUndo::AVUndoAccessor());
-    EXPECT_EQ(fs::path(editor.GetDirectoryPath()).filename(), "builds");
+    EXPECT_EQ(At(script, "DirectoryReference/Path")->GetString(), "./builds/");
     // Menu, two titles, the video-manager menu and first play.
     EXPECT_EQ(root.GetPGCCount(), 5);
 }
@@ -174,13 +180,10 @@ TEST_F(CreateLMTest, ASecondRunOnTheSameObjectsWritesTheSameScript) {
     AddButton(*menu, 300, 100)->LinkTimeline(timeline);
     ASSERT_EQ(CreateLM(), 0);
     const std::string firstTitle = timeline->GetPGCID();
-    std::string first;
-    WriteAVTree(first, *ReadScript().AsTree());
+    const std::string first = ScriptText();
     ASSERT_EQ(CreateLM(), 0);
-    std::string second;
-    WriteAVTree(second, *ReadScript().AsTree());
     EXPECT_EQ(timeline->GetPGCID(), firstTitle);
-    EXPECT_EQ(first, second);
+    EXPECT_TRUE(ScriptText() == first);
 }
 
 }  // namespace

@@ -124,8 +124,9 @@ class ScriptTest : public ::testing::Test {
     std::string VideoSession(const std::string& name, bool ntsc, int seconds, int gop = 12) {
         const std::string path = (folder_ / (name + ".m2v")).string();
         RunShell(std::string("ffmpeg -v error -y -threads 1 -f lavfi -i 'color=c=gray:size=") +
-                 (ntsc ? "720x480:rate=30000/1001" : "720x576:rate=25") + ":duration=" +
-                 std::to_string(seconds) + "' -c:v mpeg2video -b:v 300k -g " + std::to_string(gop) +
+                 (ntsc ? "720x480:rate=30000/1001" : "720x576:rate=25") +
+                 ":duration=" + std::to_string(seconds) +
+                 "' -c:v mpeg2video -b:v 300k -sc_threshold 1000000000 -g " + std::to_string(gop) +
                  " -bf 0 -flags +cgop -aspect 4:3 -f mpeg2video '" + path + "' 2>&1");
         const std::string session = path + ".ses";
         DVDSession s;
@@ -143,6 +144,7 @@ class ScriptTest : public ::testing::Test {
         auto menu = std::make_shared<Menu>();
         menu->SetBackgroundFile(StillSession(project_->GetVideoMode() != 0));
         project_->AddMenu(menu);
+        menus_.push_back(menu);
         return menu;
     }
     std::shared_ptr<Timeline> NewTimeline(const std::string& videoSession) {
@@ -193,6 +195,7 @@ class ScriptTest : public ::testing::Test {
     fs::path folder_;
     std::string scriptPath_;
     std::shared_ptr<Project> project_ = std::make_shared<Project>();
+    std::vector<std::shared_ptr<Menu>> menus_;
     std::vector<std::shared_ptr<Timeline>> timelines_;
     std::vector<std::shared_ptr<Button>> buttons_;
 };
