@@ -305,7 +305,7 @@ int RunScriptCommand(const std::vector<std::string>& operands, std::FILE* out, s
 
     ProjectHandles handles;
     if (!MakeProject(arguments, handles, err)) return kExitFailed;
-    ClearStop();
+    // A Ctrl-C pressed while the inputs were read stops the work at its first report.
     ProgressBar bar = ProgressBar::OnStandardError();
     const int32_t result =
         LM_CreateLM(handles.project, arguments.script.c_str(), ProgressBar::Callback, &bar);
