@@ -9,6 +9,7 @@
 #include "api/script/media_script_builder.h"
 #include "editors/track_types.h"
 #include "runtime/errors.h"
+#include "runtime/pixmap.h"
 #include "script_fixture.h"
 #include "sessions/menu/menu_param_managers.h"
 
@@ -84,6 +85,27 @@ TEST_F(GeneratedScriptTest, TitleProgramChainsFollowTheirTimelines) {
     longPGC.SetUserPlayTime(5000.0);
     builder_->SetTimeMapIntervals();
     EXPECT_EQ(longPGC.GetTimeInterval(), 3);
+}
+
+TEST_F(GeneratedScriptTest, AudioOfOneTitleGivesEveryTitleAnAudioTrack) {
+    auto menu = NewMenu();
+    auto sound = NewTimeline("");
+    sound->SetAudioFile(AudioSession("tone", 1));
+    auto picture = NewTimeline(VideoSession("clip", true, 1));
+    AddButton(*menu, 100, 100)->LinkTimeline(sound);
+    AddButton(*menu, 300, 100)->LinkTimeline(picture);
+    CLumoraAccessor root = Build();
+
+    const CPGCArrayAccessor soundPGC = root.FindPGC(sound->GetPGCID());
+    CTrackArrayAccessor video;
+    ASSERT_TRUE(soundPGC.FindTrackOfType(kTrackVideo, video));
+    EXPECT_EQ(video.GetStreamCount(), 0);
+    EXPECT_GT(FirstStream(soundPGC, kTrackAudio).GetStreamDuration(), 0.9);
+
+    const CPGCArrayAccessor picturePGC = root.FindPGC(picture->GetPGCID());
+    CTrackArrayAccessor audio;
+    ASSERT_TRUE(picturePGC.FindTrackOfType(kTrackAudio, audio));
+    EXPECT_EQ(audio.GetStreamCount(), 0);
 }
 
 TEST_F(GeneratedScriptTest, ChapterLimitAndVideoModeAreChecked) {
@@ -188,8 +210,25 @@ TEST_F(GeneratedScriptTest, HighlightsCarryPaletteDurationsAndTheScreenOfTheMode
     project_->SetVideoMode(0);
     auto menu = NewMenu();
     AddButton(*menu, 100, 100);
+    auto picture = std::make_shared<WinPIPixmap>(720, 576, 8);
+    menu->SetSubpicture(picture);
     CLumoraAccessor root = Build();
     const CPGCArrayAccessor pgc = root.FindPGC(menu->GetPGCID());
+    const std::string srp = pgc.GetSrpIDReference();
+
+    // The subpicture's display area ends two lines above the PAL picture's bottom.
+    DVDSession subpictures;
+    ASSERT_EQ(
+        subpictures.Open((folder_ / "Sources/Subpictures" / ("SPU_" + srp + ".ses")).string()), 0);
+    DVDStream subpicture;
+    ASSERT_EQ(subpictures.OpenStream(1, subpicture), 0);
+    auto* spu = dynamic_cast<SPUParamManager*>(subpicture.GetParamManager());
+    ASSERT_NE(spu, nullptr);
+    AVTree* commands = nullptr;
+    double at = 0.0;
+    ASSERT_EQ(spu->GetParamTreeById(0, commands, at, 0), 0);
+    EXPECT_EQ(commands->Get("SetDisplayArea/bottom")->GetInt(), 574);
+    EXPECT_EQ(FirstStream(pgc, kTrackSubpicture).GetStreamID(), 1);
 
     // Selection colours in entries 0-3, action colours in 4-7, both the defaults.
     const int expected[4][3] = {{234, 128, 128}, {81, 239, 90}, {234, 128, 128}, {169, 17, 166}};
@@ -205,8 +244,7 @@ TEST_F(GeneratedScriptTest, HighlightsCarryPaletteDurationsAndTheScreenOfTheMode
 
     const CStreamArrayAccessor highlight = FirstStream(pgc, kTrackHilite);
     DVDSession session;
-    const std::string path =
-        (folder_ / "Sources/Highlights" / ("HLI_" + pgc.GetSrpIDReference() + ".ses")).string();
+    const std::string path = (folder_ / "Sources/Highlights" / ("HLI_" + srp + ".ses")).string();
     ASSERT_EQ(session.Open(path), 0);
     DVDStream stream;
     ASSERT_EQ(session.OpenStream(1, stream), 0);

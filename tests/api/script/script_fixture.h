@@ -140,6 +140,22 @@ class ScriptTest : public ::testing::Test {
         return session;
     }
 
+    /// A session file of ffmpeg-made AC-3 audio of the seconds.
+    std::string AudioSession(const std::string& name, int seconds) {
+        const std::string path = (folder_ / (name + ".ac3")).string();
+        RunShell("ffmpeg -v error -y -threads 1 -f lavfi -i 'sine=frequency=440:duration=" +
+                 std::to_string(seconds) + "' -ac 2 -ar 48000 -c:a ac3 '" + path + "' 2>&1");
+        const std::string session = path + ".ses";
+        DVDSession s;
+        std::vector<DVDStream> streams;
+        EXPECT_EQ(s.Create(session), 0);
+        EXPECT_EQ(s.Import(path, 4, streams), 0);
+        streams.clear();
+        EXPECT_EQ(s.Save(), 0);
+        EXPECT_EQ(s.Close(), 0);
+        return session;
+    }
+
     std::shared_ptr<Menu> NewMenu() {
         auto menu = std::make_shared<Menu>();
         menu->SetBackgroundFile(StillSession(project_->GetVideoMode() != 0));
