@@ -165,6 +165,21 @@ TEST_F(CreateLMTest, RefusalsComeBeforeAnythingIsWritten) {
     }
 }
 
+TEST_F(CreateLMTest, AHandleThatIsNoLiveProjectOrNoPathIsRefused) {
+    NewMenu();
+    LM_Menu* menu = LM_NewMenu();
+    EXPECT_EQ(LM_CreateLM(nullptr, scriptPath_.c_str(), nullptr, nullptr), -1);
+    EXPECT_EQ(
+        LM_CreateLM(reinterpret_cast<LM_Project*>(menu), scriptPath_.c_str(), nullptr, nullptr),
+        -1);
+    LM_DisposeMenu(menu);
+    LM_Project* project = LM_NewProject();
+    EXPECT_EQ(LM_CreateLM(project, nullptr, nullptr, nullptr), -1);
+    LM_DisposeProject(project);
+    EXPECT_EQ(LM_CreateLM(project, scriptPath_.c_str(), nullptr, nullptr), -1);
+    EXPECT_FALSE(Exists("Sources"));
+}
+
 TEST_F(CreateLMTest, AScriptThatCannotBeWrittenIsMinus19025AndLeavesNothing) {
     NewMenu();
     fs::create_directory(scriptPath_);
