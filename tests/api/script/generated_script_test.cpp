@@ -6,6 +6,7 @@
 #include "accessors/bp_accessor.h"
 #include "accessors/stream_accessor.h"
 #include "accessors/track_accessor.h"
+#include "api/preprocessed_file.h"
 #include "api/script/media_script_builder.h"
 #include "editors/track_types.h"
 #include "runtime/errors.h"
@@ -41,6 +42,24 @@ class GeneratedScriptTest : public ScriptTest {
     static double Double(const AVTree* tree, const char* path) {
         const AVTreeNode* node = tree->FindPath(path);
         return node != nullptr ? node->GetDouble() : NAN;
+    }
+
+    /// A copy of the highlight parameters in the menu's highlight session file.
+    AVTreeNodeRef HighlightInfo(const CPGCArrayAccessor& pgc) const {
+        DVDSession session;
+        const std::string path =
+            (folder_ / "Sources/Highlights" / ("HLI_" + pgc.GetSrpIDReference() + ".ses")).string();
+        DVDStream stream;
+        auto* params = session.Open(path) == 0 && session.OpenStream(1, stream) == 0
+                           ? dynamic_cast<HLIParamManager*>(stream.GetParamManager())
+                           : nullptr;
+        AVTree* info = nullptr;
+        double time = 0.0;
+        if (params == nullptr || params->GetParamTreeById(0, info, time, 0) != 0) {
+            ADD_FAILURE() << "no highlight in " << path;
+            return AVTreeNodeRef(new AVTree("HLI"));
+        }
+        return AVTreeNodeRef(info->Clone());
     }
 
     std::unique_ptr<MediaScriptBuilder> builder_;
@@ -206,6 +225,47 @@ TEST_F(GeneratedScriptTest, TitlesGetTheirCommandsOnceAndButtonsTheirJumps) {
               std::vector<std::string>{"SetRegisterAndLinkPGC(" + other->GetPGCID() + ")"});
 }
 
+TEST_F(GeneratedScriptTest, TimedLoopingMenusWithAParentAndAFirstPlayTitle) {
+    auto top = NewMenu();
+    auto timed = NewMenu();
+    timed->SetParentMenu(top);
+    timed->SetStillForever(false);
+    timed->SetDurationMs(8500);
+    PreprocessedFile sound(AudioSession("tone", 1));
+    timed->SetAudio(sound.NewAudioStream());
+    auto button = AddButton(*timed, 100, 100);
+    timed->SetAutoActionButton(button);
+    auto intro = NewTimeline(VideoSession("clip", true, 1));
+    button->LinkTimeline(intro);
+    project_->SetFirstPlayTimeline(intro);
+    CLumoraAccessor root = Build();
+
+    const CPGCArrayAccessor timedPGC = root.FindPGC(timed->GetPGCID());
+    EXPECT_EQ(timedPGC.GetGoUpPGCReference(), root.FindPGC(top->GetPGCID()).GetSrpIDReference());
+    CBPArrayAccessor first;
+    ASSERT_TRUE(timedPGC.GetEntryPointByNumber(1, first));
+    EXPECT_EQ(first.GetStillTime(), 0);
+    EXPECT_EQ(CommandForms(first.GetCurrent()->FindChild("CellCommand")),
+              std::vector<std::string>{"LinkCell(" + first.GetName() + ")"});
+    EXPECT_DOUBLE_EQ(Double(timedPGC.GetCurrent(), "userPlayTime"), 8.0);
+
+    // The timed menu's highlight lasts as long as the menu and activates its auto-action button.
+    const CStreamArrayAccessor highlight = FirstStream(timedPGC, kTrackHilite);
+    const AVTreeNodeRef info = HighlightInfo(timedPGC);
+    EXPECT_EQ(info.AsTree()->Get("forceActive")->GetInt(), 1);
+    EXPECT_DOUBLE_EQ(info.AsTree()->Get("duration")->GetDouble(),
+                     highlight.GetPgcRelativePlayTime());
+    EXPECT_GE(highlight.GetPgcRelativePlayTime(), 8.0);
+
+    const CPGCArrayAccessor title = root.FindPGC(intro->GetPGCID());
+    EXPECT_TRUE(title.IsEntry());
+    CPGCArrayAccessor firstPlay;
+    for (int i = 0; i < root.GetPGCCount(); ++i)
+        if (root.GetPGCAt(i).GetDomainCode() == 1) firstPlay = root.GetPGCAt(i);
+    EXPECT_EQ(Pre(firstPlay), (std::vector<std::string>{"SetRegister(0,0)", "SetRegister(8,0)",
+                                                        "JumpTitle(" + intro->GetPGCID() + ")"}));
+}
+
 TEST_F(GeneratedScriptTest, HighlightsCarryPaletteDurationsAndTheScreenOfTheMode) {
     project_->SetVideoMode(0);
     auto menu = NewMenu();
@@ -242,17 +302,8 @@ TEST_F(GeneratedScriptTest, HighlightsCarryPaletteDurationsAndTheScreenOfTheMode
         EXPECT_EQ(entry->Get("Cb")->GetInt(), expected[i % 4][2]);
     }
 
-    const CStreamArrayAccessor highlight = FirstStream(pgc, kTrackHilite);
-    DVDSession session;
-    const std::string path = (folder_ / "Sources/Highlights" / ("HLI_" + srp + ".ses")).string();
-    ASSERT_EQ(session.Open(path), 0);
-    DVDStream stream;
-    ASSERT_EQ(session.OpenStream(1, stream), 0);
-    AVTree* info = nullptr;
-    double time = 0.0;
-    auto* params = dynamic_cast<HLIParamManager*>(stream.GetParamManager());
-    ASSERT_NE(params, nullptr);
-    ASSERT_EQ(params->GetParamTreeById(0, info, time, 0), 0);
+    const AVTreeNodeRef held = HighlightInfo(pgc);
+    const AVTree* info = held.AsTree();
     // A still menu's highlight has no end; a lone button on a 576-line screen is its own
     // neighbour every way.
     EXPECT_DOUBLE_EQ(info->Get("duration")->GetDouble(), -1.0);
