@@ -49,8 +49,8 @@ MediaScriptBuilder::MediaScriptBuilder() = default;
 MediaScriptBuilder::~MediaScriptBuilder() = default;
 
 void MediaScriptBuilder::SetScriptPath(const std::string& path) {
-    scriptPath_ = path;
-    scriptFolder_ = FolderOfPath(path);
+    scriptPath_ = AbsolutePath(path);
+    scriptFolder_ = FolderOfPath(scriptPath_);
 }
 
 bool MediaScriptBuilder::IsNTSC() const {

@@ -7,6 +7,10 @@
 
 namespace lumora::MediaScript {
 
+/// The path made absolute against the working folder (unchanged when it already is), so that
+/// the script names its files wherever it is read.
+std::string AbsolutePath(const std::string& path);
+
 /// Writes the bytes to a temporary file beside the path and renames it over the path, so the
 /// old file stays whole until the new one is complete. 'DVer' -19025 naming the path on failure,
 /// with the temporary file removed.

@@ -10,6 +10,7 @@
 #include "api/project.h"
 #include "api/script/command_forms.h"
 #include "api/script/media_script_builder.h"
+#include "api/script/script_files.h"
 #include "api/timeline.h"
 #include "editors/domain_code.h"
 #include "editors/lm_editor.h"
@@ -89,7 +90,7 @@ CPGCArrayAccessor MediaScriptBuilder::NewPGC(int32_t domain, bool entry, int32_t
 CStreamArrayAccessor MediaScriptBuilder::AddStream(const std::string& sessionPath,
                                                    CPGCArrayAccessor& pgc,
                                                    CTrackArrayAccessor& track, double playTime) {
-    const std::string sfID = root_.AddSessionFile(FileSpec(sessionPath), false);
+    const std::string sfID = root_.AddSessionFile(FileSpec(AbsolutePath(sessionPath)), false);
     CBasicSessionFileAccessor session(tree_.AsTree(), sfID);
     DVDStream* stream = nullptr;
     if (session.OpenStream(1, false, false) != 0 || (stream = session.GetStream()) == nullptr)

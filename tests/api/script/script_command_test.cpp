@@ -26,6 +26,7 @@ class ScriptCommandTest : public ScriptTest {
         const std::string err = (folder_ / "err.txt").string();
         const pid_t child = ::fork();
         if (child == 0) {
+            if (::chdir(folder_.c_str()) != 0) ::_exit(126);
             if (interrupt) {
                 sigset_t blocked;
                 sigemptyset(&blocked);
@@ -94,6 +95,14 @@ TEST_F(ScriptCommandTest, WritesTheScriptOfMenusButtonsAndTimelines) {
     CLumoraAccessor root(script.AsTree());
     EXPECT_EQ(root.GetPGCCount(), 4);  // menu, title, video-manager menu, first play
     EXPECT_EQ(std::distance(fs::directory_iterator(folder_ / "Sources/Subpictures"), {}) > 0, true);
+}
+
+TEST_F(ScriptCommandTest, PathsRelativeToTheWorkingFolderWork) {
+    StillSession(true);
+    const Outcome done = Lumora({"disc.lmscript", "--menu", "still_n.m2v.ses"});
+    EXPECT_EQ(done.status, 0) << done.err;
+    EXPECT_TRUE(Exists("disc.lmscript"));
+    EXPECT_TRUE(Exists("Sources/Video/black_720x480.m2v.ses"));
 }
 
 TEST_F(ScriptCommandTest, RefusesInOneLineThatNamesTheFileAndTheFix) {
