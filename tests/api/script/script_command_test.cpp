@@ -24,9 +24,15 @@ class ScriptCommandTest : public ScriptTest {
     Outcome Lumora(const std::vector<std::string>& arguments, bool interrupt = false) {
         const std::string out = (folder_ / "out.txt").string();
         const std::string err = (folder_ / "err.txt").string();
+        // Everything the child needs is made before the fork: it only makes system calls.
+        std::vector<char*> argv{const_cast<char*>(LUMORA_TOOL), const_cast<char*>("script")};
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        const std::string folder = folder_.string();
         const pid_t child = ::fork();
         if (child == 0) {
-            if (::chdir(folder_.c_str()) != 0) ::_exit(126);
+            if (::chdir(folder.c_str()) != 0) ::_exit(126);
             if (interrupt) {
                 sigset_t blocked;
                 sigemptyset(&blocked);
@@ -36,10 +42,6 @@ class ScriptCommandTest : public ScriptTest {
             }
             ::dup2(::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
             ::dup2(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
-            std::vector<char*> argv{const_cast<char*>(LUMORA_TOOL), const_cast<char*>("script")};
-            for (const std::string& argument : arguments)
-                argv.push_back(const_cast<char*>(argument.c_str()));
-            argv.push_back(nullptr);
             ::execv(LUMORA_TOOL, argv.data());
             ::_exit(127);
         }
