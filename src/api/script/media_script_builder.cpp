@@ -25,9 +25,10 @@ namespace {
 
 constexpr const char* kScriptVersion = "20583";
 
-// Title-set display modes: 3 allows pan-scan and letterbox, 0 neither (wide video only).
-constexpr int32_t kDisplayModeBoth = 3;
-constexpr int32_t kDisplayModeWideOnly = 0;
+// Permitted display modes of a title set's video: 3 for 4:3 pictures, 0 lets a 4:3 screen show
+// wide pictures both panned and letterboxed.
+constexpr int32_t kDisplayModeFourThree = 3;
+constexpr int32_t kDisplayModePanScanAndLetterbox = 0;
 constexpr int32_t kWideAspectMode = 2;
 
 std::vector<std::shared_ptr<Menu>> LiveMenus(const Project& project) {
@@ -114,10 +115,10 @@ void MediaScriptBuilder::Generate() {
     vmg.SetRegionMask(8, true);
 
     CVTSArrayAccessor vts = root_.AddVTS();
-    SetDisplayMode(vts.GetMenuStreamAttributes(), kDisplayModeBoth);
+    SetDisplayMode(vts.GetMenuStreamAttributes(), kDisplayModeFourThree);
     SetDisplayMode(vts.GetTitleStreamAttributes(), project_->GetAspectMode() == kWideAspectMode
-                                                       ? kDisplayModeWideOnly
-                                                       : kDisplayModeBoth);
+                                                       ? kDisplayModePanScanAndLetterbox
+                                                       : kDisplayModeFourThree);
 
     MakeMenusAndTitles(menus);
 
