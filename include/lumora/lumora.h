@@ -140,6 +140,14 @@ LM_EXPORT int32_t LM_EncodeQuicktimeMovie(const char* moviePath, const char* des
                                           LM_ProgressProc callback, void* user, int32_t progressive,
                                           int32_t topFieldFirst);
 
+/* Script generation. */
+
+/** Writes the project's authoring script at the path, with its "Sources" folder of session
+ * files beside it: 0, -2 when the callback (NULL: no reports) asked to stop, or the error's code.
+ * A failed or stopped call removes what it made and leaves an earlier script unchanged. */
+LM_EXPORT int32_t LM_CreateLM(LM_Project* project, const char* scriptPath, LM_ProgressProc callback,
+                              void* user);
+
 #ifdef __cplusplus
 }
 #endif

@@ -10,6 +10,7 @@
 #include "accessors/pgc_accessor.h"
 #include "build/main_ui.h"
 #include "lumora/lumora.h"
+#include "sessions/audio/audio_stream_classes.h"
 #include "sessions/session_handle.h"
 #include "sessions/stream_classes.h"
 #include "sessions/stream_handle.h"
@@ -82,6 +83,9 @@ TEST_F(LmInitTest, ARepeatedCallRegistersNothingAgain) {
     EXPECT_EQ(LM_Init(), 0);
     EXPECT_FALSE(FindStreamClass(eAC3AudioStream).has_value());
     EXPECT_TRUE(FindStreamClass(eSPUStream).has_value());
+    // The registry is shared by every test of the program: the class goes back.
+    RegisterAudioStreamClasses();
+    EXPECT_TRUE(FindStreamClass(eAC3AudioStream).has_value());
 }
 
 TEST_F(LmInitTest, TheStageObjectCountsTheScriptsProgramChains) {

@@ -16,6 +16,10 @@ TEST(CommandLineTest, ReadsOptionsCommandAndOperands) {
     EXPECT_TRUE(ParseCommandLine({"--version"}).version);
     line = ParseCommandLine({"check-bitmap", "--", "-odd.bmp"});
     EXPECT_EQ(line.operands, (std::vector<std::string>{"-odd.bmp"}));
+    // A command with options of its own takes them as operands; help stays global.
+    line = ParseCommandLine({"script", "--pal", "a.lmscript", "--menu", "m.ses", "-h"});
+    EXPECT_EQ(line.operands, (std::vector<std::string>{"--pal", "a.lmscript", "--menu", "m.ses"}));
+    EXPECT_TRUE(line.help);
 }
 
 TEST(CommandLineTest, RefusesWhatNoCommandTakes) {
@@ -24,7 +28,9 @@ TEST(CommandLineTest, RefusesWhatNoCommandTakes) {
                                                        {"nonsense"},
                                                        {"check-bitmap"},
                                                        {"check-bitmap", "a.bmp", "b.bmp"},
-                                                       {"-x", "check-bitmap", "a.bmp"}};
+                                                       {"-x", "check-bitmap", "a.bmp"},
+                                                       {"check-bitmap", "-x", "a.bmp"},
+                                                       {"--pal", "script", "a.lmscript"}};
     for (const auto& arguments : bad) {
         EXPECT_THROW(ParseCommandLine(arguments), UsageError)
             << (arguments.empty() ? "(none)" : arguments[0]);

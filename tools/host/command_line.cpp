@@ -15,7 +15,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         } else if (!optionsEnded && argument == "--version") {
             line.version = true;
         } else if (!optionsEnded && argument.size() > 1 && argument[0] == '-') {
-            throw UsageError("unknown option " + argument);
+            const Command* command = line.command.empty() ? nullptr : FindCommand(line.command);
+            if (command == nullptr || !command->takesOptions)
+                throw UsageError("unknown option " + argument);
+            line.operands.push_back(argument);
         } else if (line.command.empty()) {
             line.command = argument;
         } else {

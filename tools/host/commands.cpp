@@ -7,6 +7,7 @@
 #include "host/call_report.h"
 #include "host/command_line.h"
 #include "host/preprocess_command.h"
+#include "host/script_command.h"
 #include "lumora/lumora.h"
 
 namespace lumora::host {
@@ -42,6 +43,8 @@ constexpr std::array kCommands = {
             "make the session file of each media file (.m2v video or still, .wav, .mov sound,\n"
             "      .avi video through MPEG-2, .bmp menu still)",
             1, SIZE_MAX, Preprocess},
+    Command{"script", kScriptOperands, "write the authoring script of menus, buttons and timelines",
+            1, SIZE_MAX, RunScriptCommand, true},
 };
 
 }  // namespace

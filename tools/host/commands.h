@@ -19,6 +19,8 @@ struct Command {
     std::size_t minOperands;
     std::size_t maxOperands;
     int (*run)(const std::vector<std::string>& operands, std::FILE* out, std::FILE* err);
+    /// Whether arguments after the command that begin with "-" are its own options (operands).
+    bool takesOptions = false;
 };
 
 /// Every command, in the order the usage lists them.

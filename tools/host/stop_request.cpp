@@ -20,6 +20,12 @@ void InstallStopHandler() {
     // A stop is answered at the next progress report; system calls in between carry on.
     action.sa_flags = SA_RESTART;
     sigaction(SIGINT, &action, nullptr);
+    // A parent may start the program with SIGINT blocked; Ctrl-C must still reach the handler,
+    // and one that is already pending arrives now.
+    sigset_t interrupt;
+    sigemptyset(&interrupt);
+    sigaddset(&interrupt, SIGINT);
+    sigprocmask(SIG_UNBLOCK, &interrupt, nullptr);
 }
 
 bool StopRequested() {
