@@ -130,7 +130,7 @@ AudioPackPlanner::AudioPackPlanner(PackListMap& map, ProgramStream* program_stre
                                    const AUList& au_list, const LeafIterator& leaves,
                                    std::unique_ptr<ChunkPlan> plan, uint32_t stream_index,
                                    uint32_t budget, bool to_end)
-    : PackListPlanner(map, program_stream, au_list, leaves, std::move(plan), stream_index),
+    : PackPlannerBase(map, program_stream, au_list, leaves, std::move(plan), stream_index),
       budget_(budget),
       to_end_(to_end) {}
 

@@ -53,7 +53,7 @@ int32_t PlanAudioPack(AUByteIterator& cursor, PackRecord& record, ChunkPlan& pla
                       LeafIterator& leaf_it, int32_t depth);
 
 /// The audio pack loop shared by the four DVD-Video audio kinds.
-class AudioPackPlanner : public PackListPlanner {
+class AudioPackPlanner : public PackPlannerBase {
   public:
     uint32_t PlanPacks(uint32_t n) override;
 

@@ -70,7 +70,7 @@ std::unique_ptr<ChunkPlan> ProgramEndChunkPlan::Clone() const {
 SPUPackPlanner::SPUPackPlanner(PackListMap& map, ProgramStream* program_stream,
                                const AUList& au_list, const LeafIterator& leaves,
                                uint32_t stream_index)
-    : PackListPlanner(map, program_stream, au_list, leaves, std::make_unique<SPUChunkPlan>(),
+    : PackPlannerBase(map, program_stream, au_list, leaves, std::make_unique<SPUChunkPlan>(),
                       stream_index) {}
 
 uint32_t SPUPackPlanner::PlanPacks(uint32_t n) {
@@ -80,7 +80,7 @@ uint32_t SPUPackPlanner::PlanPacks(uint32_t n) {
 RTIPackPlanner::RTIPackPlanner(PackListMap& map, ProgramStream* program_stream,
                                const AUList& au_list, const LeafIterator& leaves,
                                uint32_t stream_index)
-    : PackListPlanner(map, program_stream, au_list, leaves, std::make_unique<RTIChunkPlan>(),
+    : PackPlannerBase(map, program_stream, au_list, leaves, std::make_unique<RTIChunkPlan>(),
                       stream_index) {}
 
 uint32_t RTIPackPlanner::PlanPacks(uint32_t n) {
@@ -89,7 +89,7 @@ uint32_t RTIPackPlanner::PlanPacks(uint32_t n) {
 
 HLIPackPlanner::HLIPackPlanner(PackListMap& map, ProgramStream* program_stream,
                                const AUList& au_list, const LeafIterator& leaves)
-    : PackListPlanner(map, program_stream, au_list, leaves, std::make_unique<HLIChunkPlan>(), 0) {}
+    : PackPlannerBase(map, program_stream, au_list, leaves, std::make_unique<HLIChunkPlan>(), 0) {}
 
 uint32_t HLIPackPlanner::PlanPacks(uint32_t n) {
     return PlanOnePerLeaf(n);
@@ -97,7 +97,7 @@ uint32_t HLIPackPlanner::PlanPacks(uint32_t n) {
 
 NAVPackPlanner::NAVPackPlanner(PackListMap& map, ProgramStream* program_stream,
                                const AUList& au_list, const LeafIterator& leaves)
-    : PackListPlanner(map, program_stream, au_list, leaves, std::make_unique<NAVChunkPlan>(), 0) {}
+    : PackPlannerBase(map, program_stream, au_list, leaves, std::make_unique<NAVChunkPlan>(), 0) {}
 
 uint32_t NAVPackPlanner::PlanPacks(uint32_t n) {
     return PlanOnePerLeaf(n);
@@ -105,7 +105,7 @@ uint32_t NAVPackPlanner::PlanPacks(uint32_t n) {
 
 DIVXPackPlanner::DIVXPackPlanner(PackListMap& map, ProgramStream* program_stream,
                                  const AUList& au_list, const LeafIterator& leaves)
-    : PackListPlanner(map, program_stream, au_list, leaves, std::make_unique<DIVXChunkPlan>(), 0) {}
+    : PackPlannerBase(map, program_stream, au_list, leaves, std::make_unique<DIVXChunkPlan>(), 0) {}
 
 uint32_t DIVXPackPlanner::PlanPacks(uint32_t n) {
     return PlanTimeLed(n, true, false);
@@ -113,7 +113,7 @@ uint32_t DIVXPackPlanner::PlanPacks(uint32_t n) {
 
 ProgramEndPackPlanner::ProgramEndPackPlanner(PackListMap& map, ProgramStream* program_stream,
                                              const AUList& au_list, const LeafIterator& leaves)
-    : PackListPlanner(map, program_stream, au_list, leaves, std::make_unique<ProgramEndChunkPlan>(),
+    : PackPlannerBase(map, program_stream, au_list, leaves, std::make_unique<ProgramEndChunkPlan>(),
                       0) {}
 
 uint32_t ProgramEndPackPlanner::PlanPacks(uint32_t n) {

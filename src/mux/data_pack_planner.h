@@ -85,7 +85,7 @@ class ProgramEndChunkPlan : public WholeAUChunkPlan {
 };
 
 /// Subpicture units, time-led.
-class SPUPackPlanner : public PackListPlanner {
+class SPUPackPlanner : public PackPlannerBase {
   public:
     SPUPackPlanner(PackListMap& map, ProgramStream* program_stream, const AUList& au_list,
                    const LeafIterator& leaves, uint32_t stream_index);
@@ -93,7 +93,7 @@ class SPUPackPlanner : public PackListPlanner {
 };
 
 /// Real-time information, time-led, the whole stream in one call.
-class RTIPackPlanner : public PackListPlanner {
+class RTIPackPlanner : public PackPlannerBase {
   public:
     RTIPackPlanner(PackListMap& map, ProgramStream* program_stream, const AUList& au_list,
                    const LeafIterator& leaves, uint32_t stream_index);
@@ -101,7 +101,7 @@ class RTIPackPlanner : public PackListPlanner {
 };
 
 /// Highlights, one pack per leaf.
-class HLIPackPlanner : public PackListPlanner {
+class HLIPackPlanner : public PackPlannerBase {
   public:
     HLIPackPlanner(PackListMap& map, ProgramStream* program_stream, const AUList& au_list,
                    const LeafIterator& leaves);
@@ -109,7 +109,7 @@ class HLIPackPlanner : public PackListPlanner {
 };
 
 /// Navigation units, one pack per leaf.
-class NAVPackPlanner : public PackListPlanner {
+class NAVPackPlanner : public PackPlannerBase {
   public:
     NAVPackPlanner(PackListMap& map, ProgramStream* program_stream, const AUList& au_list,
                    const LeafIterator& leaves);
@@ -117,7 +117,7 @@ class NAVPackPlanner : public PackListPlanner {
 };
 
 /// DIVX units, time-led, never two in one leaf.
-class DIVXPackPlanner : public PackListPlanner {
+class DIVXPackPlanner : public PackPlannerBase {
   public:
     DIVXPackPlanner(PackListMap& map, ProgramStream* program_stream, const AUList& au_list,
                     const LeafIterator& leaves);
@@ -125,7 +125,7 @@ class DIVXPackPlanner : public PackListPlanner {
 };
 
 /// The program end code, time-led, never two in one leaf.
-class ProgramEndPackPlanner : public PackListPlanner {
+class ProgramEndPackPlanner : public PackPlannerBase {
   public:
     ProgramEndPackPlanner(PackListMap& map, ProgramStream* program_stream, const AUList& au_list,
                           const LeafIterator& leaves);

@@ -96,7 +96,7 @@ bool MLPChunkPlan::AddAUData(PackFrame& frame, uint32_t n) {
 AOPCMPackPlanner::AOPCMPackPlanner(PackListMap& map, ProgramStream* program_stream,
                                    const AUList& au_list, const LeafIterator& leaves,
                                    uint32_t stream_index)
-    : PackListPlanner(map, program_stream, au_list, leaves, std::make_unique<AOChunkPlan>(),
+    : PackPlannerBase(map, program_stream, au_list, leaves, std::make_unique<AOChunkPlan>(),
                       stream_index) {}
 
 uint32_t AOPCMPackPlanner::PlanPacks(uint32_t n) {
@@ -105,7 +105,7 @@ uint32_t AOPCMPackPlanner::PlanPacks(uint32_t n) {
 
 MLPPackPlanner::MLPPackPlanner(PackListMap& map, ProgramStream* program_stream,
                                const AUList& au_list, const LeafIterator& leaves)
-    : PackListPlanner(map, program_stream, au_list, leaves, std::make_unique<MLPChunkPlan>(), 0) {}
+    : PackPlannerBase(map, program_stream, au_list, leaves, std::make_unique<MLPChunkPlan>(), 0) {}
 
 uint32_t MLPPackPlanner::PlanPacks(uint32_t n) {
     return PlanTimeLed(n, false, true);

@@ -30,7 +30,7 @@ class MLPChunkPlan : public ChunkPlan {
 uint32_t AOPCMUnitBytes(const PCMCodingMode& mode);
 
 /// Cuts a DVD-Audio LPCM stream with the time-led loop, the whole stream in one call.
-class AOPCMPackPlanner : public PackListPlanner {
+class AOPCMPackPlanner : public PackPlannerBase {
   public:
     AOPCMPackPlanner(PackListMap& map, ProgramStream* program_stream, const AUList& au_list,
                      const LeafIterator& leaves, uint32_t stream_index);
@@ -38,7 +38,7 @@ class AOPCMPackPlanner : public PackListPlanner {
 };
 
 /// Cuts an MLP stream with the time-led loop, the whole stream in one call.
-class MLPPackPlanner : public PackListPlanner {
+class MLPPackPlanner : public PackPlannerBase {
   public:
     MLPPackPlanner(PackListMap& map, ProgramStream* program_stream, const AUList& au_list,
                    const LeafIterator& leaves);

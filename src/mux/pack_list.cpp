@@ -66,6 +66,10 @@ PackList::PackList(const PackList& other)
     if (pack_count_ != 0) ThrowError("You just copied a PackList... did you mean to?");
 }
 
+std::unique_ptr<PackListBase> PackList::Clone() const {
+    return std::make_unique<PackList>(*this);
+}
+
 StreamKey PackList::Key() const {
     return StreamKey{au_list_->StreamType(), index_};
 }

@@ -7,6 +7,7 @@
 
 #include "mux/chunk_plan.h"
 #include "planning/au_list.h"
+#include "planning/mux_factory.h"
 #include "planning/program_stream.h"
 #include "planning/program_stream_entry.h"
 #include "planning/stream_key.h"
@@ -23,7 +24,7 @@ class Pack;
 
 /// The record of how one stream is cut into packs, kept as runs of equal values so that a list
 /// stays a few words per run however long the stream is; layouts are recomputed on demand.
-class PackList {
+class PackList : public PackListBase {
   public:
     /// A stretch of consecutive packs with one value.
     template <typename T>
@@ -39,7 +40,10 @@ class PackList {
     /// error "You just copied a PackList... did you mean to?".
     PackList(const PackList& other);
     PackList& operator=(const PackList&) = delete;
-    ~PackList() = default;
+    ~PackList() override = default;
+
+    /// A heap copy (refused like the copy constructor).
+    std::unique_ptr<PackListBase> Clone() const override;
 
     /// Sets the stream index, the second half of the stream's key.
     void SetIndex(uint32_t index) { index_ = index; }
@@ -58,7 +62,7 @@ class PackList {
     /// A pack's absolute SCR; past the SCR table std::out_of_range.
     int64_t SCR(uint32_t pack_index) const;
     /// The number of packs.
-    uint32_t PackCount() const { return pack_count_; }
+    uint32_t PackCount() const override { return pack_count_; }
     /// A cursor on the first pack.
     Pack Begin();
     /// A cursor past the last pack.

@@ -3,30 +3,41 @@
 #include "runtime/assertion.h"
 
 namespace lumora {
+namespace {
 
-PackList* PackListMap::Find(const StreamKey& key) const {
-    auto found = lists_.find(key);
-    return found == lists_.end() ? nullptr : found->second.get();
+PackList* AsPackList(PackListBase* list) {
+    auto* packs = dynamic_cast<PackList*>(list);
+    if (list != nullptr && packs == nullptr) {
+        RequireFailed("dynamic_cast<PackList*>(list)", __FILE__, __LINE__);
+    }
+    return packs;
 }
 
-PackList* PackListMap::FindMatching(const StreamKey& wanted) const {
-    for (const auto& [key, list] : lists_) {
-        if (StreamKeyMatches(wanted, key)) return list.get();
+}  // namespace
+
+PackList* RegisterPackList(PackListMap& map, std::unique_ptr<PackList> list) {
+    LUMORA_REQUIRE(list);
+    auto [at, inserted] = map.try_emplace(list->Key(), nullptr);
+    if (inserted) at->second = std::move(list);
+    return AsPackList(at->second.get());
+}
+
+PackList* FindPackList(const PackListMap& map, const StreamKey& key) {
+    auto found = map.find(key);
+    return found == map.end() ? nullptr : AsPackList(found->second.get());
+}
+
+PackList* FindMatchingPackList(const PackListMap& map, const StreamKey& wanted) {
+    for (const auto& [key, list] : map) {
+        if (StreamKeyMatches(wanted, key)) return AsPackList(list.get());
     }
     return nullptr;
 }
 
-uint32_t PackListMap::TotalPackCount() const {
+uint32_t TotalPackCount(const PackListMap& map) {
     uint32_t total = 0;
-    for (const auto& [key, list] : lists_) total += list->PackCount();
+    for (const auto& [key, list] : map) total += list->PackCount();
     return total;
-}
-
-PackList* RegisterPackList(PackListMap& map, std::unique_ptr<PackList> list) {
-    LUMORA_REQUIRE(list);
-    auto [at, inserted] = map.lists_.try_emplace(list->Key(), nullptr);
-    if (inserted) at->second = std::move(list);
-    return at->second.get();
 }
 
 }  // namespace lumora

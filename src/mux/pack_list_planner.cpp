@@ -10,7 +10,7 @@ void AddPackCount(ProgramStreamEntry& entry, int32_t delta) {
     entry.SetPackCount(entry.PackCount() + delta);
 }
 
-PackListPlanner::PackListPlanner(PackListMap& map, ProgramStream* program_stream,
+PackPlannerBase::PackPlannerBase(PackListMap& map, ProgramStream* program_stream,
                                  const AUList& au_list, const LeafIterator& leaves,
                                  std::unique_ptr<ChunkPlan> plan, uint32_t stream_index)
     : cursor_(au_list.Begin()), leaf_it_(leaves) {
@@ -22,18 +22,18 @@ PackListPlanner::PackListPlanner(PackListMap& map, ProgramStream* program_stream
     list_ = RegisterPackList(map, std::move(list));
 }
 
-bool PackListPlanner::FinishedStream() {
+bool PackPlannerBase::FinishedStream() {
     if (!cursor_.Iterator().AtEnd()) return false;
     list_->SizeSCRTable(list_->PackCount());
     return true;
 }
 
-void PackListPlanner::AppendRecord() {
+void PackPlannerBase::AppendRecord() {
     AddPackCount(*record_.entry, 1);
     list_->Append(record_);
 }
 
-uint32_t PackListPlanner::PlanTimeLed(uint32_t n, bool next_leaf_after_each, bool to_end) {
+uint32_t PackPlannerBase::PlanTimeLed(uint32_t n, bool next_leaf_after_each, bool to_end) {
     if (cursor_.Iterator().AtEnd()) return 0;
     uint32_t planned = 0;
     while (to_end || planned < n) {
@@ -62,7 +62,7 @@ uint32_t PackListPlanner::PlanTimeLed(uint32_t n, bool next_leaf_after_each, boo
     return planned;
 }
 
-uint32_t PackListPlanner::PlanOnePerLeaf(uint32_t n) {
+uint32_t PackPlannerBase::PlanOnePerLeaf(uint32_t n) {
     if (cursor_.Iterator().AtEnd()) return 0;
     for (uint32_t planned = 0; planned < n;) {
         if (leaf_it_.IsEnd()) RequireFailed("!mVOBUIt.IsEnd()", __FILE__, __LINE__);

@@ -9,19 +9,15 @@
 #include "mux/leaf_iterator.h"
 #include "mux/pack_list.h"
 #include "mux/pack_list_map.h"
+#include "planning/mux_factory.h"
 
 namespace lumora {
 
-/// Cuts one stream into packs, a few packs per call.
-class PackListPlanner {
+/// The state every pack planner keeps while it cuts one stream into packs.
+class PackPlannerBase : public PackListPlanner {
   public:
-    PackListPlanner(const PackListPlanner&) = delete;
-    PackListPlanner& operator=(const PackListPlanner&) = delete;
-    virtual ~PackListPlanner() = default;
-
-    /// Plans up to n further packs and returns how many; 0 once the stream is exhausted (the
-    /// kinds that plan everything in one call return 0 at once).
-    virtual uint32_t PlanPacks(uint32_t n) = 0;
+    PackPlannerBase(const PackPlannerBase&) = delete;
+    PackPlannerBase& operator=(const PackPlannerBase&) = delete;
 
     /// The stream's list, the one the program stream's map holds.
     PackList& List() const { return *list_; }
@@ -29,7 +25,7 @@ class PackListPlanner {
   protected:
     /// Cursor on the AU list's first byte; a list on the AU list with the chunk plan as
     /// prototype and the stream index, registered in the map.
-    PackListPlanner(PackListMap& map, ProgramStream* program_stream, const AUList& au_list,
+    PackPlannerBase(PackListMap& map, ProgramStream* program_stream, const AUList& au_list,
                     const LeafIterator& leaves, std::unique_ptr<ChunkPlan> plan,
                     uint32_t stream_index);
 

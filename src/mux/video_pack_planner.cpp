@@ -50,7 +50,7 @@ bool VideoChunkPlan::AddAUData(PackFrame& frame, uint32_t n) {
 
 VideoPackPlanner::VideoPackPlanner(PackListMap& map, ProgramStream* program_stream,
                                    const AUList& au_list, const LeafIterator& leaves)
-    : PackListPlanner(map, program_stream, au_list, leaves, std::make_unique<VideoChunkPlan>(), 0) {
+    : PackPlannerBase(map, program_stream, au_list, leaves, std::make_unique<VideoChunkPlan>(), 0) {
 }
 
 uint32_t VideoPackPlanner::PlanPacks(uint32_t n) {

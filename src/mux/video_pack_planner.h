@@ -17,7 +17,7 @@ class VideoChunkPlan : public ChunkPlan {
 };
 
 /// Cuts a video stream with the time-led loop.
-class VideoPackPlanner : public PackListPlanner {
+class VideoPackPlanner : public PackPlannerBase {
   public:
     VideoPackPlanner(PackListMap& map, ProgramStream* program_stream, const AUList& au_list,
                      const LeafIterator& leaves);

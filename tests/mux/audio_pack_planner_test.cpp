@@ -48,7 +48,7 @@ AudioAUList PCMFrames(uint16_t bits, int count) {
 std::vector<PackView> Plan(const AUList& list, const Leaves& leaves) {
     PackListMap map;
     PlanStreamPacks(map, nullptr, &list, leaves.Begin(), 1);
-    return test::ViewPacks(*map.Find({list.StreamType(), 1}));
+    return test::ViewPacks(*FindPackList(map, {list.StreamType(), 1}));
 }
 
 TEST(AudioPackPlannerTest, PackLayoutsOfTheDVDVideoKinds) {

@@ -27,7 +27,7 @@ constexpr int64_t kVOBU = 30 * kField;
 std::vector<PackView> Plan(const AUList& list, const Leaves& leaves, uint32_t index = 0) {
     PackListMap map;
     EXPECT_TRUE(PlanStreamPacks(map, nullptr, &list, leaves.Begin(), index));
-    PackList* planned = map.Find(StreamKey{list.StreamType(), index});
+    PackList* planned = FindPackList(map, StreamKey{list.StreamType(), index});
     EXPECT_NE(planned, nullptr);
     if (planned == nullptr) return {};
     EXPECT_EQ(planned->SCRTableSize(), planned->PackCount());

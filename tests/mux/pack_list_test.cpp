@@ -167,7 +167,7 @@ TEST(PackListTest, CopiesSCRsAndRegistration) {
         std::make_unique<PackList>(frames, nullptr, std::make_unique<FixedChunkPlan>(23, 0, 2025));
     second->SetIndex(1);
     EXPECT_EQ(RegisterPackList(map, std::move(second)), first);
-    EXPECT_EQ(map.TotalPackCount(), 1u);
+    EXPECT_EQ(TotalPackCount(map), 1u);
 }
 
 TEST(PackListTest, AC3AndPCMOfOneIndexAreTwoEntriesAndAGenericAudioKeyIsASearch) {
@@ -182,12 +182,12 @@ TEST(PackListTest, AC3AndPCMOfOneIndexAreTwoEntriesAndAGenericAudioKeyIsASearch)
         list->SetIndex(1);
         RegisterPackList(map, std::move(list));
     }
-    EXPECT_EQ(map.All().size(), 2u);
-    PackList* found = map.FindMatching({PlanStreamType::kAudio, 1});
+    EXPECT_EQ(map.size(), 2u);
+    PackList* found = FindMatchingPackList(map, {PlanStreamType::kAudio, 1});
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(found->Key(), (StreamKey{PlanStreamType::kAC3, 1}));
-    EXPECT_EQ(map.Find({PlanStreamType::kAudio, 1}), nullptr);
-    EXPECT_EQ(map.FindMatching({PlanStreamType::kAudio, 2}), nullptr);
+    EXPECT_EQ(FindPackList(map, {PlanStreamType::kAudio, 1}), nullptr);
+    EXPECT_EQ(FindMatchingPackList(map, {PlanStreamType::kAudio, 2}), nullptr);
 }
 
 TEST(PackTest, StepsForwardAndBackAgreeAndStopAtTheEnds) {
@@ -195,7 +195,7 @@ TEST(PackTest, StepsForwardAndBackAgreeAndStopAtTheEnds) {
     const Leaves leaves({27000000});
     PackListMap map;
     PlanAC3Packs(map, nullptr, &frames, leaves.Begin(), 0);
-    PackList& list = *map.Find({PlanStreamType::kAC3, 0});
+    PackList& list = *FindPackList(map, {PlanStreamType::kAC3, 0});
     const std::vector<test::PackView> forward = test::ViewPacks(list);
     ASSERT_GT(forward.size(), 10u);
 
@@ -227,7 +227,7 @@ TEST(PackTest, ChunkWalksCrossPacksBothWaysAndNameBufferBytes) {
     const Leaves leaves({27000000});
     PackListMap map;
     PlanAC3Packs(map, nullptr, &frames, leaves.Begin(), 0);
-    PackList& list = *map.Find({PlanStreamType::kAC3, 0});
+    PackList& list = *FindPackList(map, {PlanStreamType::kAC3, 0});
 
     StreamChunkIterator walk(list.Begin());
     uint32_t steps = 0;

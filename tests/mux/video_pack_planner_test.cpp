@@ -47,7 +47,7 @@ VideoAUList Pictures(const std::vector<Picture>& pictures) {
 std::vector<PackView> Plan(const VideoAUList& list, const Leaves& leaves) {
     PackListMap map;
     PlanVideoPacks(map, nullptr, &list, leaves.Begin());
-    return test::ViewPacks(*map.Find({PlanStreamType::kVideo, 0}));
+    return test::ViewPacks(*FindPackList(map, {PlanStreamType::kVideo, 0}));
 }
 
 TEST(VideoPackPlannerTest, FirstPackCarriesBufferFieldAndBothTimeStamps) {
