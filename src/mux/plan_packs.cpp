@@ -91,54 +91,53 @@ void PlanProgramEndPacks(PackListMap& map, ProgramStream* program_stream, const 
     Run<ProgramEndPackPlanner>(map, program_stream, au_list, leaves);
 }
 
-bool PlanStreamPacks(PackListMap& map, ProgramStream* program_stream, const AUList* au_list,
-                     const LeafIterator& leaves, uint32_t stream_index) {
+std::unique_ptr<PackListPlanner> MakePackPlanner(PackListMap& map, ProgramStream* program_stream,
+                                                 const AUList& au_list, const LeafIterator& leaves,
+                                                 uint32_t stream_index) {
     using Type = PlanStreamType;
-    switch (Checked(au_list).StreamType()) {
+    auto* ps = program_stream;
+    switch (au_list.StreamType()) {
         case Type::kNAV:
-            PlanNAVPacks(map, program_stream, au_list, leaves);
-            return true;
+            return std::make_unique<NAVPackPlanner>(map, ps, au_list, leaves);
         case Type::kHLI:
-            PlanHLIPacks(map, program_stream, au_list, leaves);
-            return true;
+            return std::make_unique<HLIPackPlanner>(map, ps, au_list, leaves);
         case Type::kVideo:
-            PlanVideoPacks(map, program_stream, au_list, leaves);
-            return true;
+            return std::make_unique<VideoPackPlanner>(map, ps, au_list, leaves);
         case Type::kAC3:
-            PlanAC3Packs(map, program_stream, au_list, leaves, stream_index);
-            return true;
+            return std::make_unique<AC3PackPlanner>(map, ps, au_list, leaves, stream_index);
         case Type::kMPA:
-            PlanMPAPacks(map, program_stream, au_list, leaves, stream_index);
-            return true;
+            return std::make_unique<MPAPackPlanner>(map, ps, au_list, leaves, stream_index);
         case Type::kPCM:
-            PlanPCMPacks(map, program_stream, au_list, leaves, stream_index);
-            return true;
+            return std::make_unique<PCMPackPlanner>(map, ps, au_list, leaves, stream_index);
         case Type::kAPCM48:
         case Type::kAPCM441:
-            PlanAOPCMPacks(map, program_stream, au_list, leaves, stream_index);
-            return true;
+            return std::make_unique<AOPCMPackPlanner>(map, ps, au_list, leaves, stream_index);
         case Type::kMLP48:
         case Type::kMLP441:
-            PlanMLPPacks(map, program_stream, au_list, leaves);
-            return true;
+            return std::make_unique<MLPPackPlanner>(map, ps, au_list, leaves);
         case Type::kDTS:
-            PlanDTSPacks(map, program_stream, au_list, leaves, stream_index);
-            return true;
+            return std::make_unique<DTSPackPlanner>(map, ps, au_list, leaves, stream_index);
         case Type::kSPU:
-            PlanSPUPacks(map, program_stream, au_list, leaves, stream_index);
-            return true;
+            return std::make_unique<SPUPackPlanner>(map, ps, au_list, leaves, stream_index);
         case Type::kRTI:
-            PlanRTIPacks(map, program_stream, au_list, leaves, stream_index);
-            return true;
+            return std::make_unique<RTIPackPlanner>(map, ps, au_list, leaves, stream_index);
         case Type::kDIVX:
-            PlanDIVXPacks(map, program_stream, au_list, leaves);
-            return true;
+            return std::make_unique<DIVXPackPlanner>(map, ps, au_list, leaves);
         case Type::kProgramEnd:
-            PlanProgramEndPacks(map, program_stream, au_list, leaves);
-            return true;
+            return std::make_unique<ProgramEndPackPlanner>(map, ps, au_list, leaves);
         default:
-            return false;
+            return nullptr;
     }
+}
+
+bool PlanStreamPacks(PackListMap& map, ProgramStream* program_stream, const AUList* au_list,
+                     const LeafIterator& leaves, uint32_t stream_index) {
+    std::unique_ptr<PackListPlanner> planner =
+        MakePackPlanner(map, program_stream, Checked(au_list), leaves, stream_index);
+    if (!planner) return false;
+    while (planner->PlanPacks(kPacksPerCall) != 0) {
+    }
+    return true;
 }
 
 }  // namespace lumora

@@ -2,10 +2,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "mux/leaf_iterator.h"
 #include "mux/pack_list_map.h"
 #include "planning/au_list.h"
+#include "planning/mux_factory.h"
 #include "planning/program_stream.h"
 
 namespace lumora {
@@ -39,6 +41,12 @@ void PlanDIVXPacks(PackListMap& map, ProgramStream* program_stream, const AUList
                    const LeafIterator& leaves);
 void PlanProgramEndPacks(PackListMap& map, ProgramStream* program_stream, const AUList* au_list,
                          const LeafIterator& leaves);
+
+/// A planner of the list's stream type (the index goes to the kinds that take one) whose list is
+/// registered in the map; null for the types that get no pack list ("NONE", "Audio", "VBI").
+std::unique_ptr<PackListPlanner> MakePackPlanner(PackListMap& map, ProgramStream* program_stream,
+                                                 const AUList& au_list, const LeafIterator& leaves,
+                                                 uint32_t stream_index);
 
 /// Plans the list with the function of its stream type (the index goes to the kinds that take
 /// one); returns false for the types that get no pack list ("NONE", "Audio", "VBI").

@@ -1,6 +1,9 @@
 // Leaf entries and pack-list helpers shared by the multiplexer tests.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -20,6 +23,30 @@ class TestEntry : public ProgramStreamEntry {
     }
     uint32_t CellID() const override { return 1; }
     bool CSSFlag() const override { return false; }
+};
+
+/// A layout with fixed sizes and no time stamps, to drive the shared layout directly.
+class FixedChunkPlan : public ChunkPlan {
+  public:
+    FixedChunkPlan(uint32_t header, uint32_t private_header, uint32_t budget)
+        : header_(header), private_header_(private_header), budget_(budget) {}
+    std::unique_ptr<ChunkPlan> Clone() const override {
+        return std::make_unique<FixedChunkPlan>(*this);
+    }
+    void Plan(const ProgramStreamEntry&, AUByteIterator& cursor, uint32_t maximum) override {
+        PackFrame frame;
+        frame.cursor = &cursor;
+        frame.header_size = header_;
+        frame.private_header_size = private_header_;
+        frame.au_budget = std::min(maximum, budget_);
+        frame.time_limit = std::numeric_limits<int64_t>::max();
+        PlanPack(frame);
+    }
+
+  private:
+    uint32_t header_;
+    uint32_t private_header_;
+    uint32_t budget_;
 };
 
 /// Consecutive leaves of the given play times, starting at time 0.

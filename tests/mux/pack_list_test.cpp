@@ -18,6 +18,7 @@
 namespace lumora {
 namespace {
 
+using test::FixedChunkPlan;
 using test::Leaves;
 using test::TestEntry;
 
@@ -28,30 +29,6 @@ AudioAUList AC3Frames(uint32_t size, int count) {
     for (int i = 0; i < count; ++i) list.AddAU({size, i * kAC3FrameGrid});
     return list;
 }
-
-// A layout with fixed sizes and no time stamps, to drive the shared layout directly.
-class FixedChunkPlan : public ChunkPlan {
-  public:
-    FixedChunkPlan(uint32_t header, uint32_t private_header, uint32_t budget)
-        : header_(header), private_header_(private_header), budget_(budget) {}
-    std::unique_ptr<ChunkPlan> Clone() const override {
-        return std::make_unique<FixedChunkPlan>(*this);
-    }
-    void Plan(const ProgramStreamEntry&, AUByteIterator& cursor, uint32_t maximum) override {
-        PackFrame frame;
-        frame.cursor = &cursor;
-        frame.header_size = header_;
-        frame.private_header_size = private_header_;
-        frame.au_budget = std::min(maximum, budget_);
-        frame.time_limit = INT64_MAX;
-        PlanPack(frame);
-    }
-
-  private:
-    uint32_t header_;
-    uint32_t private_header_;
-    uint32_t budget_;
-};
 
 TEST(ChunkPlanTest, EveryLayoutFillsThePackExactly) {
     const AudioAUList frames = AC3Frames(500, 40);
