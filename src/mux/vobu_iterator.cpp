@@ -48,6 +48,18 @@ VOBUIterator& VOBUIterator::operator--() {
     return *this;
 }
 
+VOBUIterator VOBUIterator::operator++(int) {
+    VOBUIterator before(*this);
+    ++*this;
+    return before;
+}
+
+VOBUIterator VOBUIterator::operator--(int) {
+    VOBUIterator before(*this);
+    --*this;
+    return before;
+}
+
 CVobuNode& VOBUIterator::operator*() const {
     if (IsEnd()) RequireFailed("!IsEnd()", __FILE__, __LINE__);
     return Cell().VOBUs()[vobu_];

@@ -22,6 +22,10 @@ class VOBUIterator : public LeafCursor {
     VOBUIterator& operator++();
     /// Clears the new-cell flag and steps back; entering the previous cell sets the flag.
     VOBUIterator& operator--();
+    /// Steps on and answers the iterator as it was before.
+    VOBUIterator operator++(int);
+    /// Steps back and answers the iterator as it was before.
+    VOBUIterator operator--(int);
     /// The current VOBU.
     CVobuNode& operator*() const;
     /// The same VOB, cell and VOBU.
