@@ -41,11 +41,15 @@ std::map<std::string, std::string> Fields(const std::string& line) {
 class PackCountMplexTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        int status = 0;
+        RunCommand("command -v mplex >/dev/null 2>&1", status);
+        if (status != 0) GTEST_SKIP() << "mplex (mjpegtools) is not installed";
         char pattern[] = "/tmp/lumora-mux-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         folder_ = pattern;
     }
     void TearDown() override {
+        if (folder_.empty()) return;
         std::error_code ignored;
         std::filesystem::remove_all(folder_, ignored);
     }
