@@ -66,6 +66,17 @@ TEST(SPUPackPlannerTest, UnitsPresentedTogetherShareAPackLaterOnesDoNot) {
     EXPECT_EQ(packs[1].au_bytes, 500u);
 }
 
+TEST(SPUPackPlannerTest, UnitsPresentedAfterTheLastVOBUAllGoIntoIt) {
+    SPUAUList list(300);
+    for (int i = 0; i < 3; ++i) list.AddAU({3000, (10 + i) * kVOBU, kVOBU});
+    const Leaves leaves({kVOBU, kVOBU});
+    const std::vector<PackView> packs = Plan(list, leaves);
+    ASSERT_EQ(packs.size(), 6u);
+    for (const PackView& pack : packs) EXPECT_EQ(pack.entry, &leaves[1]);
+    EXPECT_EQ(leaves[0].PackCount(), 0);
+    EXPECT_EQ(leaves[1].PackCount(), 6);
+}
+
 TEST(NAVPackPlannerTest, OnePackPerVOBUAndNoMoreUnitsThanVOBUs) {
     PCIAUList list(PlanStreamType::kNAV, kField);
     for (int i = 0; i < 3; ++i) list.AddAU({i * kVOBU, kVOBU, 0, 0, 0, 0});

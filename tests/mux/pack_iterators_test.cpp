@@ -122,6 +122,27 @@ TEST(VOBUIteratorTest, FlagsEachNewCellAndRefusesAnUnplannedVOB) {
     EXPECT_THROW(VOBUIterator(unplanned, false), std::runtime_error);
 }
 
+TEST(LeafIteratorTest, AStillHasOneLeafAndAnEmptyIteratorRefusesToBeRead) {
+    test::TestEntry still(0, 27000000);
+    LeafIterator leaf(still, false);
+    EXPECT_TRUE(leaf.IsBegin());
+    EXPECT_FALSE(leaf.IsEnd());
+    EXPECT_EQ(&*leaf, &still);
+    ++leaf;
+    EXPECT_TRUE(leaf.IsEnd());
+    --leaf;
+    EXPECT_TRUE(leaf.IsBegin());
+    EXPECT_TRUE(LeafIterator(still, true).IsEnd());
+
+    const LeafIterator empty(std::unique_ptr<LeafCursor>{});
+    try {
+        *empty;
+        ADD_FAILURE() << "an empty leaf iterator was read";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "Dereferenced NULL LeafIterator.");
+    }
+}
+
 TEST(MuxFactoryTest, PlanNodesPlanTheirStreamsThroughTheRegisteredFactory) {
     MuxFactory factory;
     ScopedMuxObjectFactory registered(factory);
