@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "mux/chunk_plan.h"
-#include "mux/pack_list_planner.h"
+#include "mux/pack_planner_base.h"
 
 namespace lumora {
 

@@ -1,4 +1,4 @@
-#include "mux/pack_list_planner.h"
+#include "mux/pack_planner_base.h"
 
 #include <new>
 
