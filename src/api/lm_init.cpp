@@ -5,6 +5,7 @@
 #include "build/main_ui.h"
 #include "editors/register_prototypes.h"
 #include "lumora/lumora.h"
+#include "mux/mux_factory.h"
 #include "planning/stage_counts.h"
 #include "sessions/audio/audio_stream_classes.h"
 #include "sessions/menu/menu_stream_classes.h"
@@ -21,6 +22,7 @@ extern "C" int32_t LM_Init(void) {
             lumora::RegisterVideoStreamClasses();
             lumora::RegisterAudioStreamClasses();
             lumora::RegisterMenuStreamClasses();
+            lumora::RegisterMuxFactory();
         });
         // Installed on every call, so a stage object put back to zero gets its counts again.
         lumora::CMainUI::Instance().SetCounts(&lumora::PlanningStageCounts());
