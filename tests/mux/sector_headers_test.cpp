@@ -1,6 +1,10 @@
 #include "mux/sector_headers.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <stdexcept>
@@ -149,6 +153,39 @@ TEST(SectorHeaders, FailedRewriteLeavesTheFileAndNoTemporaryCopy) {
         EXPECT_NE(std::string(error.what()).find(missing), std::string::npos) << error.what();
     }
     EXPECT_FALSE(std::filesystem::exists(missing + ".tmp1"));
+}
+
+// In a child process that can write only two sectors' worth of bytes, the rewrite of a
+// four-sector file must fail and leave the file as it was, without ".tmp1". Exit status 0
+// means all held.
+int RewriteBeyondTheFileSizeLimit(const std::string& path, const std::vector<uint8_t>& original) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{2 * kSectorSize, 2 * kSectorSize};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
+    SectorHeaders headers(1);
+    headers.SetSectorHeader({1, 0, 0, 0}, 1, false);
+    try {
+        headers.AddSectorHeaders(path);
+        return 3;
+    } catch (const std::runtime_error& error) {
+        if (std::string(error.what()).find("Failure to write to file.") != 0) return 4;
+    }
+    if (std::filesystem::exists(path + ".tmp1")) return 5;
+    return ReadFileBytes(path) == original ? 0 : 6;
+}
+
+TEST(SectorHeaders, ShortWriteOfTheTemporaryCopyKeepsTheFile) {
+    TempFolder folder;
+    const std::string ifo = folder.File("VIDEO_TS.IFO");
+    const std::vector<uint8_t> original = InformationFile(4);
+    WriteFileBytes(ifo, original);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) ::_exit(RewriteBeyondTheFileSizeLimit(ifo, original));
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace
