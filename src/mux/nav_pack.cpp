@@ -113,12 +113,13 @@ void CNavPack::SetSeamlessInfo(const SeamlessInfo& info) {
     at = PutU32BE(at, info.nextILVUStartAddress);
     at = PutU16BE(at, info.nextILVUSize);
     at = PutU32BE(at, info.videoStartPTM);
-    PutU32BE(at, info.videoEndPTM);
+    at = PutU32BE(at, info.videoEndPTM);
+    // Each audio stream's four values lie together, as DVD readers take them.
     for (size_t i = 0; i < 8; ++i) {
-        uint8_t* stop = At(static_cast<uint16_t>(nav_offset::kAudioStopPTM + 8 * i));
-        PutU32BE(PutU32BE(stop, info.audioStopPTM1[i]), info.audioStopPTM2[i]);
-        uint8_t* gap = At(static_cast<uint16_t>(nav_offset::kAudioGapLength + 8 * i));
-        PutU32BE(PutU32BE(gap, info.audioGapLength1[i]), info.audioGapLength2[i]);
+        at = PutU32BE(at, info.audioStopPTM1[i]);
+        at = PutU32BE(at, info.audioStopPTM2[i]);
+        at = PutU32BE(at, info.audioGapLength1[i]);
+        at = PutU32BE(at, info.audioGapLength2[i]);
     }
 }
 

@@ -36,8 +36,8 @@ inline constexpr uint16_t kVOBId = 1055;
 inline constexpr uint16_t kCellId = 1058;
 inline constexpr uint16_t kDSICellElapsed = 1059;
 inline constexpr uint16_t kSeamlessInfo = 1063;
-inline constexpr uint16_t kAudioStopPTM = 1083;
-inline constexpr uint16_t kAudioGapLength = 1147;
+/// Per audio stream, 16 bytes: stop PTM 1 and 2, gap length 1 and 2.
+inline constexpr uint16_t kAudioSeamless = 1083;
 inline constexpr uint16_t kSeamlessAngles = 1211;
 inline constexpr uint16_t kSearchInfo = 1265;
 inline constexpr uint16_t kAudioSync = 1433;

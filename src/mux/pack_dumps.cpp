@@ -177,10 +177,8 @@ void DumpNavPack(std::ostream& out, const uint8_t* pack) {
     Bytes(out, "--------VOB V S PTM    ", seamless + 12, 4);
     Bytes(out, "--------VOB V E PTM    ", seamless + 16, 4);
     for (int i = 0; i < 8; ++i) {
-        Bytes(out, "--------VOB A STP     ", pack + nav_offset::kAudioStopPTM + 8 * i, 8);
-    }
-    for (int i = 0; i < 8; ++i) {
-        Bytes(out, "--------VOB A GAP     ", pack + nav_offset::kAudioGapLength + 8 * i, 8);
+        Bytes(out, "--------VOB A STP     ", pack + nav_offset::kAudioSeamless + 16 * i, 8);
+        Bytes(out, "--------VOB A GAP     ", pack + nav_offset::kAudioSeamless + 16 * i + 8, 8);
     }
     for (int i = 0; i < 9; ++i) {
         const std::string label = "----SML " + std::to_string(i + 1) + "  ";
@@ -188,9 +186,9 @@ void DumpNavPack(std::ostream& out, const uint8_t* pack) {
     }
     // Forward words run from the next VOBU with video through 240 … 1 half-seconds to the next
     // VOBU; backward words mirror them.
-    static const char* const kDistances[] = {"240", "120", "60", "20", "15", "14", "13", "12",
-                                             "11",  "10",  "9",  "8",  "7",  "6",  "5",  "4",
-                                             "3",   "2",   "1"};
+    static const char* const kDistances[] = {"240", "120", "60", "20", "15", "14", "13",
+                                             "12",  "11",  "10", "9",  "8",  "7",  "6",
+                                             "5",   "4",   "3",  "2",  "1"};
     const uint8_t* words = pack + nav_offset::kSearchInfo;
     Bytes(out, "------FWDI           Vid ", words, 4);
     for (int i = 0; i < 19; ++i) {
