@@ -4,6 +4,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+
+#include "runtime/errors.h"
 
 namespace lumora {
 
@@ -53,6 +56,19 @@ void OutputFile::Discard() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     if (!path_.empty()) ::unlink(path_.c_str());
+}
+
+void WriteWholeFile(const std::string& path, const uint8_t* data, size_t size) {
+    OutputFile file;
+    if (!file.Open(path)) {
+        ThrowError("Could not open file.  File Name = " + path + " (" + std::strerror(errno) + ")");
+    }
+    if (!file.Write(data, size) || !file.Close()) {
+        const std::string reason = std::strerror(errno);
+        file.Discard();
+        ThrowError("Failure to write to file. (Could be disk full.)  File Name = " + path + " (" +
+                   reason + ")");
+    }
 }
 
 long ReadFully(int fd, uint8_t* data, size_t size) {

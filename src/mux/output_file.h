@@ -35,6 +35,10 @@ class OutputFile {
     std::string path_;
 };
 
+/// Writes the bytes as the whole file (an information or backup file): open, every write and the
+/// close are checked; on failure the partial file is removed and a runtime error names the path.
+void WriteWholeFile(const std::string& path, const uint8_t* data, size_t size);
+
 /// Reads up to `size` bytes, going on after partial reads and interrupted calls; the count read
 /// (short only at the end of the file), or -1 with errno set.
 long ReadFully(int fd, uint8_t* data, size_t size);
