@@ -8,6 +8,10 @@ namespace lumora {
 
 /// stream_id values: the fourth byte of a PES packet's start code 00 00 01 xx.
 namespace stream_id {
+/// In a system header's stream entries: every audio stream (ISO/IEC 13818-1 clause 2.5.3.6).
+inline constexpr uint8_t kAllAudio = 0xB8;
+/// In a system header's stream entries: every video stream.
+inline constexpr uint8_t kAllVideo = 0xB9;
 inline constexpr uint8_t kProgramStreamMap = 0xBC;
 /// Carries AC-3, DTS, linear PCM and subpicture packets behind a sub-stream number.
 inline constexpr uint8_t kPrivateStream1 = 0xBD;
