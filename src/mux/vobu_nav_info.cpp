@@ -197,4 +197,18 @@ uint32_t VOBUNavInfo::ReferenceEndAddress(int index) const {
     return ReferenceEndWord(references_[index].result, navAddress_);
 }
 
+VOBUNavTracker::VOBUNavTracker(const NavWalkTitle& title, std::vector<VOBUNavInfo>& infos)
+    : title_(title), infos_(infos), started_(infos.size(), false) {}
+
+void VOBUNavTracker::Compute(size_t packIndex, uint32_t packCount) {
+    LUMORA_REQUIRE(packIndex < title_.packs.size());
+    vob_ = title_.packs[packIndex].vob;
+    LUMORA_REQUIRE(vob_ < infos_.size());
+    if (!started_[vob_]) {
+        infos_[vob_].Reset();
+        started_[vob_] = true;
+    }
+    infos_[vob_].OnPack(packIndex, packCount);
+}
+
 }  // namespace lumora

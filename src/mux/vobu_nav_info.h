@@ -118,4 +118,22 @@ class VOBUNavInfo {
     int64_t addressBase_ = 0;
 };
 
+/// The writer's handle on the navigation data of a title's VOBs: hands every written pack to the
+/// navigation data of its VOB, resetting that data at the VOB's first pack.
+class VOBUNavTracker {
+  public:
+    /// Tracks the title, whose VOB v has the navigation data infos[v]; both must outlive it.
+    VOBUNavTracker(const NavWalkTitle& title, std::vector<VOBUNavInfo>& infos);
+    /// Called for every pack the writer writes, with the pack's address.
+    void Compute(size_t packIndex, uint32_t packCount);
+    /// The VOB of the last pack handed over.
+    uint16_t CurrentVOB() const { return vob_; }
+
+  private:
+    const NavWalkTitle& title_;
+    std::vector<VOBUNavInfo>& infos_;
+    std::vector<bool> started_;
+    uint16_t vob_ = 0;
+};
+
 }  // namespace lumora

@@ -105,5 +105,38 @@ TEST(VOBUNavInfo, ReferenceEndBeforeItsVOBUIsAnError) {
     EXPECT_THROW(info.OnPack(0, 100), std::runtime_error);
 }
 
+// Two angles' VOBs interleaved pack by pack: each VOB's walk passes over the other's packs and
+// finds the same addresses it finds alone, shifted by where its packs lie.
+TEST(VOBUNavTracker, InterleavedVOBsKeepTheirOwnNavigationData) {
+    const NavWalkTitle alone = Title();
+    NavWalkTitle title;
+    title.vobus = {alone.vobus[0], alone.vobus[0]};
+    title.pictures = {alone.pictures[0], alone.pictures[0]};
+    for (const NavWalkPack& pack : alone.packs) {
+        NavWalkPack second = pack;
+        second.vob = 1;
+        title.packs.push_back(pack);
+        title.packs.push_back(second);
+    }
+    // Pack i of VOB v is written at block 100 + 2i + v.
+    for (uint16_t v = 0; v < 2; ++v) {
+        for (NavWalkVOBU& vobu : title.vobus[v]) vobu.lbn = 100 + 2 * (vobu.lbn - 100) + v;
+    }
+    std::vector<VOBUNavInfo> infos{VOBUNavInfo(title, 0), VOBUNavInfo(title, 1)};
+    infos[1].SetSubpictureStreamPresent(0, true);
+    VOBUNavTracker tracker(title, infos);
+    for (size_t pack = 0; pack < title.packs.size(); ++pack) {
+        tracker.Compute(pack, static_cast<uint32_t>(100 + pack));
+        if (pack == 2 * 9 + 1) {
+            EXPECT_EQ(tracker.CurrentVOB(), 1);
+            EXPECT_EQ(infos[1].AudioSync(1), 0x800A);
+            EXPECT_EQ(infos[1].SubpictureSync(0), 0x80000012u);
+            EXPECT_EQ(infos[1].ReferenceEndAddress(0), 2u);
+            EXPECT_EQ(infos[1].ReferenceEndAddress(1), 4u);
+        }
+    }
+    EXPECT_EQ(infos[0].AudioSync(0), 2);  // the third VOBU's audio follows its NAV pack
+}
+
 }  // namespace
 }  // namespace lumora
