@@ -124,5 +124,62 @@ TEST(CDataPackFFmpeg, DemultiplexesToTheSourceStreams) {
     EXPECT_TRUE(ReadFileBytes(audioBack) == audioES);
 }
 
+// LPCM packs of 16-bit stereo at 96 kHz: ffmpeg reads the format from their sub-headers and
+// decodes the samples back.
+TEST(CDataPackFFmpeg, LPCMPacksDecodeToTheSourceSamples) {
+    TempFolder folder;
+    const std::string source = folder.File("source.raw");
+    const std::string vob = folder.File("VTS_01_1.VOB");
+    const std::string errors = folder.File("errors.txt");
+    ASSERT_EQ(RunTool("ffmpeg -v error -y -threads 1 -f lavfi -i "
+                      "sine=frequency=1000:sample_rate=96000 -t 0.5 -ac 2 -f s16be " +
+                          source,
+                      errors)
+                  .status,
+              0);
+    const std::vector<uint8_t> samples = ReadFileBytes(source);
+    ASSERT_EQ(samples.size(), 96000u * 2 * 2 / 2);
+    {
+        CDVDBlockIO io(false);
+        io.Open(vob);
+        size_t done = 0;
+        for (uint32_t i = 0; done < samples.size(); ++i) {
+            CDVDBlock block;
+            io.GetNextBlock(block);
+            CDataPack pack;
+            pack.Bind(block.Data());
+            DataPackFields& fields = pack.Fields();
+            fields.scr = int64_t{i} * 3000;
+            fields.pts = 27'000'000 / 2 + int64_t{i} * 3000;
+            fields.timeStampFlag = 1;
+            fields.pstdFlag = i == 0 ? 1 : 0;
+            // Whole stereo samples, and a gap of i % 10 bytes or more after them.
+            const size_t room = kPackSize - pack.Length() - 5 - (i == 0 ? 3 : 0) - 7 - i % 10;
+            const size_t size = std::min(room / 4 * 4, samples.size() - done);
+            fields.payloadLength = static_cast<uint16_t>(size);
+            pack.BuildLPCMHeader();
+            pack.WriteLPCMPrivateHeader(1, 0, false, false, static_cast<uint8_t>(i % 20), 16, 1,
+                                        0x80, 1);
+            pack.CopyPayload(samples.data() + done, static_cast<uint16_t>(size));
+            block.Commit();
+            done += size;
+        }
+        io.Close();
+    }
+    const std::string probe = folder.File("probe.txt");
+    ASSERT_EQ(RunTool("ffprobe -v error -show_entries stream=codec_name,sample_rate,channels -of "
+                      "csv=p=0 " +
+                          vob + " >" + probe,
+                      errors)
+                  .status,
+              0);
+    const std::vector<uint8_t> probed = ReadFileBytes(probe);
+    EXPECT_EQ(std::string(probed.begin(), probed.end()), "pcm_dvd,96000,2\n");
+    const std::string back = folder.File("back.raw");
+    ASSERT_EQ(RunTool("ffmpeg -v error -y -i " + vob + " -map 0:a -f s16be " + back, errors).status,
+              0);
+    EXPECT_TRUE(ReadFileBytes(back) == samples);
+}
+
 }  // namespace
 }  // namespace lumora
