@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "build/debug_log.h"
+#include "build/preferences.h"
 #include "mux/sector_headers.h"
 #include "temp_folder.h"
 
@@ -70,6 +72,45 @@ TEST(CDVDBlockIO, WritesHalfRingRunsAndTheTailAtClose) {
         io.Close();
         ExpectPacks(path, 0, 53, headers ? kHeaderedSectorSize : kSectorSize);
     }
+}
+
+// Opens the debug log with the block writer's category on, and closes it again whatever happens.
+class BlockWriteTrace {
+  public:
+    explicit BlockWriteTrace(const std::string& folder) : folder_(folder) {
+        FormatServerPrefs prefs;
+        prefs.SetDebugChoice(47, true);
+        DebugLog::LoadCategories(prefs);
+        DebugLog::Open(folder_ + "/");
+    }
+    ~BlockWriteTrace() { Close(); }
+    std::string Close() {
+        if (DebugLog::IsOpen()) {
+            DebugLog::Close();
+            DebugLog::LoadCategories();
+        }
+        const std::vector<uint8_t> bytes = ReadFileBytes(folder_ + "/debug.log");
+        return std::string(bytes.begin(), bytes.end());
+    }
+
+  private:
+    std::string folder_;
+};
+
+TEST(CDVDBlockIO, RunsAndSingleBlocksAreTracedInTheDebugLog) {
+    TempFolder folder;
+    BlockWriteTrace trace(folder.File(""));
+    {
+        CDVDBlockIO io(false);
+        io.Open(folder.File("VTS_01_1.VOB"));
+        WritePacks(io, 0, 16 + 15);
+        io.Close();
+    }
+    const std::string log = trace.Close();
+    EXPECT_NE(log.find("primaryWrite: 32768, total = 32768\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("flushWrite: 2048, total = 34816\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("flushWrite: 2048, total = 63488\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("total = 65536"), std::string::npos) << log;
 }
 
 TEST(CDVDBlockIO, TitleContinuesInTheNextNumberedFileAtTheLimit) {
