@@ -4,6 +4,7 @@
 #include "api/export_barrier.h"
 #include "editors/register_prototypes.h"
 #include "lumora/lumora.h"
+#include "mux/mux_factory.h"
 #include "sessions/audio/audio_stream_classes.h"
 #include "sessions/menu/menu_stream_classes.h"
 #include "sessions/session_files/script_sessions_service.h"
@@ -19,6 +20,7 @@ extern "C" int32_t LM_Init(void) {
             lumora::RegisterVideoStreamClasses();
             lumora::RegisterAudioStreamClasses();
             lumora::RegisterMenuStreamClasses();
+            lumora::RegisterMuxFactory();
         });
     });
 }

@@ -10,6 +10,17 @@ ProgramStream::ProgramStream(const ProgramStream& other) : id_(other.id_) {
         if (!copy) throw std::bad_alloc();
         au_lists_.emplace(key, std::move(copy));
     }
+    for (const auto& [key, list] : other.pack_lists_) {
+        std::unique_ptr<PackListBase> copy = list->Clone();
+        if (!copy) throw std::bad_alloc();
+        pack_lists_.emplace(key, std::move(copy));
+    }
+}
+
+uint32_t ProgramStream::PackCount() const {
+    uint32_t count = 0;
+    for (const auto& entry : pack_lists_) count += entry.second->PackCount();
+    return count;
 }
 
 }  // namespace lumora

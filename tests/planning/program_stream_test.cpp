@@ -1,10 +1,10 @@
-#include "planning/program_stream_entry.h"
+#include "planning/program_stream.h"
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
-#include "planning/program_stream.h"
+#include "planning/program_stream_entry.h"
 #include "planning/spu_au_list.h"
 
 namespace lumora {
@@ -55,6 +55,8 @@ class Stream : public ProgramStream {
     uint32_t FirstLBN() const override { return 0; }
     void SetStartTime(int64_t) override {}
     int64_t StartTime() const override { return 0; }
+    void MakePackListPlanners(PackListPlannerMap&) override {}
+    void MakeStreamMuxers(StreamMuxerMap&) override {}
 };
 
 TEST(ProgramStreamTest, CopiesOnlyWhileItsListsAreNearlyEmpty) {

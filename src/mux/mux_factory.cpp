@@ -1,0 +1,39 @@
+#include "mux/mux_factory.h"
+
+#include "mux/plan_packs.h"
+#include "mux/vobu_iterator.h"
+#include "planning/vob_node.h"
+#include "runtime/errors.h"
+
+namespace lumora {
+
+ref_ptr<PackListPlanner> MuxFactory::MakePackListPlanner(const StreamKey& key, AUList& list,
+                                                         ProgramStream& stream) {
+    auto* vob = dynamic_cast<CVNode*>(&stream);
+    if (vob == nullptr || list.StreamType() != key.kind) {
+        ThrowError("Illegal stream type in VOB.");
+    }
+    std::unique_ptr<PackListPlanner> planner =
+        MakePackPlanner(vob->PackLists(), vob, list, VOBLeaves(*vob, false), key.index);
+    if (!planner) ThrowError("Illegal stream type in VOB.");
+    return ref_ptr<PackListPlanner>(planner.release());
+}
+
+void MuxFactory::AddStreamMuxer(StreamMuxerMap&, const StreamMuxerRequest&) {
+    ThrowError("Illegal stream type in VOB.");
+}
+
+std::unique_ptr<VOBUNavInfo> MuxFactory::MakeVOBUNavInfo(CVNode&) {
+    return std::make_unique<VOBUNavInfo>();
+}
+
+std::unique_ptr<IncrementalMuxState> MuxFactory::MakeIncrementalMuxState(CVNode&) {
+    return std::make_unique<IncrementalMuxState>();
+}
+
+void RegisterMuxFactory() {
+    static MuxFactory factory;
+    RegisterMuxObjectFactory(&factory);
+}
+
+}  // namespace lumora
