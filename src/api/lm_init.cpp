@@ -2,9 +2,11 @@
 #include <mutex>
 
 #include "api/export_barrier.h"
+#include "build/main_ui.h"
 #include "editors/register_prototypes.h"
 #include "lumora/lumora.h"
 #include "mux/mux_factory.h"
+#include "planning/stage_counts.h"
 #include "sessions/audio/audio_stream_classes.h"
 #include "sessions/menu/menu_stream_classes.h"
 #include "sessions/session_files/script_sessions_service.h"
@@ -22,5 +24,7 @@ extern "C" int32_t LM_Init(void) {
             lumora::RegisterMenuStreamClasses();
             lumora::RegisterMuxFactory();
         });
+        // Installed on every call, so a stage object put back to zero gets its counts again.
+        lumora::CMainUI::Instance().SetCounts(&lumora::PlanningStageCounts());
     });
 }

@@ -1,6 +1,8 @@
 #include "planning/vob_set.h"
 
 #include "build/debug_log.h"
+#include "planning/domain_nodes.h"
+#include "planning/domain_plan.h"
 #include "planning/vob_node.h"
 #include "runtime/assertion.h"
 #include "runtime/errors.h"
@@ -72,7 +74,7 @@ uint8_t VOBSNode::Line21(int32_t field) const {
 }
 
 bool VOBSNode::CSSFlag() const {
-    return false;
+    return owner_ && owner_->Owner() && owner_->Owner()->CSS() != 0;
 }
 
 void VOBSNode::Dump(std::ostream& stream) const {

@@ -1,5 +1,6 @@
 #include "schema/image_editors.h"
 
+#include <stdexcept>
 #include <vector>
 
 #include "files/references/file_ref.h"
@@ -31,6 +32,28 @@ uint32_t DirEntry::CountDescendants(uint32_t* folders) {
 
 DirEntry DirEntryArray::Insert(size_t index) {
     return DirEntry(EditChild(EmptyTreePrototype(), index));
+}
+
+bool DirEntryArray::Find(std::string_view name, DirEntry& entry) {
+    for (size_t i = 0; i < GetCount(); ++i) {
+        DirEntry element = At(i);
+        if (element.GetName() == name) {
+            entry = element;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool DirEntryArray::Contains(std::string_view name) {
+    DirEntry entry;
+    return Find(name, entry);
+}
+
+DirEntry DirEntryArray::FindByName(std::string_view name) {
+    DirEntry entry;
+    if (!Find(name, entry)) throw std::runtime_error("Entry Not Found");
+    return entry;
 }
 
 bool FileDescriptor::IsUsable() {

@@ -39,6 +39,14 @@ class DirEntryArray : public EditorArray<DirEntry> {
     DirEntry Insert(size_t index);
     /// Inserts an empty entry at the end.
     DirEntry Append() { return Insert(GetCount()); }
+
+    /// Sets entry to the first element whose name equals the name byte for byte; false on a miss.
+    bool Find(std::string_view name, DirEntry& entry);
+    /// Whether an element has exactly this name.
+    bool Contains(std::string_view name);
+    /// The first element with exactly this name; a miss throws std::runtime_error
+    /// "Entry Not Found".
+    DirEntry FindByName(std::string_view name);
 };
 
 /// One source folder of the image: a file reference to the folder and its scanned tree.

@@ -5,11 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "../build/recording_feedback.h"
+#include "accessors/lumora_accessor.h"
+#include "accessors/pgc_accessor.h"
+#include "build/main_ui.h"
 #include "lumora/lumora.h"
 #include "sessions/session_handle.h"
 #include "sessions/stream_classes.h"
 #include "sessions/stream_handle.h"
 #include "sessions/stream_types.h"
+#include "tree/avtree.h"
 
 namespace lumora {
 namespace {
@@ -77,6 +82,22 @@ TEST_F(LmInitTest, ARepeatedCallRegistersNothingAgain) {
     EXPECT_EQ(LM_Init(), 0);
     EXPECT_FALSE(FindStreamClass(eAC3AudioStream).has_value());
     EXPECT_TRUE(FindStreamClass(eSPUStream).has_value());
+}
+
+TEST_F(LmInitTest, TheStageObjectCountsTheScriptsProgramChains) {
+    AVTreeNodeRef script(new AVTree("DVDTitle"));
+    CLumoraAccessor accessor(script.AsTree());
+    accessor.InitDefaultScript();
+    accessor.AddPGC();
+    accessor.AddPGC();
+    CMainUI& ui = CMainUI::Instance();
+    ui.Reset();
+    ASSERT_EQ(LM_Init(), 0);
+    test::RecordingFeedback feedback;
+    ui.SetFeedback(&feedback);
+    ui.HandleStage(kStageAnalysingScript, script.AsTree(), nullptr);
+    EXPECT_EQ(ui.GetScriptPGCCount(), 2);
+    ui.Reset();
 }
 
 }  // namespace

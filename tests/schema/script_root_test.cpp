@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 
 #include "files/references/file_reference_schema.h"
@@ -164,6 +165,24 @@ TEST(ImageEntries, AppendedEntriesAreEmptyAndCodesAreStoredInHexadecimal) {
     EXPECT_NE(test::Text(*master.Root()).find("playable_regions = $ff;"), std::string::npos);
     options.SetPlayableRegions(192);
     EXPECT_EQ(master.Root()->Count(), 0u);
+}
+
+TEST(ImageEntries, LookUpsByNameAreExactAndTheFirstMatchWins) {
+    Document doc(R"(root = { is_directory = true; entries = [
+        { name = "VIDEO_TS"; sectors = 1; }, { name = "VIDEO_TS"; sectors = 2; }, { name = "ab"; }
+    ]; })");
+    Image::DirEntryArray entries = Image::DirEntry(doc.RootHandle()).Entries();
+    EXPECT_EQ(entries.FindByName("VIDEO_TS").GetSectors(), 1u);
+    EXPECT_TRUE(entries.Contains("ab"));
+    for (const char* miss : {"video_ts", "a", "abc", ""}) {
+        EXPECT_FALSE(entries.Contains(miss)) << miss;
+        try {
+            entries.FindByName(miss);
+            ADD_FAILURE() << miss;
+        } catch (const std::runtime_error& error) {
+            EXPECT_STREQ(error.what(), "Entry Not Found");
+        }
+    }
 }
 
 TEST(ImageEntries, AFolderItemIsUsableOnlyWithAReferenceAndNotForTheScript) {
