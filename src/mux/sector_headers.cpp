@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "planning/domain_nodes.h"
+
 namespace lumora {
 
 SectorHeaders::SectorHeaders(uint8_t discEncryptionStatus)
@@ -9,6 +11,16 @@ SectorHeaders::SectorHeaders(uint8_t discEncryptionStatus)
 
 uint32_t SectorHeaders::SectorSizeWithHeader() const {
     return Enabled() ? kHeaderedSectorSize : kSectorSize;
+}
+
+void SectorHeaders::SetSectorHeader(const CDomainNode& domain, uint8_t titleSetCode,
+                                    bool presentation) {
+    DomainProtection values;
+    values.isCopyrighted = domain.IsCopyrighted();
+    values.css = domain.CSS();
+    values.copyrights = domain.Copyrights();
+    values.apsLevel = domain.APSLevel();
+    SetSectorHeader(values, titleSetCode, presentation);
 }
 
 void SectorHeaders::SetSectorHeader(const DomainProtection& domain, uint8_t titleSetCode,

@@ -9,6 +9,8 @@
 
 namespace lumora {
 
+class CDomainNode;
+
 /// Bytes of one sector header.
 inline constexpr size_t kSectorHeaderSize = 6;
 /// Bytes of one sector without its header.
@@ -54,6 +56,8 @@ class SectorHeaders {
     /// Takes a domain's protection values and forms the current header; the presentation flag
     /// is set for the domain's VOB files, clear for its information files.
     void SetSectorHeader(const DomainProtection& domain, uint8_t titleSetCode, bool presentation);
+    /// The same with the protection values a plan's domain node holds.
+    void SetSectorHeader(const CDomainNode& domain, uint8_t titleSetCode, bool presentation);
     /// Sets or clears the scrambled bit of the current header and copies it to the destination
     /// (a block's header area); nothing without headers or without a destination.
     void CopySectorHeader(uint8_t* destination, bool scrambled);

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "planning/domain_nodes.h"
 #include "temp_folder.h"
 
 namespace lumora {
@@ -186,6 +187,20 @@ TEST(SectorHeaders, ShortWriteOfTheTemporaryCopyKeepsTheFile) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST(SectorHeaders, ADomainNodeGivesTheHeaderOfItsProtectionValues) {
+    CVTSNode node;
+    node.SetCopyrighted(1);
+    node.SetCSSEnabled(1);
+    node.SetCGMS(2);
+    node.SetAPS(3);
+    SectorHeaders from_node(1);
+    from_node.SetSectorHeader(node, 3, true);
+    SectorHeaders from_values(1);
+    from_values.SetSectorHeader({1, 1, 2, 3}, 3, true);
+    EXPECT_EQ(from_node.Header(), from_values.Header());
+    EXPECT_EQ(from_node.Domain().apsLevel, 3);
 }
 
 }  // namespace

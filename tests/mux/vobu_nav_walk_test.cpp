@@ -1,4 +1,4 @@
-#include "mux/vobu_nav_info.h"
+#include "mux/vobu_nav_walk.h"
 
 #include <gtest/gtest.h>
 
@@ -69,9 +69,9 @@ NavWalkTitle Title() {
     return title;
 }
 
-TEST(VOBUNavInfo, SyncAndReferenceAddressesOfEachVOBU) {
+TEST(VOBUNavWalk, SyncAndReferenceAddressesOfEachVOBU) {
     const NavWalkTitle title = Title();
-    VOBUNavInfo info(title, 0);
+    VOBUNavWalk info(title, 0);
     info.SetSubpictureStreamPresent(0, true);
     const struct {
         size_t pack;
@@ -98,10 +98,10 @@ TEST(VOBUNavInfo, SyncAndReferenceAddressesOfEachVOBU) {
     }
 }
 
-TEST(VOBUNavInfo, ReferenceEndBeforeItsVOBUIsAnError) {
+TEST(VOBUNavWalk, ReferenceEndBeforeItsVOBUIsAnError) {
     NavWalkTitle title = Title();
     title.vobus[0][0].lbn = 103;  // the first VOBU claims to start after its I picture ends
-    VOBUNavInfo info(title, 0);
+    VOBUNavWalk info(title, 0);
     EXPECT_THROW(info.OnPack(0, 100), std::runtime_error);
 }
 
@@ -122,7 +122,7 @@ TEST(VOBUNavTracker, InterleavedVOBsKeepTheirOwnNavigationData) {
     for (uint16_t v = 0; v < 2; ++v) {
         for (NavWalkVOBU& vobu : title.vobus[v]) vobu.lbn = 100 + 2 * (vobu.lbn - 100) + v;
     }
-    std::vector<VOBUNavInfo> infos{VOBUNavInfo(title, 0), VOBUNavInfo(title, 1)};
+    std::vector<VOBUNavWalk> infos{VOBUNavWalk(title, 0), VOBUNavWalk(title, 1)};
     infos[1].SetSubpictureStreamPresent(0, true);
     VOBUNavTracker tracker(title, infos);
     for (size_t pack = 0; pack < title.packs.size(); ++pack) {

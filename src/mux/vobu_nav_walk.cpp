@@ -1,4 +1,4 @@
-#include "mux/vobu_nav_info.h"
+#include "mux/vobu_nav_walk.h"
 
 #include "runtime/assertion.h"
 #include "runtime/errors.h"
@@ -21,11 +21,11 @@ int64_t Take(std::map<uint32_t, int64_t>& map, uint32_t vobu) {
 
 }  // namespace
 
-VOBUNavInfo::VOBUNavInfo(const NavWalkTitle& title, uint16_t vob) : title_(title), vob_(vob) {
+VOBUNavWalk::VOBUNavWalk(const NavWalkTitle& title, uint16_t vob) : title_(title), vob_(vob) {
     LUMORA_REQUIRE(vob < title.vobus.size() && vob < title.pictures.size());
 }
 
-void VOBUNavInfo::Reset() {
+void VOBUNavWalk::Reset() {
     audio_ = {};
     for (SubpictureEntry& entry : subpictures_) {
         const bool present = entry.present;
@@ -41,18 +41,18 @@ void VOBUNavInfo::Reset() {
     addressBase_ = 0;
 }
 
-void VOBUNavInfo::SetSubpictureStreamPresent(uint8_t stream, bool present) {
+void VOBUNavWalk::SetSubpictureStreamPresent(uint8_t stream, bool present) {
     LUMORA_REQUIRE(stream < subpictures_.size());
     subpictures_[stream].present = present;
 }
 
-const NavWalkVOBU& VOBUNavInfo::VOBU(uint32_t index) const {
+const NavWalkVOBU& VOBUNavWalk::VOBU(uint32_t index) const {
     const std::vector<NavWalkVOBU>& vobus = title_.vobus[vob_];
     LUMORA_REQUIRE(index < vobus.size());
     return vobus[index];
 }
 
-void VOBUNavInfo::OnPack(size_t packIndex, uint32_t packCount) {
+void VOBUNavWalk::OnPack(size_t packIndex, uint32_t packCount) {
     LUMORA_REQUIRE(packIndex < title_.packs.size());
     const NavWalkPack& pack = title_.packs[packIndex];
     if (pack.kind != nav_kind::kNAV || pack.vob != vob_) return;
@@ -74,7 +74,7 @@ void VOBUNavInfo::OnPack(size_t packIndex, uint32_t packCount) {
     }
 }
 
-void VOBUNavInfo::Walk(int64_t endTime) {
+void VOBUNavWalk::Walk(int64_t endTime) {
     const std::vector<NavWalkPack>& packs = title_.packs;
     for (; walk_ < packs.size(); ++walk_) {
         const NavWalkPack& pack = packs[walk_];
@@ -104,7 +104,7 @@ void VOBUNavInfo::Walk(int64_t endTime) {
     CloseReferences();
 }
 
-void VOBUNavInfo::OnNAV(const NavWalkPack& pack) {
+void VOBUNavWalk::OnNAV(const NavWalkPack& pack) {
     CloseReferences();
     closed_ = 0;
     findReferences_ = true;
@@ -117,7 +117,7 @@ void VOBUNavInfo::OnNAV(const NavWalkPack& pack) {
     current_ = pack.vobu;
 }
 
-void VOBUNavInfo::OnVideo(const NavWalkPack& pack, int64_t address) {
+void VOBUNavWalk::OnVideo(const NavWalkPack& pack, int64_t address) {
     if (closed_ >= references_.size()) return;
     if (findReferences_) {
         const std::array<int32_t, 3> found =
@@ -140,7 +140,7 @@ void VOBUNavInfo::OnVideo(const NavWalkPack& pack, int64_t address) {
     findReferences_ = false;
 }
 
-void VOBUNavInfo::OnAudio(const NavWalkPack& pack, int64_t address) {
+void VOBUNavWalk::OnAudio(const NavWalkPack& pack, int64_t address) {
     AudioEntry& entry = audio_[pack.stream % audio_.size()];
     const int64_t start = VOBU(pack.vobu).start;
     if (start > entry.lastVOBUStart) {
@@ -151,7 +151,7 @@ void VOBUNavInfo::OnAudio(const NavWalkPack& pack, int64_t address) {
     }
 }
 
-void VOBUNavInfo::OnSubpicture(const NavWalkPack& pack) {
+void VOBUNavWalk::OnSubpicture(const NavWalkPack& pack) {
     SubpictureEntry& entry = subpictures_[pack.stream % subpictures_.size()];
     const int64_t start = VOBU(pack.vobu).start;
     if (start <= entry.lastVOBUStart) return;
@@ -164,7 +164,7 @@ void VOBUNavInfo::OnSubpicture(const NavWalkPack& pack) {
     }
 }
 
-void VOBUNavInfo::CloseReferences() {
+void VOBUNavWalk::CloseReferences() {
     if (current_ < 0) return;
     const auto vobu = static_cast<uint32_t>(current_);
     const uint32_t lbn = VOBU(vobu).lbn;
@@ -180,24 +180,24 @@ void VOBUNavInfo::CloseReferences() {
     }
 }
 
-uint16_t VOBUNavInfo::AudioSync(int stream) const {
+uint16_t VOBUNavWalk::AudioSync(int stream) const {
     LUMORA_REQUIRE(stream >= 0 && stream < 8);
     return AudioSyncWord(audio_[stream].result, navAddress_);
 }
 
-uint32_t VOBUNavInfo::SubpictureSync(int stream) const {
+uint32_t VOBUNavWalk::SubpictureSync(int stream) const {
     LUMORA_REQUIRE(stream >= 0 && stream < 32);
     const SubpictureEntry& entry = subpictures_[stream];
     return SubpictureSyncWord(entry.present, entry.result, references_[0].result != kNoAddress,
                               navAddress_);
 }
 
-uint32_t VOBUNavInfo::ReferenceEndAddress(int index) const {
+uint32_t VOBUNavWalk::ReferenceEndAddress(int index) const {
     LUMORA_REQUIRE(index >= 0 && index < 3);
     return ReferenceEndWord(references_[index].result, navAddress_);
 }
 
-VOBUNavTracker::VOBUNavTracker(const NavWalkTitle& title, std::vector<VOBUNavInfo>& infos)
+VOBUNavTracker::VOBUNavTracker(const NavWalkTitle& title, std::vector<VOBUNavWalk>& infos)
     : title_(title), infos_(infos), started_(infos.size(), false) {}
 
 void VOBUNavTracker::Compute(size_t packIndex, uint32_t packCount) {

@@ -51,11 +51,12 @@ struct NavWalkTitle {
     std::vector<std::vector<PictureFacts>> pictures;  ///< by VOB, in access-unit order
 };
 
-/// The sync and reference addresses of one VOB's navigation packs.
-class VOBUNavInfo {
+/// The sync and reference addresses of one VOB's navigation packs, computed while the VOB is
+/// written; the VOB's planning-side VOBUNavInfo says which subpicture streams are present.
+class VOBUNavWalk {
   public:
     /// Follows the packs of VOB `vob` of the title, which must outlive it.
-    VOBUNavInfo(const NavWalkTitle& title, uint16_t vob);
+    VOBUNavWalk(const NavWalkTitle& title, uint16_t vob);
 
     /// Forgets the walk: every entry back to its start; the present subpicture streams, which
     /// planning sets once, are kept.
@@ -123,7 +124,7 @@ class VOBUNavInfo {
 class VOBUNavTracker {
   public:
     /// Tracks the title, whose VOB v has the navigation data infos[v]; both must outlive it.
-    VOBUNavTracker(const NavWalkTitle& title, std::vector<VOBUNavInfo>& infos);
+    VOBUNavTracker(const NavWalkTitle& title, std::vector<VOBUNavWalk>& infos);
     /// Called for every pack the writer writes, with the pack's address.
     void Compute(size_t packIndex, uint32_t packCount);
     /// The VOB of the last pack handed over.
@@ -131,7 +132,7 @@ class VOBUNavTracker {
 
   private:
     const NavWalkTitle& title_;
-    std::vector<VOBUNavInfo>& infos_;
+    std::vector<VOBUNavWalk>& infos_;
     std::vector<bool> started_;
     uint16_t vob_ = 0;
 };
