@@ -1,0 +1,142 @@
+#include "mux/writer.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "accessors/lumora_accessor.h"
+#include "files/paths/file_location.h"
+#include "mux/pack_list_map.h"
+#include "pack_fixture.h"
+#include "planning/audio_au_list.h"
+#include "planning/domain_nodes.h"
+#include "planning/pci_au_list.h"
+#include "planning/vob_node.h"
+#include "planning/volume_plan.h"
+#include "tree/avtree.h"
+
+namespace lumora {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int64_t kField = 540000;
+constexpr int64_t kSecond = 27000000;
+constexpr uint32_t kAudioPacks = 10;
+
+std::vector<uint8_t> ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A plan over a fresh default script writing into a temporary folder. A title domain gets one
+// VOB of one VOBU: its navigation pack and ten AC-3 packs of generated data (no track).
+class WriterTest : public ::testing::Test {
+  protected:
+    WriterTest() { CLumoraAccessor(script_.AsTree()).InitDefaultScript(); }
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "lumora-writer-XXXXXX");
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        folder_ = pattern;
+        plan_ = std::make_unique<CVolumePlan>(script_.AsTree());
+        const FileSpec folder(folder_.string());
+        plan_->SetBaseDirectory(&folder, "DVDVolume", true);
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+    }
+
+    void AddVOB(DomainPlan& domain) {
+        domain.VideoAttributes().SetVideoFormat(VideoAttributes::kPAL);
+        CVNode& vob = domain.VOBS().AppendBlock(CBlockNode()).AppendVNode();
+        vob.SetID(1);
+        CCellNode& cell = vob.AppendCell();
+        cell.SetID(1);
+        cell.SetAngleCount(1);
+        CVobuNode& vobu = cell.AppendVOBU();
+        vobu.SetPlayTime(kSecond / 2);
+        vobu.SetPackCount(1 + kAudioPacks);
+
+        auto nav = std::make_unique<PCIAUList>(PlanStreamType::kNAV, kField);
+        nav->AddAU({0, kSecond / 2, 0, 0, 0, 0});
+        auto ac3 = std::make_unique<AudioAUList>(PlanStreamType::kAC3);
+        for (uint32_t i = 0; i < kAudioPacks; ++i) ac3->AddAU({1000, i * int64_t{42336000}});
+        PackList* nav_list = RegisterPackList(
+            vob.PackLists(), std::make_unique<PackList>(*nav, &vob,
+                                                        std::make_unique<test::FixedChunkPlan>(
+                                                            23, 0, PCIAUList::kNAVUnitBytes)));
+        nav_list->Append({PCIAUList::kNAVUnitBytes, &vobu});
+        nav_list->SizeSCRTable(1);
+        nav_list->SetSCR(0, 0);
+        PackList* ac3_list = RegisterPackList(
+            vob.PackLists(), std::make_unique<PackList>(
+                                 *ac3, &vob, std::make_unique<test::FixedChunkPlan>(23, 4, 1000)));
+        for (uint32_t i = 0; i < kAudioPacks; ++i) ac3_list->Append({1000, &vobu});
+        ac3_list->SizeSCRTable(kAudioPacks);
+        for (uint32_t i = 0; i < kAudioPacks; ++i) ac3_list->SetSCR(i, 1000 + i);
+        lists_.push_back(std::move(nav));
+        lists_.push_back(std::move(ac3));
+    }
+
+    fs::path VideoTS() const { return folder_ / "DVDVolume" / "VIDEO_TS"; }
+
+    AVTreeNodeRef script_{new AVTree("DVDTitle")};
+    std::unique_ptr<CVolumePlan> plan_;
+    std::vector<std::unique_ptr<AUList>> lists_;
+    fs::path folder_;
+};
+
+TEST_F(WriterTest, APlanWithoutMenusOrTitleSetsWritesNoVideoFiles) {
+    Writer writer(*plan_);
+    writer.Write(ProgressRange());
+    EXPECT_TRUE(fs::is_empty(VideoTS()));
+}
+
+TEST_F(WriterTest, TitleSetsWriteTheirNumberedFilesAndBackupsAreByteCopies) {
+    for (int i = 0; i < 3; ++i) plan_->AppendVTS();
+    AddVOB(plan_->VTSNodes()[2].TitleDomain());
+    Writer writer(*plan_);
+    writer.Write(ProgressRange());
+
+    EXPECT_TRUE(fs::exists(VideoTS() / "VIDEO_TS.IFO"));
+    EXPECT_FALSE(fs::exists(VideoTS() / "VIDEO_TS.VOB"));
+    EXPECT_FALSE(fs::exists(VideoTS() / "VTS_01_1.VOB"));
+    for (const char* name : {"VIDEO_TS", "VTS_01_0", "VTS_03_0"}) {
+        const std::vector<uint8_t> ifo = ReadFile(VideoTS() / (std::string(name) + ".IFO"));
+        EXPECT_FALSE(ifo.empty()) << name;
+        EXPECT_EQ(ifo, ReadFile(VideoTS() / (std::string(name) + ".BUP"))) << name;
+    }
+    const std::vector<uint8_t> vob = ReadFile(VideoTS() / "VTS_03_1.VOB");
+    ASSERT_EQ(vob.size(), (1 + kAudioPacks) * 2048u);
+    EXPECT_EQ(vob[14 + 3], 0xBB);  // the navigation pack's system header comes first
+    for (uint32_t i = 1; i <= kAudioPacks; ++i) {
+        EXPECT_EQ(vob[i * 2048 + 14 + 3], 0xBD) << i;
+        EXPECT_EQ(vob[i * 2048 + 20] & 0x30, 0) << "no CSS, nothing scrambled";
+    }
+}
+
+TEST_F(WriterTest, ScrambledPacksAreMarkedInACSSDomain) {
+    plan_->AppendVTS();
+    CVTSNode& vts = plan_->VTSNodes()[0];
+    vts.SetCSSEnabled(1);
+    AddVOB(vts.TitleDomain());
+    Writer writer(*plan_);
+    writer.Write(ProgressRange());
+    const std::vector<uint8_t> vob = ReadFile(VideoTS() / "VTS_01_1.VOB");
+    ASSERT_EQ(vob.size(), (1 + kAudioPacks) * 2048u);
+    std::vector<uint32_t> marked;
+    for (uint32_t i = 0; i <= kAudioPacks; ++i) {
+        if ((vob[i * 2048 + 20] & 0x30) == 0x10) marked.push_back(i);
+    }
+    EXPECT_EQ(marked, (std::vector<uint32_t>{1, 3, 5, 7, 9}));
+}
+
+}  // namespace
+}  // namespace lumora
