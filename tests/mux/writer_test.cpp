@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "accessors/lumora_accessor.h"
+#include "build/stop_exceptions.h"
 #include "files/paths/file_location.h"
 #include "mux/pack_list_map.h"
 #include "pack_fixture.h"
@@ -53,7 +54,7 @@ class WriterTest : public ::testing::Test {
         fs::remove_all(folder_, ignored);
     }
 
-    void AddVOB(DomainPlan& domain) {
+    void AddVOB(DomainPlan& domain, uint32_t audio_packs = kAudioPacks) {
         domain.VideoAttributes().SetVideoFormat(VideoAttributes::kPAL);
         CVNode& vob = domain.VOBS().AppendBlock(CBlockNode()).AppendVNode();
         vob.SetID(1);
@@ -62,12 +63,12 @@ class WriterTest : public ::testing::Test {
         cell.SetAngleCount(1);
         CVobuNode& vobu = cell.AppendVOBU();
         vobu.SetPlayTime(kSecond / 2);
-        vobu.SetPackCount(1 + kAudioPacks);
+        vobu.SetPackCount(1 + audio_packs);
 
         auto nav = std::make_unique<PCIAUList>(PlanStreamType::kNAV, kField);
         nav->AddAU({0, kSecond / 2, 0, 0, 0, 0});
         auto ac3 = std::make_unique<AudioAUList>(PlanStreamType::kAC3);
-        for (uint32_t i = 0; i < kAudioPacks; ++i) ac3->AddAU({1000, i * int64_t{42336000}});
+        for (uint32_t i = 0; i < audio_packs; ++i) ac3->AddAU({1000, i * int64_t{42336000}});
         PackList* nav_list = RegisterPackList(
             vob.PackLists(), std::make_unique<PackList>(*nav, &vob,
                                                         std::make_unique<test::FixedChunkPlan>(
@@ -78,9 +79,9 @@ class WriterTest : public ::testing::Test {
         PackList* ac3_list = RegisterPackList(
             vob.PackLists(), std::make_unique<PackList>(
                                  *ac3, &vob, std::make_unique<test::FixedChunkPlan>(23, 4, 1000)));
-        for (uint32_t i = 0; i < kAudioPacks; ++i) ac3_list->Append({1000, &vobu});
-        ac3_list->SizeSCRTable(kAudioPacks);
-        for (uint32_t i = 0; i < kAudioPacks; ++i) ac3_list->SetSCR(i, 1000 + i);
+        for (uint32_t i = 0; i < audio_packs; ++i) ac3_list->Append({1000, &vobu});
+        ac3_list->SizeSCRTable(audio_packs);
+        for (uint32_t i = 0; i < audio_packs; ++i) ac3_list->SetSCR(i, 1000 + i);
         lists_.push_back(std::move(nav));
         lists_.push_back(std::move(ac3));
     }
@@ -91,6 +92,13 @@ class WriterTest : public ::testing::Test {
     std::unique_ptr<CVolumePlan> plan_;
     std::vector<std::unique_ptr<AUList>> lists_;
     fs::path folder_;
+};
+
+// Asks the work to stop at its first progress report.
+class StopAtFirstReport : public TickleImplBase {
+  public:
+    void Finish() override {}
+    void Tickle(double) override { SetCancelled(true); }
 };
 
 TEST_F(WriterTest, APlanWithoutMenusOrTitleSetsWritesNoVideoFiles) {
@@ -136,6 +144,41 @@ TEST_F(WriterTest, ScrambledPacksAreMarkedInACSSDomain) {
         if ((vob[i * 2048 + 20] & 0x30) == 0x10) marked.push_back(i);
     }
     EXPECT_EQ(marked, (std::vector<uint32_t>{1, 3, 5, 7, 9}));
+}
+
+TEST_F(WriterTest, ATitleFullAtTheFileLimitContinuesInTheNextNumberedFile) {
+    plan_->AppendVTS();
+    AddVOB(plan_->VTSNodes()[0].TitleDomain());
+    Writer writer(*plan_);
+    writer.SetSectorsPerFile(8);
+    writer.Write(ProgressRange());
+    EXPECT_EQ(fs::file_size(VideoTS() / "VTS_01_1.VOB"), 8 * 2048u);
+    EXPECT_EQ(fs::file_size(VideoTS() / "VTS_01_2.VOB"), 3 * 2048u);
+}
+
+TEST_F(WriterTest, AStopRemovesTheFileBeingWrittenAndKeepsTheFinishedOnes) {
+    for (int i = 0; i < 2; ++i) plan_->AppendVTS();
+    AddVOB(plan_->VTSNodes()[0].TitleDomain());
+    AddVOB(plan_->VTSNodes()[1].TitleDomain(), 40);
+    StopAtFirstReport stop;
+    Writer writer(*plan_);
+    EXPECT_THROW(writer.Write(ProgressRange(&stop)), CancelException);
+    EXPECT_EQ(fs::file_size(VideoTS() / "VTS_01_1.VOB"), (1 + kAudioPacks) * 2048u);
+    EXPECT_TRUE(fs::exists(VideoTS() / "VTS_02_0.IFO"));
+    EXPECT_FALSE(fs::exists(VideoTS() / "VTS_02_1.VOB"));
+}
+
+TEST_F(WriterTest, AudioManagerMenusMarkEveryPackButTheNavigationPackWithTwo) {
+    plan_->AMGNode().SetCSSEnabled(1);
+    AddVOB(plan_->AMGNode().MenuDomain());
+    Writer writer(*plan_);
+    ProgressStepper stepper(ProgressRange(), 1, 32);
+    writer.WriteVOBs(plan_->AMGNode().MenuDomain().VOBS(), 0, VideoAttributes::kPAL,
+                     Writer::kAudioManagerMenus, stepper);
+    const std::vector<uint8_t> vob = ReadFile(folder_ / "DVDVolume" / "AUDIO_TS" / "AUDIO_TS.VOB");
+    ASSERT_EQ(vob.size(), (1 + kAudioPacks) * 2048u);
+    EXPECT_EQ(vob[14 + 3], 0xBB);
+    for (uint32_t i = 1; i <= kAudioPacks; ++i) EXPECT_EQ(vob[i * 2048 + 20] & 0x30, 0x20) << i;
 }
 
 }  // namespace
