@@ -9,11 +9,13 @@
 #include "build/debug_log.h"
 #include "build/stop_exceptions.h"
 #include "files/paths/file_utilities.h"
+#include "mux/nav_walk_title.h"
 #include "mux/output_file.h"
 #include "mux/pack_queries.h"
 #include "mux/scramble_planner.h"
 #include "planning/domain_nodes.h"
 #include "planning/track_es_accessor.h"
+#include "planning/vob_node.h"
 #include "planning/vob_set.h"
 #include "planning/volume_plan.h"
 #include "records/byte_stream.h"
@@ -204,6 +206,19 @@ void Writer::WriteVOBs(VOBSNode& vobs, uint32_t titleSet, int32_t videoStandard,
     navPacker_.Configure(discEncryptionStatus_ == 1 ? headers_.Domain().apsLevel : 0,
                          videoStandard);
 
+    // The navigation data of each VOB, found by a walk that runs ahead of the packs written.
+    std::vector<const CVNode*> vobNodes;
+    const NavWalkTitle walkTitle = MakeNavWalkTitle(vobs, &vobNodes);
+    std::vector<VOBUNavWalk> walks;
+    walks.reserve(vobNodes.size());
+    for (size_t v = 0; v < vobNodes.size(); ++v) {
+        VOBUNavWalk& walk = walks.emplace_back(walkTitle, static_cast<uint16_t>(v));
+        for (uint8_t s = 0; s < VOBUNavInfo::kSubpictureStreams; ++s) {
+            walk.SetSubpictureStreamPresent(s, vobNodes[v]->NavInfo().SubpictureStreamPresent(s));
+        }
+    }
+    VOBUNavTracker tracker(walkTitle, walks);
+
     TitlePackIterator packs(vobs);
     ScramblePlanner scrambler;
     scrambler.Reset();
@@ -223,13 +238,15 @@ void Writer::WriteVOBs(VOBSNode& vobs, uint32_t titleSet, int32_t videoStandard,
             scrambling = 1;
         }
 
+        tracker.Compute(packs.Count(), packs.Count());
+
         CDVDBlock block;
         file.GetNextBlock(block);
         if (nav) {
             std::optional<TrackHighlightSource> highlight;
             if (reader != nullptr) highlight.emplace(*reader);
             navPacker_.Pack(pack, scrambling, block.Data(), highlight ? &*highlight : nullptr,
-                            nullptr);
+                            &walks[tracker.CurrentVOB()]);
         } else {
             std::optional<TrackPayloadSource> payload;
             if (reader != nullptr) payload.emplace(*reader);

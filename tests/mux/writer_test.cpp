@@ -124,6 +124,9 @@ TEST_F(WriterTest, TitleSetsWriteTheirNumberedFilesAndBackupsAreByteCopies) {
     const std::vector<uint8_t> vob = ReadFile(VideoTS() / "VTS_03_1.VOB");
     ASSERT_EQ(vob.size(), (1 + kAudioPacks) * 2048u);
     EXPECT_EQ(vob[14 + 3], 0xBB);  // the navigation pack's system header comes first
+    // A_SYNCA of audio stream 0: its first pack follows the navigation pack.
+    EXPECT_EQ(vob[1433] << 8 | vob[1434], 1);
+    EXPECT_EQ(vob[1435] << 8 | vob[1436], 0);
     for (uint32_t i = 1; i <= kAudioPacks; ++i) {
         EXPECT_EQ(vob[i * 2048 + 14 + 3], 0xBD) << i;
         EXPECT_EQ(vob[i * 2048 + 20] & 0x30, 0) << "no CSS, nothing scrambled";
