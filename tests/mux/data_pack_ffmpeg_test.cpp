@@ -7,13 +7,18 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "mux/data_pack.h"
+#include "mux/data_packer.h"
 #include "mux/dvd_block_io.h"
 #include "mux/nav_pack.h"
 #include "mux/pack_writers.h"
+#include "mux/plan_packs.h"
+#include "pack_fixture.h"
+#include "planning/audio_au_list.h"
 #include "temp_folder.h"
 
 namespace lumora {
@@ -179,6 +184,97 @@ TEST(CDataPackFFmpeg, LPCMPacksDecodeToTheSourceSamples) {
     ASSERT_EQ(RunTool("ffmpeg -v error -y -i " + vob + " -map 0:a -f s16be " + back, errors).status,
               0);
     EXPECT_TRUE(ReadFileBytes(back) == samples);
+}
+
+// Serves one elementary stream from memory, in order.
+class BytesSource : public PackPayloadSource {
+  public:
+    explicit BytesSource(const std::vector<uint8_t>& bytes) : bytes_(bytes) {}
+    int32_t ReadBytes(uint8_t* buffer, uint32_t count) override {
+        if (count > bytes_.size() - position_) return -1;
+        std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(position_), count, buffer);
+        position_ += count;
+        return 0;
+    }
+    std::string Label() override { return "source.ac3"; }
+    LPCMHeaderValues LPCMValues() override { return {}; }
+
+  private:
+    const std::vector<uint8_t>& bytes_;
+    size_t position_ = 0;
+};
+
+// AC-3 frames planned into packs and filled by the data packer: ffmpeg returns the stream byte
+// for byte and finds every planned time stamp among its frames' times.
+TEST(CDataPackFFmpeg, PlannedAC3PacksKeepTheirBytesAndTimes) {
+    TempFolder folder;
+    const std::string audio = folder.File("source.ac3");
+    const std::string vob = folder.File("VTS_01_1.VOB");
+    const std::string errors = folder.File("errors.txt");
+    ASSERT_EQ(
+        RunTool("ffmpeg -v error -y -threads 1 -f lavfi -i sine=frequency=440:sample_rate=48000 "
+                "-t 1 -ac 2 -c:a ac3 -b:a 192k -f ac3 " +
+                    audio,
+                errors)
+            .status,
+        0);
+    const std::vector<uint8_t> es = ReadFileBytes(audio);
+    constexpr uint32_t kFrameBytes = 768;  // 192 kbit/s at 48 kHz, 32 ms a frame
+    ASSERT_EQ(es.size() % kFrameBytes, 0u);
+    AudioAUList frames(PlanStreamType::kAC3);
+    for (uint32_t i = 0; i < es.size() / kFrameBytes; ++i) {
+        frames.AddAU({kFrameBytes, i * int64_t{42336000}});
+    }
+    frames.SetStartTime(27'000'000 / 2);
+    const test::Leaves leaves({27'000'000 * 2});
+    PackListMap map;
+    PlanAC3Packs(map, nullptr, &frames, leaves.Begin(), 0);
+    PackList& list = *FindPackList(map, {PlanStreamType::kAC3, 0});
+    list.SizeSCRTable(list.PackCount());
+    std::vector<int64_t> planned;
+    {
+        CDVDBlockIO io(false);
+        io.Open(vob);
+        CDataPacker packer;
+        BytesSource source(es);
+        for (Pack pack = list.Begin(); !pack.AtEnd(); ++pack) {
+            list.SetSCR(pack.Index(), pack.Index() * int64_t{2048 * 300 * 90 / 1260});
+            if (pack.HasPTS()) planned.push_back(pack.PTS() / 300);
+            CDVDBlock block;
+            io.GetNextBlock(block);
+            packer.Pack(pack, 0, block.Data(), &source);
+            block.Commit();
+        }
+        io.Close();
+    }
+
+    const RunResult check =
+        RunTool("ffmpeg -v error -err_detect explode -i " + vob + " -f null -", errors);
+    EXPECT_EQ(check.status, 0);
+    EXPECT_EQ(check.errors, "");
+    const std::string back = folder.File("back.ac3");
+    ASSERT_EQ(
+        RunTool("ffmpeg -v error -y -i " + vob + " -map 0:a -c copy -f ac3 " + back, errors).status,
+        0);
+    EXPECT_TRUE(ReadFileBytes(back) == es);
+
+    const std::string times = folder.File("pts.txt");
+    ASSERT_EQ(RunTool("ffprobe -v error -show_entries packet=pts -of csv=p=0 " + vob + " >" + times,
+                      errors)
+                  .status,
+              0);
+    const std::vector<uint8_t> text = ReadFileBytes(times);
+    std::istringstream lines(std::string(text.begin(), text.end()));
+    std::vector<int64_t> found;
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line != "N/A") found.push_back(std::stoll(line));
+    }
+    // ffmpeg's parser gives every frame its own packet; the stamped ones carry the plan's times.
+    ASSERT_FALSE(planned.empty());
+    EXPECT_EQ(found.size(), frames.Size());
+    for (int64_t pts : planned) {
+        EXPECT_NE(std::find(found.begin(), found.end(), pts), found.end()) << pts;
+    }
 }
 
 }  // namespace
