@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../sessions/session_files/session_media.h"
 #include "accessors/lumora_accessor.h"
 #include "build/stop_exceptions.h"
 #include "files/paths/file_location.h"
@@ -17,9 +18,12 @@
 #include "pack_fixture.h"
 #include "planning/audio_au_list.h"
 #include "planning/domain_nodes.h"
+#include "planning/es_plan.h"
 #include "planning/pci_au_list.h"
 #include "planning/vob_node.h"
 #include "planning/volume_plan.h"
+#include "sessions/audio/audio_stream_classes.h"
+#include "sessions/stream_types.h"
 #include "tree/avtree.h"
 
 namespace lumora {
@@ -182,6 +186,130 @@ TEST_F(WriterTest, AudioManagerMenusMarkEveryPackButTheNavigationPackWithTwo) {
     ASSERT_EQ(vob.size(), (1 + kAudioPacks) * 2048u);
     EXPECT_EQ(vob[14 + 3], 0xBB);
     for (uint32_t i = 1; i <= kAudioPacks; ++i) EXPECT_EQ(vob[i * 2048 + 20] & 0x30, 0x20) << i;
+}
+
+// The two VOBs of an angle block read one AC-3 track at the same time: unit 0 of each, then
+// unit 1 of each. Each VOB's packs must carry the whole track, which needs a reader per VOB.
+TEST_F(WriterTest, TwoAnglesSharingAnAC3TrackEachCarryTheWholeTrack) {
+    RegisterAudioStreamClasses();
+    const std::string ac3 = (folder_ / "a.ac3").string();
+    test::RunOrFail(
+        "ffmpeg -v error -y -threads 1 -f lavfi -i sine=frequency=440:sample_rate=48000 "
+        "-t 0.5 -ac 2 -c:a ac3 -b:a 192k -f ac3 '" +
+        ac3 + "' 2>&1");
+    const std::vector<uint8_t> es = ReadFile(ac3);
+    constexpr uint32_t kFrameBytes = 768;
+    ASSERT_EQ(es.size() % kFrameBytes, 0u);
+    const auto frames = static_cast<uint32_t>(es.size() / kFrameBytes);
+    ASSERT_GE(frames, 4u);
+    const std::string ses = ac3 + ".ses";
+    int32_t id = 0;
+    {
+        DVDSession session;
+        ASSERT_EQ(session.Create(ses), 0);
+        std::vector<DVDStream> streams;
+        ASSERT_EQ(session.Import(ac3, 4, streams), 0);
+        ASSERT_EQ(streams.size(), 1u);
+        id = streams.front().GetUniqueID();
+        streams.clear();
+        ASSERT_EQ(session.Save(), 0);
+        ASSERT_EQ(session.Close(), 0);
+    }
+    test::SessionScript sessions;
+    sessions.AddSessionFile("sfA", ses);
+    CESPlan es_plan(false, false);
+    es_plan.SetScriptEditor(sessions.Editor());
+    esTRACK& track = es_plan.AddTrack();
+    track.format = eAC3AudioStream;
+    track.decodeNumber = 1;
+    esSEGMENT segment;
+    segment.SFRef = "sfA";
+    segment.StreamID = id;
+    segment.duration = frames * int64_t{864000};
+    segment.totalBytes = es.size();
+    track.segments.push_back(segment);
+
+    plan_->AppendVTS();
+    DomainPlan& titles = plan_->VTSNodes()[0].TitleDomain();
+    titles.VideoAttributes().SetVideoFormat(VideoAttributes::kPAL);
+    CBlockNode& block = titles.VOBS().AppendBlock(CBlockNode());
+    block.SetBlockType(CBlockNode::kAngles);
+    const uint32_t first_unit = frames / 2;
+    const uint32_t units[2] = {first_unit, frames - first_unit};
+    uint32_t lbn = 0;
+    std::vector<CVobuNode*> vobus;
+    for (uint32_t v = 0; v < 2; ++v) {
+        CVNode& vob = block.AppendVNode();
+        vob.SetID(v + 1);
+        CCellNode& cell = vob.AppendCell();
+        cell.SetID(1);
+        cell.SetAngleCount(2);
+        for (uint32_t u = 0; u < 2; ++u) {
+            CVobuNode& vobu = cell.AppendVOBU();
+            vobu.SetILVUNum(static_cast<int16_t>(u));
+            vobu.SetStartTime(u * int64_t{kSecond / 4});
+            vobu.SetPlayTime(kSecond / 4);
+            vobu.SetPackCount(static_cast<int32_t>(1 + units[u]));
+            vobus.push_back(&vobu);
+        }
+    }
+    // Writing order: VOB 1 unit 0, VOB 2 unit 0, VOB 1 unit 1, VOB 2 unit 1.
+    for (uint32_t u = 0; u < 2; ++u) {
+        for (uint32_t v = 0; v < 2; ++v) {
+            vobus[2 * v + u]->SetLBNumber(lbn);
+            lbn += 1 + units[u];
+        }
+    }
+    for (uint32_t v = 0; v < 2; ++v) {
+        CVNode& vob = *block.VOBs()[v];
+        auto nav = std::make_unique<PCIAUList>(PlanStreamType::kNAV, kField);
+        for (int u = 0; u < 2; ++u) nav->AddAU({u * (kSecond / 4), kSecond / 4, 0, 0, 0, 0});
+        auto audio = std::make_unique<AudioAUList>(PlanStreamType::kAC3);
+        for (uint32_t i = 0; i < frames; ++i) audio->AddAU({kFrameBytes, i * int64_t{42336000}});
+        audio->SetTrack(&track);
+        PackList* nav_list = RegisterPackList(
+            vob.PackLists(), std::make_unique<PackList>(*nav, &vob,
+                                                        std::make_unique<test::FixedChunkPlan>(
+                                                            23, 0, PCIAUList::kNAVUnitBytes)));
+        PackList* ac3_list = RegisterPackList(
+            vob.PackLists(),
+            std::make_unique<PackList>(*audio, &vob,
+                                       std::make_unique<test::FixedChunkPlan>(23, 4, kFrameBytes)));
+        nav_list->SizeSCRTable(2);
+        ac3_list->SizeSCRTable(frames);
+        int64_t scr = 0;
+        uint32_t frame = 0;
+        for (uint32_t u = 0; u < 2; ++u) {
+            CVobuNode& vobu = *vobus[2 * v + u];
+            nav_list->Append({PCIAUList::kNAVUnitBytes, &vobu});
+            nav_list->SetSCR(u, scr++);
+            for (uint32_t i = 0; i < units[u]; ++i, ++frame) {
+                ac3_list->Append({kFrameBytes, &vobu});
+                ac3_list->SetSCR(frame, scr++);
+            }
+        }
+        lists_.push_back(std::move(nav));
+        lists_.push_back(std::move(audio));
+    }
+
+    Writer writer(*plan_);
+    writer.Write(ProgressRange());
+    const std::vector<uint8_t> vob = ReadFile(VideoTS() / "VTS_01_1.VOB");
+    ASSERT_EQ(vob.size(), size_t{lbn} * 2048);
+    std::vector<uint8_t> audio[2];
+    size_t at = 0;
+    for (uint32_t u = 0; u < 2; ++u) {
+        for (uint32_t v = 0; v < 2; ++v) {
+            at += 2048;  // the unit's navigation pack
+            for (uint32_t i = 0; i < units[u]; ++i, at += 2048) {
+                const size_t payload = at + 14 + 9 + vob[at + 22] + 4;
+                audio[v].insert(audio[v].end(), vob.begin() + payload,
+                                vob.begin() + payload + kFrameBytes);
+            }
+        }
+    }
+    EXPECT_TRUE(audio[0] == es);
+    EXPECT_TRUE(audio[1] == es);
 }
 
 }  // namespace
