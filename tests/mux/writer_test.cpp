@@ -14,7 +14,9 @@
 #include "accessors/lumora_accessor.h"
 #include "build/stop_exceptions.h"
 #include "files/paths/file_location.h"
+#include "mux/leaf_iterator.h"
 #include "mux/pack_list_map.h"
+#include "mux/plan_packs.h"
 #include "pack_fixture.h"
 #include "planning/audio_au_list.h"
 #include "planning/domain_nodes.h"
@@ -34,6 +36,7 @@ namespace fs = std::filesystem;
 constexpr int64_t kField = 540000;
 constexpr int64_t kSecond = 27000000;
 constexpr uint32_t kAudioPacks = 10;
+constexpr uint32_t kFrameBytes = 768;  // AC-3 at 192 kbit/s and 48 kHz
 
 std::vector<uint8_t> ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -90,11 +93,50 @@ class WriterTest : public ::testing::Test {
         lists_.push_back(std::move(ac3));
     }
 
+    // An AC-3 file of ffmpeg's, its session file and a track over all of it; answers its bytes.
+    std::vector<uint8_t> MakeAC3(double seconds) {
+        RegisterAudioStreamClasses();
+        const std::string ac3 = (folder_ / "a.ac3").string();
+        test::RunOrFail(
+            "ffmpeg -v error -y -threads 1 -f lavfi -i sine=frequency=440:sample_rate=48000 -t " +
+            std::to_string(seconds) + " -ac 2 -c:a ac3 -b:a 192k -f ac3 '" + ac3 + "' 2>&1");
+        std::vector<uint8_t> es = ReadFile(ac3);
+        EXPECT_EQ(es.size() % kFrameBytes, 0u);
+        const std::string ses = ac3 + ".ses";
+        int32_t id = 0;
+        {
+            DVDSession session;
+            EXPECT_EQ(session.Create(ses), 0);
+            std::vector<DVDStream> streams;
+            EXPECT_EQ(session.Import(ac3, 4, streams), 0);
+            EXPECT_EQ(streams.size(), 1u);
+            if (!streams.empty()) id = streams.front().GetUniqueID();
+            streams.clear();
+            EXPECT_EQ(session.Save(), 0);
+            EXPECT_EQ(session.Close(), 0);
+        }
+        sessions_.AddSessionFile("sfA", ses);
+        es_plan_.SetScriptEditor(sessions_.Editor());
+        track_ = &es_plan_.AddTrack();
+        track_->format = eAC3AudioStream;
+        track_->decodeNumber = 1;
+        esSEGMENT segment;
+        segment.SFRef = "sfA";
+        segment.StreamID = id;
+        segment.duration = static_cast<int64_t>(es.size() / kFrameBytes) * 864000;
+        segment.totalBytes = es.size();
+        track_->segments.push_back(segment);
+        return es;
+    }
+
     fs::path VideoTS() const { return folder_ / "DVDVolume" / "VIDEO_TS"; }
 
     AVTreeNodeRef script_{new AVTree("DVDTitle")};
     std::unique_ptr<CVolumePlan> plan_;
     std::vector<std::unique_ptr<AUList>> lists_;
+    test::SessionScript sessions_;
+    CESPlan es_plan_{false, false};
+    esTRACK* track_ = nullptr;
     fs::path folder_;
 };
 
@@ -191,43 +233,10 @@ TEST_F(WriterTest, AudioManagerMenusMarkEveryPackButTheNavigationPackWithTwo) {
 // The two VOBs of an angle block read one AC-3 track at the same time: unit 0 of each, then
 // unit 1 of each. Each VOB's packs must carry the whole track, which needs a reader per VOB.
 TEST_F(WriterTest, TwoAnglesSharingAnAC3TrackEachCarryTheWholeTrack) {
-    RegisterAudioStreamClasses();
-    const std::string ac3 = (folder_ / "a.ac3").string();
-    test::RunOrFail(
-        "ffmpeg -v error -y -threads 1 -f lavfi -i sine=frequency=440:sample_rate=48000 "
-        "-t 0.5 -ac 2 -c:a ac3 -b:a 192k -f ac3 '" +
-        ac3 + "' 2>&1");
-    const std::vector<uint8_t> es = ReadFile(ac3);
-    constexpr uint32_t kFrameBytes = 768;
-    ASSERT_EQ(es.size() % kFrameBytes, 0u);
+    const std::vector<uint8_t> es = MakeAC3(0.5);
     const auto frames = static_cast<uint32_t>(es.size() / kFrameBytes);
     ASSERT_GE(frames, 4u);
-    const std::string ses = ac3 + ".ses";
-    int32_t id = 0;
-    {
-        DVDSession session;
-        ASSERT_EQ(session.Create(ses), 0);
-        std::vector<DVDStream> streams;
-        ASSERT_EQ(session.Import(ac3, 4, streams), 0);
-        ASSERT_EQ(streams.size(), 1u);
-        id = streams.front().GetUniqueID();
-        streams.clear();
-        ASSERT_EQ(session.Save(), 0);
-        ASSERT_EQ(session.Close(), 0);
-    }
-    test::SessionScript sessions;
-    sessions.AddSessionFile("sfA", ses);
-    CESPlan es_plan(false, false);
-    es_plan.SetScriptEditor(sessions.Editor());
-    esTRACK& track = es_plan.AddTrack();
-    track.format = eAC3AudioStream;
-    track.decodeNumber = 1;
-    esSEGMENT segment;
-    segment.SFRef = "sfA";
-    segment.StreamID = id;
-    segment.duration = frames * int64_t{864000};
-    segment.totalBytes = es.size();
-    track.segments.push_back(segment);
+    esTRACK& track = *track_;
 
     plan_->AppendVTS();
     DomainPlan& titles = plan_->VTSNodes()[0].TitleDomain();
@@ -310,6 +319,64 @@ TEST_F(WriterTest, TwoAnglesSharingAnAC3TrackEachCarryTheWholeTrack) {
     }
     EXPECT_TRUE(audio[0] == es);
     EXPECT_TRUE(audio[1] == es);
+}
+
+// A title of one AC-3 track written by the writer plays in ffmpeg without a complaint and gives
+// back the track byte for byte.
+TEST_F(WriterTest, AWrittenTitleIsReadByFFmpegAsItsSourceStream) {
+    const std::vector<uint8_t> es = MakeAC3(1.0);
+    plan_->AppendVTS();
+    DomainPlan& titles = plan_->VTSNodes()[0].TitleDomain();
+    titles.VideoAttributes().SetVideoFormat(VideoAttributes::kPAL);
+    CVNode& vob = titles.VOBS().AppendBlock(CBlockNode()).AppendVNode();
+    vob.SetID(1);
+    CCellNode& cell = vob.AppendCell();
+    cell.SetID(1);
+    cell.SetAngleCount(1);
+    CVobuNode& vobu = cell.AppendVOBU();
+    vobu.SetStartTime(kSecond / 2);
+    vobu.SetPlayTime(kSecond);
+
+    auto nav = std::make_unique<PCIAUList>(PlanStreamType::kNAV, kField);
+    nav->AddAU({0, kSecond, 0, 0, 0, 0});
+    nav->SetStartTime(kSecond / 2);
+    auto audio = std::make_unique<AudioAUList>(PlanStreamType::kAC3);
+    for (uint32_t i = 0; i < es.size() / kFrameBytes; ++i) {
+        audio->AddAU({kFrameBytes, i * int64_t{42336000}});
+    }
+    audio->SetStartTime(kSecond / 2);
+    audio->SetTrack(track_);
+    PackList* nav_list = RegisterPackList(
+        vob.PackLists(),
+        std::make_unique<PackList>(
+            *nav, &vob, std::make_unique<test::FixedChunkPlan>(23, 0, PCIAUList::kNAVUnitBytes)));
+    nav_list->Append({PCIAUList::kNAVUnitBytes, &vobu});
+    nav_list->SizeSCRTable(1);
+    nav_list->SetSCR(0, 0);
+    PlanAC3Packs(vob.PackLists(), &vob, audio.get(),
+                 LeafIterator(std::make_unique<EntryListCursor>(
+                     std::vector<ProgramStreamEntry*>{&vobu}, false)),
+                 0);
+    PackList& ac3_list = *FindPackList(vob.PackLists(), {PlanStreamType::kAC3, 0});
+    ac3_list.SizeSCRTable(ac3_list.PackCount());
+    for (uint32_t i = 0; i < ac3_list.PackCount(); ++i) {
+        ac3_list.SetSCR(i, (i + 1) * int64_t{2048 * 300 * 90 / 1260});
+    }
+    vobu.SetPackCount(static_cast<int32_t>(1 + ac3_list.PackCount()));
+    lists_.push_back(std::move(nav));
+    lists_.push_back(std::move(audio));
+
+    Writer writer(*plan_);
+    writer.Write(ProgressRange());
+    const std::string vob_path = (VideoTS() / "VTS_01_1.VOB").string();
+    EXPECT_EQ(fs::file_size(vob_path), (1 + ac3_list.PackCount()) * 2048u);
+    EXPECT_EQ(
+        test::RunOrFail("ffmpeg -v error -err_detect explode -i '" + vob_path + "' -f null - 2>&1"),
+        "");
+    const std::string back = (folder_ / "back.ac3").string();
+    test::RunOrFail("ffmpeg -v error -y -i '" + vob_path + "' -map 0:a -c copy -f ac3 '" + back +
+                    "' 2>&1");
+    EXPECT_TRUE(ReadFile(back) == es);
 }
 
 }  // namespace
