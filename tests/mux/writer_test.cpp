@@ -15,6 +15,7 @@
 #include "build/stop_exceptions.h"
 #include "files/paths/file_location.h"
 #include "mux/leaf_iterator.h"
+#include "mux/nav_pack.h"
 #include "mux/pack_list_map.h"
 #include "mux/plan_packs.h"
 #include "pack_fixture.h"
@@ -27,6 +28,11 @@
 #include "sessions/audio/audio_stream_classes.h"
 #include "sessions/stream_types.h"
 #include "tree/avtree.h"
+
+extern "C" {
+#include <dvdread/nav_read.h>
+#include <dvdread/nav_types.h>
+}
 
 namespace lumora {
 namespace {
@@ -321,7 +327,8 @@ TEST_F(WriterTest, TwoAnglesSharingAnAC3TrackEachCarryTheWholeTrack) {
     EXPECT_TRUE(audio[1] == es);
 }
 
-// A title of one AC-3 track written by the writer plays in ffmpeg without a complaint and gives
+// A title of one AC-3 track written by the writer plays in ffmpeg without a complaint, its
+// navigation pack reads in libdvdread with the plan's values, and ffmpeg gives
 // back the track byte for byte.
 TEST_F(WriterTest, AWrittenTitleIsReadByFFmpegAsItsSourceStream) {
     const std::vector<uint8_t> es = MakeAC3(1.0);
@@ -373,6 +380,20 @@ TEST_F(WriterTest, AWrittenTitleIsReadByFFmpegAsItsSourceStream) {
     EXPECT_EQ(
         test::RunOrFail("ffmpeg -v error -err_detect explode -i '" + vob_path + "' -f null - 2>&1"),
         "");
+    // libdvdread reads the navigation pack without a complaint and finds the plan's values.
+    std::vector<uint8_t> bytes = ReadFile(vob_path);
+    pci_t pci{};
+    dsi_t dsi{};
+    testing::internal::CaptureStderr();
+    navRead_PCI(&pci, bytes.data() + nav_offset::kPCI);
+    navRead_DSI(&dsi, bytes.data() + nav_offset::kDSI);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(uint32_t{dsi.dsi_gi.vobu_ea}, ac3_list.PackCount());
+    EXPECT_EQ(uint32_t{pci.pci_gi.vobu_s_ptm}, static_cast<uint32_t>(kSecond / 2 / 300));
+    EXPECT_EQ(uint32_t{pci.pci_gi.vobu_e_ptm}, static_cast<uint32_t>(3 * kSecond / 2 / 300));
+    EXPECT_EQ(uint32_t{dsi.dsi_gi.vobu_vob_idn}, 1u);
+    EXPECT_EQ(uint32_t{dsi.synci.a_synca[0]}, 1u);
+
     const std::string back = (folder_ / "back.ac3").string();
     test::RunOrFail("ffmpeg -v error -y -i '" + vob_path + "' -map 0:a -c copy -f ac3 '" + back +
                     "' 2>&1");
