@@ -9,7 +9,8 @@ namespace lumora {
 
 /// Reads bit fields of 1 to 32 bits, most significant bit first, from a stream through a
 /// 64 KB window. Parsers look at the bytes at the cursor through BytesAtCursor and move the
-/// cursor with SkipBytes; the cursor and the window's bookkeeping stay inside.
+/// cursor with SkipBytes; the cursor and the window's bookkeeping stay inside. Headers already
+/// in memory are read by HeaderBitReader, which needs no stream.
 class BitReader {
   public:
     /// Size of the window of stream bytes.

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "encoder_test_support.h"
-#include "encoders/video/quant_tables.h"
 #include "encoders/video/sequence_headers.h"
+#include "streams/mpeg/quant_tables.h"
 
 namespace lumora {
 namespace {

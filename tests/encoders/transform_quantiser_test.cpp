@@ -11,8 +11,8 @@
 #include <random>
 
 #include "encoders/video/dct.h"
-#include "encoders/video/quant_tables.h"
 #include "encoders/video/quantiser.h"
+#include "streams/mpeg/quant_tables.h"
 
 namespace lumora {
 namespace {

@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <memory>
 
-#include "encoders/ac3/ac3_bit_writer.h"
 #include "encoders/ac3/ac3_input_filters.h"
 #include "encoders/ac3/ac3_params.h"
 #include "encoders/ac3/ac3_phase_shift.h"
 #include "encoders/ac3/ac3_tables.h"
 #include "encoders/ac3/ac3_transform.h"
+#include "streams/mpeg/bit_writer.h"
 
 namespace lumora::ac3 {
 
@@ -164,10 +164,10 @@ class Ac3EncoderCore {
     void SearchSnrOffset();
     void PlaceSkipFields(int block_bits_left);
     void PackFrame(uint16_t* words);
-    void PackBsi(Ac3BitWriter& out) const;
-    void PackBlockSide(int block, Ac3BitWriter& out) const;
-    void PackSkip(int block, Ac3BitWriter& out);
-    void PackMantissas(int block, Ac3BitWriter& out);
+    void PackBsi(BitWriter& out) const;
+    void PackBlockSide(int block, BitWriter& out) const;
+    void PackSkip(int block, BitWriter& out);
+    void PackMantissas(int block, BitWriter& out);
     int CountSideBits();
 
     std::unique_ptr<Frame> frame_;

@@ -41,146 +41,148 @@ int Quantise(double coefficient, int exponent, int pointer) {
 
 }  // namespace
 
-void Ac3EncoderCore::PackBsi(Ac3BitWriter& out) const {
+void Ac3EncoderCore::PackBsi(BitWriter& out) const {
     const uint16_t w1 = bsi_[0], w2 = bsi_[1], w3 = bsi_[2], w4 = bsi_[3];
-    out.Put(16, 0x0B77);
-    out.Put(16, 0);  // crc1, filled in last
-    out.Put(2, fscod_);
-    out.Put(6, frmsizecod_);
-    out.Put(5, 8);  // bsid
-    out.Put(3, (w1 >> 8) & 7);
-    out.Put(3, acmod_);
-    if ((acmod_ & 1) && acmod_ != 1) out.Put(2, (w1 >> 6) & 3);
-    if (acmod_ & 4) out.Put(2, (w1 >> 4) & 3);
-    if (acmod_ == 2) out.Put(2, (w1 >> 2) & 3);
-    out.Put(1, lfeon_);
+    out.PutBits(0x0B77, 16);
+    out.PutBits(0, 16);  // crc1, filled in last
+    out.PutBits(fscod_, 2);
+    out.PutBits(frmsizecod_, 6);
+    out.PutBits(8, 5);  // bsid
+    out.PutBits((w1 >> 8) & 7, 3);
+    out.PutBits(acmod_, 3);
+    if ((acmod_ & 1) && acmod_ != 1) out.PutBits((w1 >> 6) & 3, 2);
+    if (acmod_ & 4) out.PutBits((w1 >> 4) & 3, 2);
+    if (acmod_ == 2) out.PutBits((w1 >> 2) & 3, 2);
+    out.PutBits(lfeon_, 1);
     for (int set = 0; set < (acmod_ == 0 ? 2 : 1); ++set) {
-        out.Put(5, set == 0 ? (w2 & 0x1f) : ((w2 >> 8) & 0x1f));
-        out.Put(1, 1);  // compre
-        out.Put(8, set == 0 ? compr_ : compr2_);
+        out.PutBits(set == 0 ? (w2 & 0x1f) : ((w2 >> 8) & 0x1f), 5);
+        out.PutBits(1, 1);  // compre
+        out.PutBits(set == 0 ? compr_ : compr2_, 8);
         const int langcod = set == 0 ? (w3 & 0xff) : (w3 >> 8);
-        out.Put(1, langcod != 0);
-        if (langcod != 0) out.Put(8, langcod);
+        out.PutBits(langcod != 0, 1);
+        if (langcod != 0) out.PutBits(langcod, 8);
         const int production = set == 0 ? (w4 & 0xff) : (w4 >> 8);
-        out.Put(1, (production >> 7) & 1);
+        out.PutBits((production >> 7) & 1, 1);
         if (production & 0x80) {
-            out.Put(5, production & 0x1f);
-            out.Put(2, (production >> 5) & 3);
+            out.PutBits(production & 0x1f, 5);
+            out.PutBits((production >> 5) & 3, 2);
         }
     }
-    out.Put(1, (w1 >> 1) & 1);
-    out.Put(1, w1 & 1);
+    out.PutBits((w1 >> 1) & 1, 1);
+    out.PutBits(w1 & 1, 1);
     for (int t = 0; t < 2; ++t) {
         const uint16_t word = bsi_[4 + t];
-        out.Put(1, (word >> 14) & 1);
-        if (word & 0x4000) out.Put(14, word & 0x3fff);
+        out.PutBits((word >> 14) & 1, 1);
+        if (word & 0x4000) out.PutBits(word & 0x3fff, 14);
     }
-    out.Put(1, 0);  // addbsie
+    out.PutBits(0, 1);  // addbsie
 }
 
-void Ac3EncoderCore::PackBlockSide(int block, Ac3BitWriter& out) const {
+void Ac3EncoderCore::PackBlockSide(int block, BitWriter& out) const {
     const BlockInfo& info = frame_->blocks[block];
     const auto& channels = frame_->channels[block];
-    for (int ch = 0; ch < nfchans_; ++ch) out.Put(1, info.blksw[ch]);
-    for (int ch = 0; ch < nfchans_; ++ch) out.Put(1, info.dithflag[ch]);
-    out.Put(1, info.dynrnge);
-    if (info.dynrnge) out.Put(8, info.dynrng);
+    for (int ch = 0; ch < nfchans_; ++ch) out.PutBits(info.blksw[ch], 1);
+    for (int ch = 0; ch < nfchans_; ++ch) out.PutBits(info.dithflag[ch], 1);
+    out.PutBits(info.dynrnge, 1);
+    if (info.dynrnge) out.PutBits(info.dynrng, 8);
     if (acmod_ == 0) {
-        out.Put(1, info.dynrng2e);
-        if (info.dynrng2e) out.Put(8, info.dynrng2);
+        out.PutBits(info.dynrng2e, 1);
+        if (info.dynrng2e) out.PutBits(info.dynrng2, 8);
     }
-    out.Put(1, info.cplstre);
+    out.PutBits(info.cplstre, 1);
     if (info.cplstre) {
-        out.Put(1, info.cplinu);
+        out.PutBits(info.cplinu, 1);
         if (info.cplinu) {
-            for (int ch = 0; ch < nfchans_; ++ch) out.Put(1, info.chincpl[ch]);
-            if (acmod_ == 2) out.Put(1, 0);  // phsflginu
-            out.Put(4, info.cplbegf);
-            out.Put(4, info.cplendf - 3);
+            for (int ch = 0; ch < nfchans_; ++ch) out.PutBits(info.chincpl[ch], 1);
+            if (acmod_ == 2) out.PutBits(0, 1);  // phsflginu
+            out.PutBits(info.cplbegf, 4);
+            out.PutBits(info.cplendf - 3, 4);
             for (int sb = info.cplbegf + 1; sb < info.cplendf; ++sb)
-                out.Put(1, info.cplbndstrc[sb]);
+                out.PutBits(info.cplbndstrc[sb], 1);
         }
     }
     if (info.cplinu) {
         for (int ch = 0; ch < nfchans_; ++ch) {
             if (!info.chincpl[ch]) continue;
-            out.Put(1, info.cplcoe[ch]);
+            out.PutBits(info.cplcoe[ch], 1);
             if (!info.cplcoe[ch]) continue;
-            out.Put(2, info.mstrcplco[ch]);
+            out.PutBits(info.mstrcplco[ch], 2);
             for (int band = 0; band < info.ncplbnd; ++band) {
-                out.Put(4, info.cplcoexp[ch][band]);
-                out.Put(4, info.cplcomant[ch][band]);
+                out.PutBits(info.cplcoexp[ch][band], 4);
+                out.PutBits(info.cplcomant[ch][band], 4);
             }
         }
     }
     if (acmod_ == 2) {
-        out.Put(1, info.rematstr);
+        out.PutBits(info.rematstr, 1);
         if (info.rematstr) {
-            for (int band = 0; band < info.nrematbd; ++band) out.Put(1, info.rematflg[band]);
+            for (int band = 0; band < info.nrematbd; ++band) out.PutBits(info.rematflg[band], 1);
         }
     }
-    if (info.cplinu) out.Put(2, channels[kCpl].strategy);
-    for (int ch = 0; ch < nfchans_; ++ch) out.Put(2, channels[ch].strategy);
-    if (lfeon_) out.Put(1, channels[kLfe].strategy != kReuse);
+    if (info.cplinu) out.PutBits(channels[kCpl].strategy, 2);
+    for (int ch = 0; ch < nfchans_; ++ch) out.PutBits(channels[ch].strategy, 2);
+    if (lfeon_) out.PutBits(channels[kLfe].strategy != kReuse, 1);
     for (int ch = 0; ch < nfchans_; ++ch) {
         if (channels[ch].strategy != kReuse && !info.chincpl[ch]) {
-            out.Put(6, (channels[ch].end - 73) / 3);
+            out.PutBits((channels[ch].end - 73) / 3, 6);
         }
     }
     if (info.cplinu && channels[kCpl].strategy != kReuse) {
-        out.Put(4, channels[kCpl].absolute);
-        for (int g = 0; g < channels[kCpl].group_count; ++g) out.Put(7, channels[kCpl].groups[g]);
+        out.PutBits(channels[kCpl].absolute, 4);
+        for (int g = 0; g < channels[kCpl].group_count; ++g)
+            out.PutBits(channels[kCpl].groups[g], 7);
     }
     for (int ch = 0; ch < nfchans_; ++ch) {
         const ChannelBlock& c = channels[ch];
         if (c.strategy == kReuse) continue;
-        out.Put(4, c.absolute);
-        for (int g = 0; g < c.group_count; ++g) out.Put(7, c.groups[g]);
-        out.Put(2, c.gainrng);
+        out.PutBits(c.absolute, 4);
+        for (int g = 0; g < c.group_count; ++g) out.PutBits(c.groups[g], 7);
+        out.PutBits(c.gainrng, 2);
     }
     if (lfeon_ && channels[kLfe].strategy != kReuse) {
-        out.Put(4, channels[kLfe].absolute);
-        for (int g = 0; g < channels[kLfe].group_count; ++g) out.Put(7, channels[kLfe].groups[g]);
+        out.PutBits(channels[kLfe].absolute, 4);
+        for (int g = 0; g < channels[kLfe].group_count; ++g)
+            out.PutBits(channels[kLfe].groups[g], 7);
     }
-    out.Put(1, info.baie);
+    out.PutBits(info.baie, 1);
     if (info.baie) {
-        out.Put(2, kSdcycod);
-        out.Put(2, kFdcycod);
-        out.Put(2, kSgaincod);
-        out.Put(2, info.dbpbcod);
-        out.Put(3, kFloorcod);
+        out.PutBits(kSdcycod, 2);
+        out.PutBits(kFdcycod, 2);
+        out.PutBits(kSgaincod, 2);
+        out.PutBits(info.dbpbcod, 2);
+        out.PutBits(kFloorcod, 3);
     }
-    out.Put(1, info.snroffste);
+    out.PutBits(info.snroffste, 1);
     if (info.snroffste) {
-        out.Put(6, csnroffst_);
+        out.PutBits(csnroffst_, 6);
         const int channels_with_offsets = (info.cplinu ? 1 : 0) + nfchans_ + lfeon_;
         for (int i = 0; i < channels_with_offsets; ++i) {
-            out.Put(4, fsnroffst_);
-            out.Put(3, kFgaincod);
+            out.PutBits(fsnroffst_, 4);
+            out.PutBits(kFgaincod, 3);
         }
     }
     if (info.cplinu) {
-        out.Put(1, info.cplleake);
+        out.PutBits(info.cplleake, 1);
         if (info.cplleake) {
-            out.Put(3, info.cplfleak);
-            out.Put(3, info.cplsleak);
+            out.PutBits(info.cplfleak, 3);
+            out.PutBits(info.cplsleak, 3);
         }
     }
-    out.Put(1, info.deltbaie);
+    out.PutBits(info.deltbaie, 1);
     if (info.deltbaie) {
-        if (info.cplinu) out.Put(2, 2);
-        for (int ch = 0; ch < nfchans_; ++ch) out.Put(2, 2);
+        if (info.cplinu) out.PutBits(2, 2);
+        for (int ch = 0; ch < nfchans_; ++ch) out.PutBits(2, 2);
     }
-    out.Put(1, info.skiple);
+    out.PutBits(info.skiple, 1);
 }
 
-void Ac3EncoderCore::PackSkip(int block, Ac3BitWriter& out) {
+void Ac3EncoderCore::PackSkip(int block, BitWriter& out) {
     const BlockInfo& info = frame_->blocks[block];
     if (!info.skiple) return;
-    out.Put(9, info.skipl);
+    out.PutBits(info.skipl, 9);
     for (int i = 0; i < info.skipl; ++i) {
         if (i == 0) {
-            out.Put(8, 0);
+            out.PutBits(0, 8);
             continue;
         }
         // Unsigned 32-bit product: the low 16 bits are the next state (uint16_t would promote
@@ -188,11 +190,11 @@ void Ac3EncoderCore::PackSkip(int block, Ac3BitWriter& out) {
         filler_state_ =
             static_cast<int16_t>(static_cast<uint32_t>(static_cast<uint16_t>(filler_state_)) *
                                  static_cast<uint32_t>(static_cast<uint16_t>(-17547)));
-        out.Put(8, (static_cast<uint16_t>(filler_state_) >> 8) & 0xff);
+        out.PutBits((static_cast<uint16_t>(filler_state_) >> 8) & 0xff, 8);
     }
 }
 
-void Ac3EncoderCore::PackMantissas(int block, Ac3BitWriter& out) {
+void Ac3EncoderCore::PackMantissas(int block, BitWriter& out) {
     const BlockInfo& info = frame_->blocks[block];
     const auto& channels = frame_->channels[block];
     // Fields in packing order. Levels of pointers 1, 2 and 4 gather in groups whose code is
@@ -250,41 +252,41 @@ void Ac3EncoderCore::PackMantissas(int block, Ac3BitWriter& out) {
         for (; g.members < (pointer == 4 ? 2 : 3); ++g.members) g.code = g.code * base + base / 2;
         fields[g.field].value = static_cast<uint32_t>(g.code);
     }
-    for (const Field& field : fields) out.Put(field.bits, field.value);
+    for (const Field& field : fields) out.PutBits(field.value, field.bits);
 }
 
 void Ac3EncoderCore::PackFrame(uint16_t* words) {
     const int bytes = frame_words_ * 2;
     std::array<uint8_t, 2 * kMaxFrameWords> buffer{};
-    Ac3BitWriter out(buffer.data(), bytes);
+    BitWriter out(buffer.data(), static_cast<size_t>(bytes));
     PackBsi(out);
     for (int block = 0; block < kBlocks; ++block) {
-        const int64_t side_start = out.Position();
+        const int64_t side_start = out.BitCount();
         PackBlockSide(block, out);
-        if (out.Position() - side_start != frame_->blocks[block].side_bits) {
+        if (out.BitCount() - side_start != frame_->blocks[block].side_bits) {
             ThrowBRErrMsg(2, "xcall: usedbits not equal to fixedbits");
         }
         PackSkip(block, out);
-        const int64_t mantissa_start = out.Position();
+        const int64_t mantissa_start = out.BitCount();
         PackMantissas(block, out);
-        if (out.Position() - mantissa_start != frame_->blocks[block].mantissa_bits) {
+        if (out.BitCount() - mantissa_start != frame_->blocks[block].mantissa_bits) {
             ThrowBRErrMsg(2, "mcall: usedbits not equal to mantbits");
         }
     }
-    out.Put(0, 0);
+    out.PutBits(0, 0);
     for (int left = wasted_bits_; left > 0; left -= std::min(left, 16))
-        out.Put(std::min(left, 16), 0);
+        out.PutBits(0, std::min(left, 16));
     if (aux_bits_ > 0) {
         for (int left = aux_bits_; left > 0; left -= std::min(left, 16))
-            out.Put(std::min(left, 16), 0);
-        out.Put(14, aux_bits_);
+            out.PutBits(0, std::min(left, 16));
+        out.PutBits(aux_bits_, 14);
     }
-    out.Put(1, aux_bits_ > 0);  // auxdatae
-    out.Put(1, 0);              // crcrsv
-    out.Flush();
-    if (out.Position() != static_cast<int64_t>(bytes) * 8 - 16) {
+    out.PutBits(aux_bits_ > 0, 1);  // auxdatae
+    out.PutBits(0, 1);              // crcrsv
+    if (out.BitCount() != static_cast<int64_t>(bytes) * 8 - 16) {
         ThrowBRErrMsg(2, "auxdat_e: error while packing frame");
     }
+    out.AlignBits();
     const int split = five_eighths_words_ * 2;
     const uint16_t crc1 = Ac3LeadingCrc(buffer.data() + 4, static_cast<size_t>(split - 4));
     buffer[2] = static_cast<uint8_t>(crc1 >> 8);
@@ -298,14 +300,14 @@ void Ac3EncoderCore::PackFrame(uint16_t* words) {
 }
 
 int Ac3EncoderCore::CountSideBits() {
-    Ac3BitWriter counter;
+    BitWriter counter = BitWriter::Counter();
     PackBsi(counter);
-    bsi_bits_ = static_cast<int>(counter.Position());
+    bsi_bits_ = static_cast<int>(counter.BitCount());
     int total = bsi_bits_;
     for (int block = 0; block < kBlocks; ++block) {
-        Ac3BitWriter block_counter;
+        BitWriter block_counter = BitWriter::Counter();
         PackBlockSide(block, block_counter);
-        frame_->blocks[block].side_bits = static_cast<int>(block_counter.Position());
+        frame_->blocks[block].side_bits = static_cast<int>(block_counter.BitCount());
         total += frame_->blocks[block].side_bits;
     }
     return total;

@@ -7,7 +7,7 @@
 
 #include "encoders/video/encoder_error.h"
 #include "encoders/video/lanes.h"
-#include "encoders/video/quant_tables.h"
+#include "streams/mpeg/quant_tables.h"
 
 namespace lumora {
 namespace {

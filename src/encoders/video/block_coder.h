@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "encoders/video/bit_writer.h"
-#include "sessions/video/vlc_tables.h"
+#include "streams/mpeg/bit_writer.h"
+#include "streams/mpeg/vlc_tables.h"
 
 namespace lumora {
 

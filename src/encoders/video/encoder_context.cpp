@@ -1,7 +1,7 @@
 #include "encoders/video/encoder_context.h"
 
 #include "encoders/video/encoder_error.h"
-#include "encoders/video/quant_tables.h"
+#include "streams/mpeg/quant_tables.h"
 
 namespace lumora {
 

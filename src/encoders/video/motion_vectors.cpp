@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "sessions/video/vlc_tables.h"
+#include "streams/mpeg/vlc_tables.h"
 
 namespace lumora {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "encoders/video/bit_writer.h"
 #include "encoders/video/macroblock.h"
+#include "streams/mpeg/bit_writer.h"
 
 namespace lumora {
 

@@ -7,10 +7,10 @@
 #include "encoders/video/dct.h"
 #include "encoders/video/lanes.h"
 #include "encoders/video/motion_vectors.h"
-#include "encoders/video/quant_tables.h"
 #include "encoders/video/quantiser.h"
 #include "encoders/video/sequence_headers.h"
-#include "sessions/video/vlc_tables.h"
+#include "streams/mpeg/quant_tables.h"
+#include "streams/mpeg/vlc_tables.h"
 
 namespace lumora {
 namespace {

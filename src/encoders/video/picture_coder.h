@@ -2,11 +2,11 @@
 
 #include <vector>
 
-#include "encoders/video/bit_writer.h"
 #include "encoders/video/encoder_context.h"
 #include "encoders/video/frame_store.h"
 #include "encoders/video/macroblock.h"
 #include "encoders/video/vbv_model.h"
+#include "streams/mpeg/bit_writer.h"
 
 namespace lumora {
 

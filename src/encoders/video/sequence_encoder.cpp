@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "encoders/video/bit_writer.h"
 #include "encoders/video/motion_estimation.h"
 #include "encoders/video/picture_coder.h"
 #include "encoders/video/picture_reader.h"
@@ -12,6 +11,7 @@
 #include "encoders/video/sequence_headers.h"
 #include "encoders/video/vbv_model.h"
 #include "runtime/debug_output.h"
+#include "streams/mpeg/bit_writer.h"
 
 namespace lumora {
 namespace {

@@ -2,16 +2,11 @@
 
 #include <cmath>
 
-#include "encoders/video/quant_tables.h"
+#include "streams/mpeg/quant_tables.h"
+#include "streams/mpeg/start_codes.h"
 
 namespace lumora {
 namespace {
-
-constexpr uint32_t kSequenceHeaderCode = 0x1B3;
-constexpr uint32_t kExtensionStartCode = 0x1B5;
-constexpr uint32_t kGroupStartCode = 0x1B8;
-constexpr uint32_t kPictureStartCode = 0x100;
-constexpr uint32_t kSequenceEndCode = 0x1B7;
 
 void PutStartCode(BitWriter& out, uint32_t code) {
     out.AlignBits();
@@ -29,7 +24,7 @@ void PutMatrix(BitWriter& out, const std::array<uint8_t, 64>& matrix) {
 }  // namespace
 
 void PutSequenceHeader(BitWriter& out, const EncoderContext& c) {
-    PutStartCode(out, kSequenceHeaderCode);
+    PutStartCode(out, start_code::kSequenceHeader);
     out.PutBits(c.mode.horizontal_size, 12);
     out.PutBits(c.mode.vertical_size, 12);
     out.PutBits(c.mode.aspect_ratio_information, 4);
@@ -45,8 +40,8 @@ void PutSequenceHeader(BitWriter& out, const EncoderContext& c) {
 }
 
 void PutSequenceExtension(BitWriter& out, const EncoderContext& c) {
-    PutStartCode(out, kExtensionStartCode);
-    out.PutBits(1, 4);
+    PutStartCode(out, start_code::kExtension);
+    out.PutBits(extension_id::kSequence, 4);
     out.PutBits(c.profile * 16 + c.level, 8);
     out.PutBits(c.mode.progressive_sequence, 1);
     out.PutBits(c.chroma_format, 2);
@@ -61,8 +56,8 @@ void PutSequenceExtension(BitWriter& out, const EncoderContext& c) {
 }
 
 void PutSequenceDisplayExtension(BitWriter& out, const EncoderContext& c) {
-    PutStartCode(out, kExtensionStartCode);
-    out.PutBits(2, 4);
+    PutStartCode(out, start_code::kExtension);
+    out.PutBits(extension_id::kSequenceDisplay, 4);
     out.PutBits(c.mode.video_format, 3);
     out.PutBits(1, 1);
     out.PutBits(c.color_primaries, 8);
@@ -85,7 +80,7 @@ uint32_t TimeCode(const EncoderContext& c, int frame) {
 }
 
 void PutGroupHeader(BitWriter& out, const EncoderContext& c, int frame, bool closed_gop) {
-    PutStartCode(out, kGroupStartCode);
+    PutStartCode(out, start_code::kGroup);
     out.PutBits(TimeCode(c, frame), 25);
     out.PutBits(closed_gop, 1);
     out.PutBits(0, 1);
@@ -107,8 +102,8 @@ void PutPictureHeaders(BitWriter& out, const EncoderContext& c, int picture_type
     out.PutBits(0, 1);
     if (c.mode.mpeg1) return;
 
-    PutStartCode(out, kExtensionStartCode);
-    out.PutBits(8, 4);
+    PutStartCode(out, start_code::kExtension);
+    out.PutBits(extension_id::kPictureCoding, 4);
     out.PutBits(f.forward_hor, 4);
     out.PutBits(f.forward_vert, 4);
     out.PutBits(f.backward_hor, 4);
@@ -131,11 +126,11 @@ void PutPictureHeaders(BitWriter& out, const EncoderContext& c, int picture_type
 }
 
 void PutPictureStartCode(BitWriter& out) {
-    PutStartCode(out, kPictureStartCode);
+    PutStartCode(out, start_code::kPicture);
 }
 
 void PutSequenceEnd(BitWriter& out) {
-    PutStartCode(out, kSequenceEndCode);
+    PutStartCode(out, start_code::kSequenceEnd);
 }
 
 }  // namespace lumora

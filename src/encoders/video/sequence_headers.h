@@ -1,8 +1,8 @@
 #pragma once
 
-#include "encoders/video/bit_writer.h"
 #include "encoders/video/encoder_context.h"
 #include "encoders/video/macroblock.h"
+#include "streams/mpeg/bit_writer.h"
 
 namespace lumora {
 

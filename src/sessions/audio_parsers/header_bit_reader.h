@@ -6,7 +6,8 @@
 namespace lumora {
 
 /// Reads fields of 1 to 32 bits, most significant bit first, from a bounded run of header
-/// bytes; bits past the end read as 0 and set the overrun flag.
+/// bytes; bits past the end read as 0 and set the overrun flag. BitReader reads a stream through
+/// a refilled window instead; headers already in memory need neither the stream nor the window.
 class HeaderBitReader {
   public:
     HeaderBitReader(const uint8_t* bytes, size_t size) : bytes_(bytes), size_bits_(size * 8) {}

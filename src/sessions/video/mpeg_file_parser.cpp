@@ -203,7 +203,7 @@ int32_t CMPEGFileParser::ParseSequenceHeader(SequenceHeaderInfo& header) {
 
 int32_t CMPEGFileParser::ParseSequenceExtension() {
     if (!Have(10) || Word32() != start_code::kExtension) return kMissing;
-    if (reader_->GetBits(4) != 1) {
+    if (reader_->GetBits(4) != extension_id::kSequence) {
         reader_->AlignToByte();
         return kMissing;
     }
@@ -284,7 +284,8 @@ int32_t CMPEGFileParser::ParsePictureHeader(PictureHeaderInfo& header,
             const uint32_t code = NextStartCode();
             if (code != start_code::kExtension && code != start_code::kUserData) break;
             Skip(4);
-            if (code == start_code::kExtension && Have(1) && reader_->PeekBits(4) == 7) {
+            if (code == start_code::kExtension && Have(1) &&
+                reader_->PeekBits(4) == extension_id::kPictureDisplay) {
                 ParsePictureDisplayExtension(coding, display);
                 break;
             }
@@ -301,7 +302,7 @@ int32_t CMPEGFileParser::ParsePictureHeader(PictureHeaderInfo& header,
 
 int32_t CMPEGFileParser::ParsePictureCodingExtension(PictureCodingExtensionInfo& coding) {
     if (!Have(9) || Word32() != start_code::kExtension) return kMissing;
-    if (reader_->GetBits(4) != 8) {
+    if (reader_->GetBits(4) != extension_id::kPictureCoding) {
         reader_->AlignToByte();
         return kMissing;
     }

@@ -6,24 +6,13 @@
 #include <string>
 
 #include "runtime/time_values.h"
+#include "streams/mpeg/start_codes.h"
 
 namespace lumora {
 
 class BitReader;
 class rt_stream;
 struct SliceResult;
-
-/// Start codes, as the four bytes 00 00 01 xx read big-endian.
-namespace start_code {
-inline constexpr uint32_t kPicture = 0x00000100;
-inline constexpr uint32_t kFirstSlice = 0x00000101;
-inline constexpr uint32_t kLastSlice = 0x000001AF;
-inline constexpr uint32_t kUserData = 0x000001B2;
-inline constexpr uint32_t kSequenceHeader = 0x000001B3;
-inline constexpr uint32_t kExtension = 0x000001B5;
-inline constexpr uint32_t kSequenceEnd = 0x000001B7;
-inline constexpr uint32_t kGroup = 0x000001B8;
-}  // namespace start_code
 
 /// The progress hook of a scan: (bytes done, bytes in all, both scaled to 32 bits, user value);
 /// a non-zero answer stops the scan with that code.

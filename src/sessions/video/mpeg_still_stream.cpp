@@ -10,6 +10,7 @@
 #include "sessions/video/video_codes.h"
 #include "sessions/video/video_param_managers.h"
 #include "streams/buffered_file_stream.h"
+#include "streams/mpeg/start_codes.h"
 #include "streams/universal_file_rt_stream.h"
 #include "tree/multi_node.h"
 
@@ -21,7 +22,6 @@ namespace {
 
 constexpr double kPromiseDuration = 0.033366700033366704;
 constexpr double kNearZero = 0.008338;
-
 
 int32_t IntKey(const AVTree& tree, const char* key) {
     return tree.Get(key)->GetInt();
@@ -154,7 +154,8 @@ void MPEGStillStream::AnalyseRawFile(const PictureHeaderInfo* picture,
     int32_t done = 0;
     ThrowIfDVDErrMsg(file.read_from_pos(size - 4, tail, 4, &done),
                      " error attempting to read seq end code");
-    if (done != 4 || tail[0] != 0 || tail[1] != 0 || tail[2] != 1 || tail[3] != 0xB7) {
+    if (done != 4 || tail[0] != 0 || tail[1] != 0 || tail[2] != 1 ||
+        tail[3] != (start_code::kSequenceEnd & 0xFF)) {
         ThrowIfDVDErrMsg(video_code::kNotAllowed,
                          "no sequence end code in last four bytes of still");
     }

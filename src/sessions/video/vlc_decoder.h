@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "sessions/video/vlc_tables.h"
+#include "streams/mpeg/vlc_tables.h"
 
 namespace lumora {
 

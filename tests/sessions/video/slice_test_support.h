@@ -13,7 +13,7 @@
 #include "sessions/video/mpeg_file_parser.h"
 #include "sessions/video/slice_parser.h"
 #include "sessions/video/video_diagnostics.h"
-#include "sessions/video/vlc_tables.h"
+#include "streams/mpeg/vlc_tables.h"
 #include "streams/rt_stream.h"
 
 namespace lumora::test {

@@ -1,3 +1,4 @@
+// Coefficient scans, the default quantiser matrix and quantiser scales of MPEG-2 video.
 #pragma once
 
 #include <array>

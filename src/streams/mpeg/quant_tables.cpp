@@ -1,4 +1,5 @@
-#include "encoders/video/quant_tables.h"
+// Scan orders, quantiser matrix and scale tables of ISO/IEC 13818-2 clause 7.3 and 7.4.
+#include "streams/mpeg/quant_tables.h"
 
 namespace lumora {
 namespace {

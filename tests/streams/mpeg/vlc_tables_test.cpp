@@ -1,4 +1,4 @@
-#include "sessions/video/vlc_tables.h"
+#include "streams/mpeg/vlc_tables.h"
 
 #include <gtest/gtest.h>
 

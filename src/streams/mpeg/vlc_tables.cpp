@@ -1,5 +1,5 @@
 // Variable-length code tables of ISO/IEC 13818-2 Annex B, written as in the standard's tables.
-#include "sessions/video/vlc_tables.h"
+#include "streams/mpeg/vlc_tables.h"
 
 #include <string_view>
 

@@ -1,3 +1,4 @@
+// The variable-length codes of MPEG-2 video (ISO/IEC 13818-2 Annex B), for coding and decoding.
 #pragma once
 
 #include <array>
