@@ -1,6 +1,5 @@
 #include "planning/es_plan_from_cells.h"
 
-
 namespace lumora {
 namespace {
 
