@@ -12,6 +12,7 @@
 #include "planning/block_planner.h"
 #include "planning/cell_node.h"
 #include "planning/domain_nodes.h"
+#include "planning/domain_vob_iterator.h"
 #include "planning/nav_plan.h"
 #include "planning/script_checker.h"
 #include "planning/vob_node.h"
@@ -125,6 +126,36 @@ TEST(VobPlannerTest, AngleVOBsAreNumberedAndEachAngleGetsACellReference) {
     EXPECT_EQ(refs[0].VobID(), 1u);
     EXPECT_EQ(refs[1].VobID(), 2u);
     EXPECT_EQ(refs[2].VobID(), 3u);
+}
+
+TEST(DomainVOBIteratorTest, WalksManagerMenusThenEachTitleSetsMenusAndTitles) {
+    test::ScriptText script("DVDTitle = { }");
+    CVolumePlan empty(script.Tree());
+    EXPECT_TRUE(DomainVOBIterator(empty).AtEnd());
+
+    CVolumePlan plan(script.Tree());
+    std::vector<const CVNode*> expected;
+    const auto addBlock = [&](DomainPlan& domain, int vobs) {
+        CBlockNode& block = domain.VOBS().AppendBlock(CBlockNode());
+        for (int i = 0; i < vobs; ++i) expected.push_back(&block.AppendVNode());
+    };
+    CVTSNode& first = plan.AppendVTS();
+    CVTSNode& second = plan.AppendVTS();
+    plan.AppendVTS();
+    addBlock(plan.VMGNode().MenuDomain(), 1);
+    addBlock(first.TitleDomain(), 2);
+    addBlock(first.TitleDomain(), 1);
+    addBlock(second.MenuDomain(), 1);
+
+    std::vector<const CVNode*> walked;
+    for (DomainVOBIterator it(plan); !it.AtEnd(); it.NextVOB())
+        walked.push_back(it.CurrentVOBNode());
+    EXPECT_EQ(walked, expected);
+
+    DomainVOBIterator titles(plan);
+    titles.Reset(DomainVOBIterator::kVTSTitles, 1);
+    EXPECT_EQ(titles.CurrentVOBNode(), expected[1]);
+    EXPECT_EQ(titles.CurrentBlock(), &first.TitleDomain().VOBS().Blocks()[0]);
 }
 
 }  // namespace
