@@ -109,7 +109,8 @@ TEST(VobPlannerTest, CellsOfAVOBRunOnAndReferencesCarryTheEntryPoints) {
 TEST(VobPlannerTest, AngleVOBsAreNumberedAndEachAngleGetsACellReference) {
     Planned planned(test::TitleScript(
         {"p1"},
-        {Chain("p1", "T1", "6.006", {Entry("bp1", "PGENTRY", "0"), Entry("bp2", "JUMPPT", "3.003")},
+        {Chain("p1", "T1", "6.006",
+               {Entry("bp1", "PGENTRY", "0"), Entry("bp2", "JUMPPT", "3.003", "seamlessFlag = 1;")},
                {Track("trk1", "VIDEO", 1, {Stream(1, "0", "6.006")}),
                 Track("trk2", "VIDEO", 2, {Stream(1, "0", "3.003")})})},
         2));
@@ -120,6 +121,8 @@ TEST(VobPlannerTest, AngleVOBsAreNumberedAndEachAngleGetsACellReference) {
     EXPECT_EQ(angles.VOBs()[0]->AngleNumber(), 1);
     EXPECT_EQ(angles.VOBs()[1]->AngleNumber(), 2);
     EXPECT_EQ(planned.VOBS().Blocks()[1].VOBs()[0]->AngleNumber(), 0);
+    // A seamless cell with another number of videos still opens a block of its own.
+    EXPECT_EQ(planned.VOBS().Blocks()[1].IsSeamless(), 1);
     EXPECT_EQ(planned.VOBS().Blocks()[1].VOBs()[0]->ID(), 3u);
     const auto& refs = planned.Node(0).PGs()[0].CellRefs();
     ASSERT_EQ(refs.size(), 3u);
