@@ -65,17 +65,25 @@ endfunction()
 set(LUMORA_TEST_SHARDS 4 CACHE STRING "CTest processes per test executable")
 option(LUMORA_TEST_EACH_CASE "Register every GoogleTest case as a CTest test of its own" OFF)
 
-# lumora_test(LABEL NAME SOURCES ... [DEPENDS target ...])
+# lumora_test(LABEL NAME [HEAVY] SOURCES ... [DEPENDS target ...])
 # Makes one GoogleTest executable whose tests carry the CTest label LABEL
-# (the subsystem folder they test).
+# (the subsystem folder they test). A HEAVY executable, whose tests take minutes, runs in twice
+# as many shards, and CTest starts them first so that no long shard is left for the end.
 function(lumora_test label name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "HEAVY" "" "SOURCES;DEPENDS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE lumora_options ${ARG_DEPENDS}
     GTest::gtest GTest::gmock GTest::gtest_main)
-  # GoogleTest's headers take half the time of compiling a typical test file: each test
-  # executable reads them once.
-  target_precompile_headers(${name} PRIVATE <gmock/gmock.h> <gtest/gtest.h>)
+  # GoogleTest's headers take half the time of compiling a typical test file: they are
+  # precompiled once, by a program of their own that builds before any library, and every test
+  # executable reads them from there.
+  if(NOT TARGET lumora_test_headers)
+    file(WRITE ${CMAKE_BINARY_DIR}/lumora_test_headers.cpp "int main() { return 0; }\n")
+    add_executable(lumora_test_headers ${CMAKE_BINARY_DIR}/lumora_test_headers.cpp)
+    target_link_libraries(lumora_test_headers PRIVATE lumora_options GTest::gtest GTest::gmock)
+    target_precompile_headers(lumora_test_headers PRIVATE <gmock/gmock.h> <gtest/gtest.h>)
+  endif()
+  target_precompile_headers(${name} REUSE_FROM lumora_test_headers)
   if(LUMORA_TEST_EACH_CASE)
     gtest_discover_tests(${name}
       DISCOVERY_MODE PRE_TEST
@@ -83,14 +91,21 @@ function(lumora_test label name)
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
     return()
   endif()
-  math(EXPR last "${LUMORA_TEST_SHARDS} - 1")
+  set(shards ${LUMORA_TEST_SHARDS})
+  set(cost 1)
+  if(ARG_HEAVY)
+    math(EXPR shards "${shards} * 2")
+    set(cost 10)
+  endif()
+  math(EXPR last "${shards} - 1")
   foreach(shard RANGE ${last})
     add_test(NAME ${name}.${shard} COMMAND ${name}
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
     # Brief output: a shard prints only the cases that fail.
     set_tests_properties(${name}.${shard} PROPERTIES
       LABELS ${label}
-      ENVIRONMENT "GTEST_TOTAL_SHARDS=${LUMORA_TEST_SHARDS};GTEST_SHARD_INDEX=${shard};GTEST_BRIEF=1")
+      COST ${cost}
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard};GTEST_BRIEF=1")
   endforeach()
 endfunction()
 
