@@ -1,3 +1,4 @@
+// The base of the audio stream encoders.
 #pragma once
 
 #include <cstdint>

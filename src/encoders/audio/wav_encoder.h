@@ -1,3 +1,4 @@
+// The WAV stream encoder: a WAV file into a session stream's linear PCM.
 #pragma once
 
 #include "encoders/audio/stream_encoder.h"
