@@ -146,7 +146,7 @@ int32_t SubTitleSPUStreamData::SaveData() {
         return 0;
     } catch (const BR_X& error) {
         DebugOutput(std::string("error saving the subtitle stream file: ") + error.what() + "\n");
-        return error.GetCode() != 0 ? error.GetCode() : code::kUnexpected;
+        return CodeOf(error);
     } catch (const std::exception& error) {
         DebugOutput(std::string("error saving the subtitle stream file: ") + error.what() + "\n");
         return code::kUnexpected;
