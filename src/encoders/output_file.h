@@ -1,3 +1,4 @@
+// A file written whole or not at all.
 #pragma once
 
 #include <cstddef>

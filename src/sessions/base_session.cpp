@@ -4,13 +4,14 @@
 #include <cmath>
 
 #include "files/paths/file_copy_status.h"
-#include "files/references/file_ref.h"
 #include "files/paths/file_utilities.h"
 #include "files/paths/path_strings.h"
+#include "files/references/file_ref.h"
 #include "runtime/debug_output.h"
 #include "runtime/errors.h"
 #include "sessions/file_versions.h"
 #include "sessions/session_codes.h"
+#include "sessions/session_errors.h"
 #include "sessions/tree_file.h"
 #include "tree/multi_node.h"
 
@@ -154,7 +155,7 @@ void DVDBaseSession::Upgrade() {
 
 int32_t DVDBaseSession::Save() {
     if (path_.empty()) return 0;
-    try {
+    return CodedResult([&]() -> int32_t {
         if (!root_) {
             ThrowBRErrMsg(1,
                           "Can not save session without a session tree...not properly "
@@ -173,11 +174,7 @@ int32_t DVDBaseSession::Save() {
         tree->ClearModified();
         StampTypeAndCreator(path_, "SeSS", "wRnJ");
         return 0;
-    } catch (const BR_X& error) {
-        return error.GetCode() != 0 ? error.GetCode() : code::kUnexpected;
-    } catch (...) {
-        return code::kUnexpected;
-    }
+    });
 }
 
 int32_t DVDBaseSession::Close() {
@@ -192,18 +189,12 @@ int32_t DVDBaseSession::Release() {
         DebugOutput("error " + std::to_string(closed) + " saving session " + path_ +
                     " while releasing it\n");
     }
-    try {
+    const int32_t result = CodedResult([&] {
         infoArray_ = nullptr;
         root_.Release();
-    } catch (const BR_X& error) {
-        state_ = kNew;
-        return error.GetCode() != 0 ? error.GetCode() : code::kUnexpected;
-    } catch (...) {
-        state_ = kNew;
-        return code::kUnexpected;
-    }
+    });
     state_ = kNew;
-    return 0;
+    return result;
 }
 
 DVDStreamData* DVDBaseSession::GetStreamData(int32_t uniqueID) const {

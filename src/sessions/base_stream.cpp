@@ -270,18 +270,14 @@ int32_t DVDBaseStream::CloneRawFileFrom(DVDBaseStream&) {
 }
 
 int32_t DVDBaseStream::CollectRawFile(std::vector<std::string>& files) {
-    try {
+    return CodedResult([&]() -> int32_t {
         if (HasRawFile()) {
             std::string path;
             GetRawFileFullPath(path);
             files.push_back(path);
         }
         return 0;
-    } catch (const BR_X& error) {
-        return CodeOf(error);
-    } catch (...) {
-        return code::kUnexpected;
-    }
+    });
 }
 
 int32_t DVDBaseStream::CollectFiles(std::vector<std::string>& files) {

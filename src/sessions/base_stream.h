@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "files/model/server_handle.h"
+#include "sessions/progress_proc.h"
 #include "sessions/stream_data.h"
 
 namespace lumora {
@@ -15,10 +16,6 @@ class AVTree;
 class DVDBaseSession;
 class FileSpec;
 class PIPixmap;
-
-/// The progress callback of long stream operations: (units done, units in all, caller's
-/// pointer); a non-zero answer asks the operation to stop.
-using StreamProgressProc = int32_t (*)(int32_t done, int32_t total, void* user);
 
 /// The current version of stream files.
 inline constexpr int32_t kStreamFileVersion = 11;

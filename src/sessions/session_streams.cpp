@@ -1,8 +1,8 @@
 // The streams a session lists: finding, making, importing, proxies and removal.
 #include <cmath>
 
-#include "files/references/file_ref.h"
 #include "files/paths/path_strings.h"
+#include "files/references/file_ref.h"
 #include "runtime/debug_output.h"
 #include "runtime/errors.h"
 #include "sessions/base_session.h"
@@ -18,7 +18,6 @@ namespace lumora {
 namespace code = session_code;
 
 namespace {
-
 
 AVTree* ProxyInfoTree(AVTree* descriptor) {
     return descriptor != nullptr ? AsTree(descriptor->FindChild("StreamInfoTree")) : nullptr;
@@ -106,7 +105,7 @@ int32_t DVDBaseSession::NextSuggestedIndex(int32_t streamType) const {
 }
 
 int32_t DVDBaseSession::NewStream(int32_t streamType, DVDStream& stream, bool promise) {
-    try {
+    return CodedResult([&]() -> int32_t {
         const std::string baseName = GetBaseName();
         const int32_t index = NextSuggestedIndex(streamType);
         const int32_t uniqueID = NextUniqueID();
@@ -116,11 +115,7 @@ int32_t DVDBaseSession::NewStream(int32_t streamType, DVDStream& stream, bool pr
             return result;
         }
         return stream.SetName(baseName + "_" + std::to_string(uniqueID));
-    } catch (const BR_X& error) {
-        return CodeOf(error);
-    } catch (...) {
-        return code::kUnexpected;
-    }
+    });
 }
 
 int32_t DVDBaseSession::MakeStreamInfo(int32_t streamType, const std::string& name,
@@ -190,13 +185,8 @@ int32_t DVDBaseSession::Import(const std::string& mediaPath, int32_t importType,
     if (importType == 0) return code::kImportTypeZero;
     const int32_t streamType = StreamTypeOfImport(importType);
     if (streamType == 0) return 0;
-    try {
-        return ImportAs(mediaPath, streamType, importType, list);
-    } catch (const BR_X& error) {
-        return CodeOf(error);
-    } catch (...) {
-        return code::kUnexpected;
-    }
+    return CodedResult(
+        [&]() -> int32_t { return ImportAs(mediaPath, streamType, importType, list); });
 }
 
 int32_t DVDBaseSession::ImportAs(const std::string& mediaPath, int32_t streamType,

@@ -16,7 +16,6 @@ namespace {
 constexpr size_t kClonePrefixLength = 24;
 constexpr int32_t kLastCloneSuffix = 99;
 
-
 }  // namespace
 
 void DVDBaseStream::WriteInfo(AVTree* descriptor) {
@@ -26,7 +25,7 @@ void DVDBaseStream::WriteInfo(AVTree* descriptor) {
 }
 
 int32_t DVDBaseStream::UpdateProxyDescriptor(AVTree* descriptor) {
-    try {
+    return CodedResult([&]() -> int32_t {
         ThrowIfNil(descriptor);
         ThrowIfDVDErr(EnsureOpen());
         if (const AVTree* stored = AsTree(descriptor->FindChild("StreamTree"))) {
@@ -45,26 +44,18 @@ int32_t DVDBaseStream::UpdateProxyDescriptor(AVTree* descriptor) {
         if (info->FindChild("StreamFile") != nullptr) info->Remove("StreamFile");
         WriteInfo(descriptor);
         return 0;
-    } catch (const BR_X& error) {
-        return CodeOf(error);
-    } catch (...) {
-        return code::kUnexpected;
-    }
+    });
 }
 
 int32_t DVDBaseStream::CloneFrom(DVDBaseStream& other) {
-    try {
+    return CodedResult([&]() -> int32_t {
         if (&other == this) ThrowDVDErrMsg(code::kCloneOfSelf, "Can't clone a stream from itself");
         ThrowIfDVDErr(other.EnsureOpen());
         CloneFilesFrom(other);
         MakeUniqueCloneName();
         CloneRawFileFrom(other);
         return Save();
-    } catch (const BR_X& error) {
-        return CodeOf(error);
-    } catch (...) {
-        return code::kUnexpected;
-    }
+    });
 }
 
 void DVDBaseStream::CloneFilesFrom(DVDBaseStream& other) {

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "files/paths/file_copy_status.h"
-#include "files/references/file_ref.h"
 #include "files/paths/file_utilities.h"
 #include "files/paths/path_strings.h"
+#include "files/references/file_ref.h"
 #include "runtime/debug_output.h"
 #include "runtime/errors.h"
 #include "sessions/base_session.h"
@@ -35,7 +35,6 @@ std::string CutUtf8(std::string text, size_t limit) {
     text.resize(end);
     return text;
 }
-
 
 // A name read from a file must not reach outside the session folder: besides the full stops
 // that name the folder, separators become underscores too.
@@ -169,8 +168,7 @@ int32_t DVDBaseStream::Close() {
 int32_t DVDBaseStream::EnsureOpenWith(bool markFirst, const std::function<void()>& classSteps) {
     if (data_ == nullptr) return code::kNoStreamData;
     if (data_->opened) return data_->openError;
-    int32_t result = 0;
-    try {
+    const int32_t result = CodedResult([&] {
         if (markFirst) data_->opened = true;
         Open();
         classSteps();
@@ -186,12 +184,8 @@ int32_t DVDBaseStream::EnsureOpenWith(bool markFirst, const std::function<void()
         if (saved != 0) {
             DebugOutput("error " + std::to_string(saved) + " saving stream " + name_ + "\n");
         }
-        return 0;
-    } catch (const BR_X& error) {
-        result = CodeOf(error);
-    } catch (...) {
-        result = code::kUnexpected;
-    }
+    });
+    if (result == 0) return 0;
     // The mark stays set (the stream's tree stays read); what failed is answered again rather
     // than a later call passing the stream off as open.
     data_->opened = true;
@@ -343,15 +337,11 @@ std::string DVDBaseStream::GetRawFilePath() {
 }
 
 int32_t DVDBaseStream::SetRawFile(const std::string& path) {
-    try {
+    return CodedResult([&]() -> int32_t {
         if (const int32_t result = EnsureOpen(); result != 0) return result;
         SetFileRefKey(GetRawFileKey(), path);
         return 0;
-    } catch (const BR_X& error) {
-        return CodeOf(error);
-    } catch (...) {
-        return code::kUnexpected;
-    }
+    });
 }
 
 void DVDBaseStream::DeriveFileName(const std::string& extension, std::string& path) {

@@ -14,13 +14,7 @@ namespace {
 template <class Operation>
 int32_t Coded(DVDBaseStream* stream, Operation operation) {
     if (stream == nullptr) return code::kEmptyStream;
-    try {
-        return operation(*stream);
-    } catch (const BR_X& error) {
-        return CodeOf(error);
-    } catch (...) {
-        return code::kUnexpected;
-    }
+    return CodedResult([&]() -> int32_t { return operation(*stream); });
 }
 
 template <class Value, class Operation>

@@ -9,6 +9,7 @@
 #include "sessions/menu/menu_param_managers.h"
 #include "sessions/param_accessor.h"
 #include "sessions/session_codes.h"
+#include "sessions/session_errors.h"
 #include "sessions/stream_handle.h"
 #include "sessions/tree_file.h"
 #include "subpicture_codec/hli_from_params.h"
@@ -40,7 +41,8 @@ void WriteRecord(DVDStream& stream) {
     WriteHLIFromParams(*params, record);
     const std::string_view bytes(reinterpret_cast<const char*>(record.Bytes().data()),
                                  record.Bytes().size());
-    ThrowIfDVDErrMsg(WriteFileReplacing(path, bytes, code::kCannotOpen), "could not open .hli file");
+    ThrowIfDVDErrMsg(WriteFileReplacing(path, bytes, code::kCannotOpen),
+                     "could not open .hli file");
     ThrowIfDVDErr(stream.SetAUInfoSize(kHighlightRecordBytes));
     ThrowIfDVDErr(stream.SetRawFile(path));
     StampTypeAndCreator(path, "StRM", "wRnJ");
@@ -50,14 +52,7 @@ void WriteRecord(DVDStream& stream) {
 
 int32_t EncodeHLIStream(DVDStream& stream, StreamProgressProc progress, void* user) {
     if (progress != nullptr && progress(0, 100, user) != 0) return code::kCancelled;
-    int32_t result = 0;
-    try {
-        WriteRecord(stream);
-    } catch (const BR_X& error) {
-        result = error.GetCode() != 0 ? error.GetCode() : code::kUnexpected;
-    } catch (...) {
-        result = code::kUnexpected;
-    }
+    const int32_t result = CodedResult([&] { WriteRecord(stream); });
     if (result != 0) stream.SetRawFile("");
     if (progress != nullptr) progress(100, 100, user);
     return result;

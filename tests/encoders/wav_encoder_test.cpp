@@ -76,7 +76,7 @@ Bytes Wav(const std::vector<std::pair<const char*, Bytes>>& chunks) {
 
 class WavEncoderTest : public ::testing::Test {
   protected:
-    int Convert(const Bytes& wav, FakeStream& stream, EncoderProgressFunction progress = nullptr,
+    int Convert(const Bytes& wav, FakeStream& stream, StreamProgressProc progress = nullptr,
                 void* context = nullptr) {
         std::ofstream(wav_path_, std::ios::binary)
             .write(reinterpret_cast<const char*>(wav.data()),

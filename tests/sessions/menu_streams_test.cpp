@@ -19,6 +19,7 @@
 #include "sessions/session_codes.h"
 #include "sessions/session_handle.h"
 #include "sessions/stream_types.h"
+#include "subpicture_codec/subpicture_unit.h"
 #include "tree/avtree.h"
 
 extern "C" {
@@ -29,8 +30,6 @@ namespace lumora::test {
 namespace {
 
 namespace code = session_code;
-
-constexpr int32_t kTableOverflow = -19906;
 
 constexpr int kWidth = 64;
 constexpr int kHeight = 20;
@@ -56,7 +55,8 @@ AVTree ShowCommands() {
     };
     set("SetColor", {{"e1", 1}, {"e2", 2}, {"pat", 3}, {"back", 4}});
     set("SetContrast", {{"e1", 15}, {"e2", 15}, {"pat", 15}, {"back", 15}});
-    set("SetDisplayArea", {{"left", 0}, {"top", 0}, {"right", kWidth - 1}, {"bottom", kHeight - 1}});
+    set("SetDisplayArea",
+        {{"left", 0}, {"top", 0}, {"right", kWidth - 1}, {"bottom", kHeight - 1}});
     set("SetImageOffset", {{"topLine", 0}});
     set("SetDisplayOn")->AddBoolC("forced", false);
     return data;
@@ -65,7 +65,7 @@ AVTree ShowCommands() {
 struct ProgressLog {
     std::vector<std::pair<int32_t, int32_t>> calls;
     int32_t answer = 0;
-    static int32_t Record(int32_t done, int32_t total, void* user) {
+    static int32_t Record(uint32_t done, uint32_t total, void* user) {
         auto* log = static_cast<ProgressLog*>(user);
         log->calls.emplace_back(done, total);
         return log->answer;
@@ -280,12 +280,13 @@ TEST_F(MenuStreamTest, FailedEncodesLeaveTheStreamAndFileAsTheyWere) {
     const auto size = std::filesystem::file_size(raw);
     const int64_t unitSize = TreeOf(stream)->Get("AUInfoSize")->GetInt64();
 
-    // A display area the format cannot hold fails the assembly: -19906, nothing written.
+    // A display area the format cannot hold fails the assembly with the table overflow code;
+    // nothing is written.
     AVTree bad = ShowCommands();
     bad.Get("SetDisplayArea")->AsTree()->SetInt("right", 2000000);
     const double zero = 0.0;
     ASSERT_EQ(SPU(stream)->SetParamTreeById(0, &bad, &zero), 0);
-    EXPECT_EQ(stream.Encode(nullptr, nullptr), kTableOverflow);
+    EXPECT_EQ(stream.Encode(nullptr, nullptr), kSubpictureTableOverflow);
     EXPECT_EQ(std::filesystem::file_size(raw), size);
     EXPECT_EQ(TreeOf(stream)->Get("AUInfoSize")->GetInt64(), unitSize);
     EXPECT_EQ(TreeOf(stream)->Get("AUInfoOffset")->GetInt64(), 0);
@@ -308,7 +309,8 @@ TEST_F(MenuStreamTest, TheDisplayControlTableMayTakeExactly26610Bytes) {
     // A sequence holding only "display off" takes 6 bytes; one holding "display on" and "off"
     // takes 7: 4435 sequences of 6 bytes make 26610; one of them of 7 makes 26611.
     WinPIPixmap picture(16, 4, 8);
-    for (const auto& [sevens, expected] : {std::pair{0, 0}, std::pair{1, -19906}}) {
+    for (const auto& [sevens, expected] :
+         {std::pair{0, 0}, std::pair{1, kSubpictureTableOverflow}}) {
         SCOPED_TRACE(expected);
         DVDStream stream;
         ASSERT_EQ(session.NewStream(eSPUStream, stream, false), 0);
@@ -391,7 +393,8 @@ TEST_F(HighlightStreamTest, TheRecordIsReadOnlyWhenItHasExactly694Bytes) {
     for (const size_t wrong : {693u, 695u}) {
         SCOPED_TRACE(wrong);
         Record(stream, wrong);
-        for (const auto& [count, offset] : {std::pair{694u, 0}, std::pair{1u, 0}, std::pair{4u, 100}})
+        for (const auto& [count, offset] :
+             {std::pair{694u, 0}, std::pair{1u, 0}, std::pair{4u, 100}})
             EXPECT_EQ(stream.ReadAt(buffer, count, offset), code::kNotAvailable);
     }
     const std::string content = Record(stream, 694);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <initializer_list>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "runtime/debug_output.h"
@@ -8,6 +11,7 @@
 #include "sessions/base_session.h"
 #include "sessions/session_codes.h"
 #include "sessions/session_handle.h"
+#include "sessions/stream_classes.h"
 #include "sessions/stream_handle.h"
 #include "sessions/stream_types.h"
 #include "tree/avtree.h"
@@ -206,7 +210,30 @@ TEST_F(SessionFileTest, SuggestedIndexFillsTheFirstGap) {
     EXPECT_EQ(stream.GetUniqueID(), 4);
 }
 
+// Sets aside, for its lifetime, the classes that other tests of the same run registered for
+// types a test expects to have none.
+class StreamClassesSetAside {
+  public:
+    explicit StreamClassesSetAside(std::initializer_list<int32_t> types) {
+        for (const int32_t type : types) {
+            if (std::optional<StreamClass> found = FindStreamClass(type)) {
+                kept_.emplace_back(type, std::move(*found));
+                UnregisterStreamClass(type);
+            }
+        }
+    }
+    ~StreamClassesSetAside() {
+        for (auto& [type, kept] : kept_) RegisterStreamClass(type, std::move(kept));
+    }
+    StreamClassesSetAside(const StreamClassesSetAside&) = delete;
+    StreamClassesSetAside& operator=(const StreamClassesSetAside&) = delete;
+
+  private:
+    std::vector<std::pair<int32_t, StreamClass>> kept_;
+};
+
 TEST_F(SessionFileTest, FailedImportsAndStreamsLeaveNoEntryBehind) {
+    const StreamClassesSetAside unregistered{eAC3AudioStream, eMPEGStillStream, eMPEGVideoStream};
     DVDSession session;
     ASSERT_EQ(session.Create(pathOf("media.ses")), 0);
     std::vector<DVDStream> list;

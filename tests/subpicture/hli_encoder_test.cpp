@@ -29,7 +29,7 @@ namespace code = session_code;
 struct ProgressLog {
     std::vector<std::pair<int32_t, int32_t>> calls;
     int32_t answer = 0;
-    static int32_t Record(int32_t done, int32_t total, void* user) {
+    static int32_t Record(uint32_t done, uint32_t total, void* user) {
         auto* log = static_cast<ProgressLog*>(user);
         log->calls.emplace_back(done, total);
         return log->answer;

@@ -1,3 +1,4 @@
+// The command block through which a caller drives the AC-3 encoder core frame by frame.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The two CRC words of an AC-3 sync frame.
 #pragma once
 
 #include <cstddef>

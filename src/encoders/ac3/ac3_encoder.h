@@ -1,3 +1,4 @@
+// The AC-3 encoder as a filter of the encoding pipes: PCM pins in, an AC-3 stream out.
 #pragma once
 
 #include <array>

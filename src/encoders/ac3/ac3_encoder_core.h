@@ -1,3 +1,4 @@
+// The AC-3 encoder core: its per-frame context and the stages that analyse, allocate and pack.
 #pragma once
 
 #include <array>

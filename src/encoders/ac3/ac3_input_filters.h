@@ -1,3 +1,4 @@
+// The biquad input filters of the AC-3 encoder.
 #pragma once
 
 #include <array>

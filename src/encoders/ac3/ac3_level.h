@@ -1,3 +1,4 @@
+// Power levels in the logarithmic units the AC-3 block and dynamic range fields use.
 #pragma once
 
 namespace lumora::ac3 {

@@ -1,3 +1,4 @@
+// The parameters of an AC-3 encode: the frame parameter block and compression profiles.
 #pragma once
 
 #include <array>

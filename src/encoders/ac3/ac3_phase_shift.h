@@ -1,3 +1,4 @@
+// The 90-degree phase shift of the surround channels and the matching delay of the others.
 #pragma once
 
 #include <array>

@@ -1,3 +1,4 @@
+// The built-in dynamic range compression profiles of the AC-3 encoder.
 #pragma once
 
 #include "encoders/ac3/ac3_params.h"

@@ -1,3 +1,4 @@
+// Constant tables of AC-3 (ATSC A/52): rates, frame sizes, windows and bit allocation.
 #pragma once
 
 #include <array>

@@ -1,3 +1,4 @@
+// The forward MDCT (and analysis MDST) of AC-3 audio blocks.
 #pragma once
 
 #include <array>

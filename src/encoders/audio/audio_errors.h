@@ -1,3 +1,4 @@
+// The codes of the WAV to linear PCM conversion.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +15,6 @@ inline constexpr int32_t kWavWriteError = -26206;  ///< "Error writing wav data"
 inline constexpr int32_t kWavReadError = -26207;   ///< "Error reading wav data"
 inline constexpr int32_t kWavShortFile =
     -26208;  ///< "File length shorter than the header position"
-inline constexpr int32_t kEncoderNoCode = -19016;  ///< a failure without a code of its own
-inline constexpr int32_t kEncoderCancelled = -2;   ///< the caller asked the work to stop
+inline constexpr int32_t kEncoderCancelled = -2;  ///< the caller asked the work to stop
 
 }  // namespace lumora

@@ -1,3 +1,4 @@
+// The session PCM stream as the audio encoders see it.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// Interleaves per-channel samples into a DVD linear PCM stream.
 #pragma once
 
 #include <array>

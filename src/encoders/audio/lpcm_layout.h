@@ -1,3 +1,4 @@
+// The byte arrangement of DVD linear PCM and its rearrangement from WAV sample frames.
 #pragma once
 
 #include <cstddef>

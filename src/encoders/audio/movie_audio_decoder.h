@@ -1,3 +1,4 @@
+// Decodes a movie file's first sound track to 48 kHz 16-bit samples.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The codes of the movie sound to linear PCM conversion.
 #pragma once
 
 #include <cstdint>

@@ -11,6 +11,7 @@
 #include "encoders/output_file.h"
 #include "records/pcm_coding_mode.h"
 #include "runtime/errors.h"
+#include "sessions/session_errors.h"
 #include "streams/ring_rt_stream.h"
 
 namespace lumora {
@@ -49,11 +50,6 @@ class BufferedOutputStream : public rt_stream {
     OutputFile file_;
     std::vector<uint8_t> buffer_;
 };
-
-int CodeOf(const std::exception& error) {
-    const auto* coded = dynamic_cast<const BR_X*>(&error);
-    return coded && coded->GetCode() != 0 ? coded->GetCode() : kEncoderNoCode;
-}
 
 }  // namespace
 

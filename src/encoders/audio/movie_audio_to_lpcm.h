@@ -1,3 +1,4 @@
+// Converts the sound of a movie file into DVD linear PCM.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// Splits a channel set into one sample stream per channel for the LPCM interleaver.
 #pragma once
 
 #include <array>

@@ -1,3 +1,4 @@
+// Sound channels addressed by index, and the set of a movie file's first sound track.
 #pragma once
 
 #include <cstdint>

@@ -10,6 +10,7 @@
 #include "encoders/audio/wav_header.h"
 #include "encoders/output_file.h"
 #include "runtime/errors.h"
+#include "sessions/session_errors.h"
 #include "streams/universal_file_rt_stream.h"
 
 namespace lumora {
@@ -45,7 +46,7 @@ void ReadAt(file_rt_stream& source, uint64_t position, uint8_t* buffer, size_t l
 }  // namespace
 
 int WAVEncoder::Encode(AudioStreamTarget& stream, const std::string& source_path,
-                       EncoderProgressFunction progress, void* progress_context) {
+                       StreamProgressProc progress, void* progress_context) {
     progress_ = progress;
     progress_context_ = progress_context;
     std::string raw_path;
@@ -80,8 +81,7 @@ int WAVEncoder::Encode(AudioStreamTarget& stream, const std::string& source_path
         ThrowIfDVDErr(stream.Save());
         return 0;
     } catch (const std::exception& error) {
-        const auto* coded = dynamic_cast<const BR_X*>(&error);
-        const int32_t code = coded && coded->GetCode() != 0 ? coded->GetCode() : kEncoderNoCode;
+        const int32_t code = CodeOf(error);
         if (!raw_path.empty()) {
             ::unlink(raw_path.c_str());
             stream.SetRawFile("");

@@ -1,3 +1,4 @@
+// The WAV stream encoder: a WAV file into a session stream's linear PCM.
 #pragma once
 
 #include "encoders/audio/stream_encoder.h"
@@ -10,7 +11,7 @@ class WAVEncoder : public StreamEncoder {
     /// 0, or the code of the failure; the raw file is removed and unrecorded on any failure,
     /// kEncoderCancelled included.
     int Encode(AudioStreamTarget& stream, const std::string& source_path,
-               EncoderProgressFunction progress, void* progress_context) override;
+               StreamProgressProc progress, void* progress_context) override;
 };
 
 }  // namespace lumora

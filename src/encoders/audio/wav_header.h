@@ -1,3 +1,4 @@
+// Reads what the WAV converter needs of a WAV file's header.
 #pragma once
 
 #include <cstdint>

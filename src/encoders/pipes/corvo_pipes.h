@@ -1,3 +1,4 @@
+// The filters and nets of filters that the encoders are built from.
 #pragma once
 
 #include <cstdint>

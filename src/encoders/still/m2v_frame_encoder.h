@@ -1,3 +1,4 @@
+// Encodes one bitmap into an MPEG still file.
 #pragma once
 
 #include <cstdint>

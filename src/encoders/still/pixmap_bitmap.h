@@ -1,3 +1,4 @@
+// A pixmap seen as a still bitmap.
 #pragma once
 
 #include "encoders/still/still_bitmap.h"

@@ -1,3 +1,4 @@
+// What the still encoder reads of a bitmap.
 #pragma once
 
 #include <cstdint>

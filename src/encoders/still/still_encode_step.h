@@ -1,3 +1,4 @@
+// Encodes a menu still, raising the quality step until the stream fits the size limit.
 #pragma once
 
 #include <string>

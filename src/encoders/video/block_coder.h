@@ -1,3 +1,4 @@
+// Writes the variable-length codes of quantised 8 x 8 blocks.
 #pragma once
 
 #include <cstdint>

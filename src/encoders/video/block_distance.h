@@ -1,3 +1,4 @@
+// Distances between a macroblock and a reference block, for the motion search.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The forward and inverse 8 x 8 DCT of the video encoder.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The video encoder's settings: sequence mode, motion data and the derived context.
 #pragma once
 
 #include <array>

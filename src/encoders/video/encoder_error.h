@@ -1,3 +1,4 @@
+// The video encoder core's failure and the check that raises it.
 #pragma once
 
 #include <stdexcept>

@@ -1,3 +1,4 @@
+// Pictures in memory: 4:2:0 frame stores and RGB input pictures.
 #pragma once
 
 #include <cstddef>

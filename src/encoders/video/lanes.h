@@ -1,3 +1,4 @@
+// Vector types of eight lanes for the encoder's inner loops.
 #pragma once
 
 namespace lumora {

@@ -1,3 +1,4 @@
+// The coding decisions of one macroblock and the codes they use.
 #pragma once
 
 namespace lumora {

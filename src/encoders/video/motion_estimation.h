@@ -1,3 +1,4 @@
+// The motion search and the choice of each macroblock's coding mode.
 #pragma once
 
 #include <vector>

@@ -1,3 +1,4 @@
+// Writes motion vectors as differences from their predictors.
 #pragma once
 
 #include "encoders/video/macroblock.h"

@@ -1,3 +1,4 @@
+// Codes one picture: its slices and macroblocks, and its reconstruction.
 #pragma once
 
 #include <vector>

@@ -1,3 +1,4 @@
+// Reads an input picture into a 4:2:0 frame store.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// Debug statistics of a coded picture.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// Macroblock prediction and the choice between frame and field DCT.
 #pragma once
 
 #include <vector>

@@ -1,3 +1,4 @@
+// Quantisation and inverse quantisation of 8 x 8 blocks.
 #pragma once
 
 #include <array>

@@ -1,3 +1,4 @@
+// Encodes a sequence of pictures into an MPEG video elementary stream.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// Writes the sequence, GOP and picture headers and extensions of the video encoder.
 #pragma once
 
 #include "encoders/video/encoder_context.h"

@@ -1,3 +1,4 @@
+// The video buffer model that sets each picture's vbv_delay.
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,7 @@
 
 #include "runtime/errors.h"
 #include "sessions/session_codes.h"
+#include "sessions/session_errors.h"
 
 namespace lumora {
 
@@ -40,17 +41,13 @@ int32_t AudioStreamParamManager::SetTimeCodeFormat(int32_t format) {
 }
 
 int32_t AudioStreamParamManager::MakeDefaults() {
-    try {
+    return CodedResult([&]() -> int32_t {
         for (const char* name : {kChannels, kSamplingRate, kBits, kTimeCodeFormat}) {
             const int32_t result = MakeDefault(name);
             if (result != 0) ThrowDVDErr(result);
         }
         return 0;
-    } catch (const BR_X& error) {
-        return error.GetCode() != 0 ? error.GetCode() : session_code::kUnexpected;
-    } catch (...) {
-        return session_code::kUnexpected;
-    }
+    });
 }
 
 }  // namespace lumora

@@ -22,7 +22,6 @@ constexpr const char* kInvalidRateText = "invalid audio sampling rate, must be 4
 
 }  // namespace
 
-
 AudioStream::AudioStream(AVTree* streamInfo, const std::string& sessionFolder,
                          DVDBaseSession* session)
     : DVDBaseStream(streamInfo, sessionFolder, session, StreamDataMaker()) {}
@@ -32,16 +31,20 @@ AudioStream::AudioStream(AVTree* proxyDescriptor, DVDBaseSession* session)
 
 AudioStream::AudioStream(const AudioStream& other) : DVDBaseStream(other) {}
 
-AudioStream::~AudioStream() { CloseNavigation(); }
+AudioStream::~AudioStream() {
+    CloseNavigation();
+}
 
 int32_t AudioStream::EnsureOpen() {
     return EnsureOpenWith(true, [this] { GetAudioParamManager(); });
 }
 
 AudioStreamParamManager* AudioStream::GetAudioParamManager() {
-    AVTree* tree = ThrowIfNilMsg(GetStreamTree(), "Stream tree must be initialized to get param manager");
+    AVTree* tree =
+        ThrowIfNilMsg(GetStreamTree(), "Stream tree must be initialized to get param manager");
     DVDBaseStreamData* data = SharedData();
-    if (auto* manager = dynamic_cast<AudioStreamParamManager*>(data->ParamManager())) return manager;
+    if (auto* manager = dynamic_cast<AudioStreamParamManager*>(data->ParamManager()))
+        return manager;
     std::unique_ptr<AudioStreamParamManager> made;
     try {
         made = MakeParamManager(tree->GetOrAddTree(ParamSetName()));
@@ -89,22 +92,18 @@ int32_t AudioStream::OpenNavigation() {
     if (IsProxy()) return code::kProxyStream;
     if (navigationOpen_) return 0;
     navigationOpen_ = true;
-    try {
-        ThrowIfDVDErr(EnsureOpen());
-        if (!HasRawFile())
-            ThrowDVDErrMsg(code::kNotAvailable,
-                           "Navigation services are not available, no raw file");
-        OpenLowerStream();
-        SetupInfoFromLowerStream();
-        SeekToEntryPoint(0.0);
-        return 0;
-    } catch (const BR_X& error) {
-        CloseNavigation();
-        return CodeOf(error);
-    } catch (...) {
-        CloseNavigation();
-        return code::kUnexpected;
-    }
+    return CodedResult(
+        [&]() -> int32_t {
+            ThrowIfDVDErr(EnsureOpen());
+            if (!HasRawFile())
+                ThrowDVDErrMsg(code::kNotAvailable,
+                               "Navigation services are not available, no raw file");
+            OpenLowerStream();
+            SetupInfoFromLowerStream();
+            SeekToEntryPoint(0.0);
+            return 0;
+        },
+        [&] { CloseNavigation(); });
 }
 
 void AudioStream::ClearNavigationState() {
@@ -168,8 +167,7 @@ void AudioStream::TakeParamsFromLowerStream() {
     // PCM has no time of its own: the start given by the caller of SetupAudio stays.
     if (parsedStart_ != 0.0) sourceStart_ = parsedStart_;
     SetAudioParams(static_cast<int32_t>(std::floor(parser->GetSamplingRate() + 0.5)),
-                   parser->GetBitsPerSample(), parser->GetChannels(),
-                   parser->GetTimeCodeFormat());
+                   parser->GetBitsPerSample(), parser->GetChannels(), parser->GetTimeCodeFormat());
 }
 
 void AudioStream::SetAudioParams(int32_t samplingRate, int32_t bits, int32_t channels,
@@ -329,35 +327,27 @@ int32_t AudioStream::CollectFiles(std::vector<std::string>& files) {
 
 int32_t AudioStream::SetupAudio(int32_t samplingRate, int32_t bits, int32_t channels,
                                 int32_t fileOffset, int32_t timeCodeFormat, double sourceStart) {
-    try {
-        sourceStart_ = sourceStart;
-        if (fileOffset != 0) ThrowIfNil(GetStreamTree())->SetInt("fileOffset", fileOffset);
-        SetAudioParams(samplingRate, bits, channels, timeCodeFormat);
-        ParseIntoStreamTree();
-        return 0;
-    } catch (const BR_X& error) {
-        CloseNavigation();
-        return CodeOf(error);
-    } catch (...) {
-        CloseNavigation();
-        return code::kUnexpected;
-    }
+    return CodedResult(
+        [&]() -> int32_t {
+            sourceStart_ = sourceStart;
+            if (fileOffset != 0) ThrowIfNil(GetStreamTree())->SetInt("fileOffset", fileOffset);
+            SetAudioParams(samplingRate, bits, channels, timeCodeFormat);
+            ParseIntoStreamTree();
+            return 0;
+        },
+        [&] { CloseNavigation(); });
 }
 
 int32_t AudioStream::Import(const std::string& path, int32_t) {
-    try {
-        if (const int32_t result = EnsureOpen(); result != 0)
-            ThrowDVDErrMsg(result, "error opening audio stream");
-        SetFileRefKey("RawFile", path);
-        ParseIntoStreamTree();
-        return 0;
-    } catch (const BR_X& error) {
-        CloseNavigation();
-        return CodeOf(error);
-    } catch (...) {
-        CloseNavigation();
-        return code::kUnexpected;
-    }
+    return CodedResult(
+        [&]() -> int32_t {
+            if (const int32_t result = EnsureOpen(); result != 0)
+                ThrowDVDErrMsg(result, "error opening audio stream");
+            SetFileRefKey("RawFile", path);
+            ParseIntoStreamTree();
+            return 0;
+        },
+        [&] { CloseNavigation(); });
 }
 
 void AudioStream::Reimport() {
@@ -367,7 +357,9 @@ void AudioStream::Reimport() {
         ThrowDVDErrMsg(result, "error reimporting file due to mod date changes.");
 }
 
-void AudioStream::UpgradeFromVersion2() { ResolveFileRefKey("rawFile"); }
+void AudioStream::UpgradeFromVersion2() {
+    ResolveFileRefKey("rawFile");
+}
 
 void AudioStream::UpgradeFromVersion5() {
     if (!HasRawFile()) return;

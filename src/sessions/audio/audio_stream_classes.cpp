@@ -24,10 +24,18 @@ void CompressedAudioStream::OpenLowerStream() {
     ThrowIfDVDErrMsg(parser_->ParseHeader(), ParseFailureText());
 }
 
-int32_t MPEGAudioStream::GetStreamType() const { return eMPEGAudioStream; }
-int32_t AC3AudioStream::GetStreamType() const { return eAC3AudioStream; }
-int32_t DTSAudioStream::GetStreamType() const { return eDTSAudioStream; }
-int32_t PCMAudioStream::GetStreamType() const { return ePCMAudioStream; }
+int32_t MPEGAudioStream::GetStreamType() const {
+    return eMPEGAudioStream;
+}
+int32_t AC3AudioStream::GetStreamType() const {
+    return eAC3AudioStream;
+}
+int32_t DTSAudioStream::GetStreamType() const {
+    return eDTSAudioStream;
+}
+int32_t PCMAudioStream::GetStreamType() const {
+    return ePCMAudioStream;
+}
 
 std::unique_ptr<AudioStreamParamManager> MPEGAudioStream::MakeParamManager(AVTree* params) const {
     return std::make_unique<MPEGAudioParamManager>(params);
@@ -86,40 +94,38 @@ void PCMAudioStream::OpenLowerStream() {
 }
 
 int32_t PCMAudioStream::Import(const std::string& path, int32_t importType) {
-    try {
+    return CodedResult([&]() -> int32_t {
         ThrowIfDVDErr(EnsureOpen());
         if (GetStreamTree() == nullptr) ThrowDVDErr(code::kNoStreamData);
         switch (importType) {
-            case 5: SetFileRefKey("EDLFile", path); break;
+            case 5:
+                SetFileRefKey("EDLFile", path);
+                break;
             case 7:
-            case 12: SetFileRefKey("RawFile", path); break;
-            case 10: SetFileRefKey("WAVFile", path); break;
+            case 12:
+                SetFileRefKey("RawFile", path);
+                break;
+            case 10:
+                SetFileRefKey("WAVFile", path);
+                break;
             default:
                 ThrowDVDErrMsg(-19006, "Only EDL, WAV, AIFF and Raw PCM files are suppported");
         }
         return 0;
-    } catch (const BR_X& error) {
-        return CodeOf(error);
-    } catch (...) {
-        return code::kUnexpected;
-    }
+    });
 }
 
 int32_t PCMAudioStream::Reparse(StreamProgressProc, void*) {
-    try {
-        if (const int32_t result = EnsureOpen(); result != 0)
-            ThrowDVDErrMsg(result, "PCMAudioStream::Error opening stream");
-        const int32_t saved = Save();
-        if (saved != 0) ThrowDVDErrMsg(saved, "PCMAudioStream::Error saving stream");
-        ParseIntoStreamTree();
-        return saved;
-    } catch (const BR_X& error) {
-        CloseNavigation();
-        return CodeOf(error);
-    } catch (...) {
-        CloseNavigation();
-        return code::kUnexpected;
-    }
+    return CodedResult(
+        [&]() -> int32_t {
+            if (const int32_t result = EnsureOpen(); result != 0)
+                ThrowDVDErrMsg(result, "PCMAudioStream::Error opening stream");
+            const int32_t saved = Save();
+            if (saved != 0) ThrowDVDErrMsg(saved, "PCMAudioStream::Error saving stream");
+            ParseIntoStreamTree();
+            return saved;
+        },
+        [&] { CloseNavigation(); });
 }
 
 std::string PCMAudioStream::GetSourceFilePath() {

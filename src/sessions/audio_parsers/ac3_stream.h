@@ -1,3 +1,4 @@
+// The AC-3 elementary stream parser.
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// Header values of compressed audio frames, kept by index.
 #pragma once
 
 #include <array>

@@ -1,3 +1,4 @@
+// The codes the audio stream parsers answer.
 #pragma once
 
 namespace lumora {

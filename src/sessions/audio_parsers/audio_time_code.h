@@ -1,3 +1,4 @@
+// The time-code record that may precede AC-3 frames.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The DTS core elementary stream parser.
 #pragma once
 
 #include <cstddef>

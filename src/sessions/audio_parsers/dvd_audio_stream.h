@@ -1,3 +1,4 @@
+// The base of the DVD audio elementary stream parsers.
 #pragma once
 
 #include <array>

@@ -1,3 +1,4 @@
+// The scan for the first audio frame, shared by the compressed-audio parsers.
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// A bit reader over audio frame headers held in memory.
 #pragma once
 
 #include <cstddef>

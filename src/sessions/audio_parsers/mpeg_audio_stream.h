@@ -1,3 +1,4 @@
+// The MPEG-1 Layer II audio elementary stream parser.
 #pragma once
 
 #include <cstddef>

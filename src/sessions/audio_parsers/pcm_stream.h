@@ -1,3 +1,4 @@
+// The linear PCM audio stream parser.
 #pragma once
 
 #include "sessions/audio_parsers/dvd_audio_stream.h"

@@ -1,3 +1,4 @@
+// Times, frame numbers and byte positions of raw audio elementary streams.
 #pragma once
 
 #include <cstdint>

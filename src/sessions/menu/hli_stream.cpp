@@ -5,6 +5,7 @@
 #include "runtime/errors.h"
 #include "sessions/kept_param_manager.h"
 #include "sessions/session_codes.h"
+#include "sessions/session_errors.h"
 #include "sessions/stream_types.h"
 #include "tree/multi_node.h"
 
@@ -18,8 +19,7 @@ constexpr const char* kOpenFailure = "failed to open hli file";
 
 }  // namespace
 
-HLIStream::HLIStream(AVTree* streamInfo, const std::string& sessionFolder,
-                     DVDBaseSession* session)
+HLIStream::HLIStream(AVTree* streamInfo, const std::string& sessionFolder, DVDBaseSession* session)
     : MenuUnitStream(streamInfo, sessionFolder, session) {
     info_.streamType = eHLIStream;
 }
@@ -33,44 +33,49 @@ HLIStream::HLIStream(const HLIStream& other) : MenuUnitStream(other) {
     info_.streamType = eHLIStream;
 }
 
-HLIStream::~HLIStream() { CloseRawFile(); }
+HLIStream::~HLIStream() {
+    CloseRawFile();
+}
 
-int32_t HLIStream::GetStreamType() const { return eHLIStream; }
+int32_t HLIStream::GetStreamType() const {
+    return eHLIStream;
+}
 
 int32_t HLIStream::EnsureOpen() {
     return EnsureOpenWith(true, [this] { GetHLIParamManager(); });
 }
 
-HLIParamManager* HLIStream::GetHLIParamManager() { return KeptParamManager<HLIParamManager>(*this, "HLIParams"); }
+HLIParamManager* HLIStream::GetHLIParamManager() {
+    return KeptParamManager<HLIParamManager>(*this, "HLIParams");
+}
 
 int32_t HLIStream::OpenNavigation() {
     if (IsProxy()) return code::kProxyStream;
     if (navigationOpen_) return 0;
     navigationOpen_ = true;
-    try {
-        ThrowIfDVDErr(EnsureOpen());
-        if (!HasRawFile())
-            ThrowDVDErrMsg(code::kNotAvailable, "Navigation services are not available");
-        info_ = AUInfo{};
-        info_.streamType = eHLIStream;
-        info_.size = kHighlightRecordBytes;
-        return 0;
-    } catch (const BR_X& error) {
-        CloseNavigation();
-        return CodeOf(error);
-    } catch (...) {
-        CloseNavigation();
-        return code::kUnexpected;
-    }
+    return CodedResult(
+        [&]() -> int32_t {
+            ThrowIfDVDErr(EnsureOpen());
+            if (!HasRawFile())
+                ThrowDVDErrMsg(code::kNotAvailable, "Navigation services are not available");
+            info_ = AUInfo{};
+            info_.streamType = eHLIStream;
+            info_.size = kHighlightRecordBytes;
+            return 0;
+        },
+        [&] { CloseNavigation(); });
 }
 
-std::fstream& HLIStream::OpenRawFile() { return OpenRawFileForWriting(kOpenFailure); }
+std::fstream& HLIStream::OpenRawFile() {
+    return OpenRawFileForWriting(kOpenFailure);
+}
 
-void HLIStream::CloseRawFile() { CloseRawFileStream(); }
+void HLIStream::CloseRawFile() {
+    CloseRawFileStream();
+}
 
 int32_t HLIStream::ReadAt(void* buffer, uint32_t count, int64_t offset) {
-    int32_t result = 0;
-    try {
+    const int32_t result = CodedResult([&] {
         ThrowIfDVDErr(OpenMeat());
         // Reading needs no write access and must not create a file.
         std::fstream& file = OpenRawFileForReading(kOpenFailure);
@@ -84,26 +89,18 @@ int32_t HLIStream::ReadAt(void* buffer, uint32_t count, int64_t offset) {
         file.read(static_cast<char*>(buffer), count);
         if (static_cast<uint32_t>(file.gcount()) != count)
             ThrowDVDErrMsg(code::kCannotOpen, "hli file could not be read");
-    } catch (const BR_X& error) {
-        result = CodeOf(error);
-    } catch (...) {
-        result = code::kUnexpected;
-    }
+    });
     CloseRawFile();
     return result;
 }
 
 int32_t HLIStream::SetAUInfoSize(int32_t size) {
-    try {
+    return CodedResult([&]() -> int32_t {
         if (const int32_t opened = EnsureOpen(); opened != 0) return opened;
         info_.size = static_cast<uint32_t>(size);
         ThrowIfNil(GetStreamTree())->SetInt("AUInfoSize", size);
         return 0;
-    } catch (const BR_X& error) {
-        return CodeOf(error);
-    } catch (...) {
-        return code::kUnexpected;
-    }
+    });
 }
 
 void HLIStream::WriteInfo(AVTree* descriptor) {
@@ -114,7 +111,9 @@ void HLIStream::WriteInfo(AVTree* descriptor) {
     tree->SetInt("CurrentVersion", kStreamFileVersion);
 }
 
-void HLIStream::UpgradeFromVersion2() { ResolveFileRefKey(GetRawFileKey()); }
+void HLIStream::UpgradeFromVersion2() {
+    ResolveFileRefKey(GetRawFileKey());
+}
 
 void HLIStream::UpgradeFromVersion5() {
     AVTree* tree = GetStreamTree();

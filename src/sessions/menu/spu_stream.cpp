@@ -8,6 +8,7 @@
 #include "runtime/errors.h"
 #include "sessions/kept_param_manager.h"
 #include "sessions/session_codes.h"
+#include "sessions/session_errors.h"
 #include "sessions/stream_types.h"
 #include "subpicture_codec/subpicture_rle.h"
 #include "subpicture_codec/subpicture_unit.h"
@@ -27,8 +28,7 @@ constexpr int32_t kVideoFormatParam = 2;
 
 }  // namespace
 
-SPUStream::SPUStream(AVTree* streamInfo, const std::string& sessionFolder,
-                     DVDBaseSession* session)
+SPUStream::SPUStream(AVTree* streamInfo, const std::string& sessionFolder, DVDBaseSession* session)
     : MenuUnitStream(streamInfo, sessionFolder, session) {
     info_.streamType = eSPUStream;
 }
@@ -43,9 +43,13 @@ SPUStream::SPUStream(const SPUStream& other) : MenuUnitStream(other) {
     info_.streamType = eSPUStream;
 }
 
-SPUStream::~SPUStream() { CloseRawFileStream(); }
+SPUStream::~SPUStream() {
+    CloseRawFileStream();
+}
 
-int32_t SPUStream::GetStreamType() const { return eSPUStream; }
+int32_t SPUStream::GetStreamType() const {
+    return eSPUStream;
+}
 
 int32_t SPUStream::SetSourcePixmap(PIPixmap* pixmap) {
     source_ = pixmap;
@@ -61,38 +65,39 @@ int32_t SPUStream::EnsureOpen() {
     return EnsureOpenWith(true, [this] { GetSPUParamManager(); });
 }
 
-SPUParamManager* SPUStream::GetSPUParamManager() { return KeptParamManager<SPUParamManager>(*this, "SPUParams"); }
+SPUParamManager* SPUStream::GetSPUParamManager() {
+    return KeptParamManager<SPUParamManager>(*this, "SPUParams");
+}
 
 int32_t SPUStream::OpenNavigation() {
     if (IsProxy()) return code::kProxyStream;
     if (navigationOpen_) return 0;
     navigationOpen_ = true;
-    try {
-        ThrowIfDVDErr(EnsureOpen());
-        if (!HasRawFile())
-            ThrowDVDErrMsg(code::kNotAvailable, "Navigation services are not available");
-        const AVTree* tree = GetStreamTree();
-        info_ = AUInfo{};
-        info_.streamType = eSPUStream;
-        info_.offset = static_cast<uint64_t>(tree->Get("AUInfoOffset")->GetInt64());
-        info_.size = tree->Get("AUInfoSize")->GetUInt32();
-        return 0;
-    } catch (const BR_X& error) {
-        CloseNavigation();
-        return CodeOf(error);
-    } catch (...) {
-        CloseNavigation();
-        return code::kUnexpected;
-    }
+    return CodedResult(
+        [&]() -> int32_t {
+            ThrowIfDVDErr(EnsureOpen());
+            if (!HasRawFile())
+                ThrowDVDErrMsg(code::kNotAvailable, "Navigation services are not available");
+            const AVTree* tree = GetStreamTree();
+            info_ = AUInfo{};
+            info_.streamType = eSPUStream;
+            info_.offset = static_cast<uint64_t>(tree->Get("AUInfoOffset")->GetInt64());
+            info_.size = tree->Get("AUInfoSize")->GetUInt32();
+            return 0;
+        },
+        [&] { CloseNavigation(); });
 }
 
-std::fstream& SPUStream::OpenRawFile() { return OpenRawFileForWriting(kOpenFailure); }
+std::fstream& SPUStream::OpenRawFile() {
+    return OpenRawFileForWriting(kOpenFailure);
+}
 
-void SPUStream::CloseRawFile(bool) { CloseRawFileStream(); }
+void SPUStream::CloseRawFile(bool) {
+    CloseRawFileStream();
+}
 
 int32_t SPUStream::ReadAt(void* buffer, uint32_t count, int64_t offset) {
-    int32_t result = 0;
-    try {
+    const int32_t result = CodedResult([&] {
         if (const int32_t opened = OpenNavigation(); opened != 0)
             ThrowDVDErrMsg(opened, "error opening navigation");
         if (!HasRawFile()) ThrowDVDErrMsg(code::kNotAvailable, kNotEncoded);
@@ -103,11 +108,7 @@ int32_t SPUStream::ReadAt(void* buffer, uint32_t count, int64_t offset) {
         file.read(static_cast<char*>(buffer), count);
         if (static_cast<uint32_t>(file.gcount()) != count)
             ThrowDVDErrMsg(code::kCannotOpen, "spu file ends inside the unit");
-    } catch (const BR_X& error) {
-        result = CodeOf(error);
-    } catch (...) {
-        result = code::kUnexpected;
-    }
+    });
     CloseRawFile(false);
     return result;
 }
@@ -117,7 +118,8 @@ uint64_t SPUStream::AppendUnit(const std::vector<uint8_t>& unit) {
     file.seekp(0, std::ios::end);
     const std::streamoff end = file.tellp();
     if (end < 0) ThrowDVDErrMsg(code::kCannotOpen, kOpenFailure);
-    file.write(reinterpret_cast<const char*>(unit.data()), static_cast<std::streamsize>(unit.size()));
+    file.write(reinterpret_cast<const char*>(unit.data()),
+               static_cast<std::streamsize>(unit.size()));
     file.flush();
     if (!file.good()) {
         CloseRawFile(true);
@@ -167,8 +169,7 @@ int32_t SPUStream::Encode(StreamProgressProc progress, void* user) {
 }
 
 int32_t SPUStream::Decode() {
-    int32_t result = 0;
-    try {
+    const int32_t result = CodedResult([&] {
         if (const int32_t opened = OpenNavigation(); opened != 0)
             ThrowDVDErrMsg(opened, "error opening meat");
         if (!HasRawFile()) ThrowDVDErrMsg(code::kNotAvailable, kNotEncoded);
@@ -182,11 +183,7 @@ int32_t SPUStream::Decode() {
         if (static_cast<size_t>(file.gcount()) != unit.size())
             ThrowDVDErrMsg(code::kCannotOpen, "spu file ends inside the unit");
         DecodeSubpictureRLE(*destination, unit);
-    } catch (const BR_X& error) {
-        result = CodeOf(error);
-    } catch (...) {
-        result = code::kUnexpected;
-    }
+    });
     CloseRawFile(true);
     return result;
 }
@@ -234,7 +231,9 @@ void SPUStream::UpgradeFromVersion5() {
     tree->SetInt("AUInfoSize", static_cast<int32_t>(info_.size));
 }
 
-void SPUStream::UpgradeParams() { GetSPUParamManager()->MakeDefaults(); }
+void SPUStream::UpgradeParams() {
+    GetSPUParamManager()->MakeDefaults();
+}
 
 int32_t SPUStream::CloneRawFileFrom(DVDBaseStream& other) {
     (void)dynamic_cast<SPUStream&>(other);

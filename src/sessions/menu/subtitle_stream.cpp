@@ -2,16 +2,17 @@
 
 #include <cmath>
 
-#include "files/paths/file_location.h"
 #include "files/paths/file_copy_status.h"
-#include "files/references/file_ref.h"
+#include "files/paths/file_location.h"
 #include "files/paths/file_utilities.h"
 #include "files/paths/path_strings.h"
+#include "files/references/file_ref.h"
 #include "runtime/debug_output.h"
 #include "runtime/errors.h"
 #include "sessions/base_session.h"
 #include "sessions/path_guard.h"
 #include "sessions/session_codes.h"
+#include "sessions/session_errors.h"
 #include "sessions/tree_file.h"
 #include "streams/buffered_file_stream.h"
 #include "streams/universal_file_rt_stream.h"
@@ -40,7 +41,9 @@ std::string SharedFileName(const std::string& baseName) {
 }
 
 /// The held node as a tree, or null when the handle is empty or holds another kind.
-AVTree* TreeIn(const AVTreeNodeRef& ref) { return AsTree(ref.Get()); }
+AVTree* TreeIn(const AVTreeNodeRef& ref) {
+    return AsTree(ref.Get());
+}
 
 FileSpec ResolveAgainstFolder(AVTree* reference, const std::string& folder, uint32_t flags) {
     FileRef ref(reference);
@@ -101,7 +104,8 @@ void SubTitleSPUStreamData::Load() {
                 ThrowDVDErrMsg(code::kCannotOpen, "The stream file " + path + " holds no tree");
             AVTreeArray* array = AsArray(tree->Get("StreamArray"));
             if (array == nullptr)
-                ThrowDVDErrMsg(code::kCannotOpen, "The stream file " + path + " has no StreamArray");
+                ThrowDVDErrMsg(code::kCannotOpen,
+                               "The stream file " + path + " has no StreamArray");
             root->ClearModified();
             sharedTree = std::move(root);
             streamArray = array;
@@ -142,7 +146,7 @@ int32_t SubTitleSPUStreamData::SaveData() {
         return 0;
     } catch (const BR_X& error) {
         DebugOutput(std::string("error saving the subtitle stream file: ") + error.what() + "\n");
-        return error.GetCode() != 0 ? error.GetCode() : code::kUnexpected;
+        return CodeOf(error);
     } catch (const std::exception& error) {
         DebugOutput(std::string("error saving the subtitle stream file: ") + error.what() + "\n");
         return code::kUnexpected;
@@ -151,8 +155,7 @@ int32_t SubTitleSPUStreamData::SaveData() {
 
 SubTitleSPUStream::SubTitleSPUStream(AVTree* streamInfo, const std::string& sessionFolder,
                                      DVDBaseSession* session)
-    : SPUStream(streamInfo, sessionFolder, session),
-      baseName_(BaseNameOfPath(session->GetPath())) {
+    : SPUStream(streamInfo, sessionFolder, session), baseName_(BaseNameOfPath(session->GetPath())) {
     auto* shared = dynamic_cast<SubTitleSPUStreamData*>(session->GetStreamData(0));
     if (shared == nullptr) {
         shared = new SubTitleSPUStreamData();
@@ -173,7 +176,9 @@ SubTitleSPUStream::SubTitleSPUStream(const SubTitleSPUStream& other)
     ++shared_->subtitleUses;
 }
 
-SubTitleSPUStream::~SubTitleSPUStream() { --shared_->subtitleUses; }
+SubTitleSPUStream::~SubTitleSPUStream() {
+    --shared_->subtitleUses;
+}
 
 void SubTitleSPUStream::RefuseProxy() const {
     if (IsProxy()) throw InexplicableValueError(kProxyRefusal, kRefused);
@@ -272,29 +277,26 @@ void SubTitleSPUStream::SetRawFileReference() {
 int32_t SubTitleSPUStream::OpenMeat() {
     if (IsProxy()) return code::kProxyStream;
     if (shared_->meatOpen) return 0;
-    try {
-        if (const int32_t opened = OpenNavigation(); opened != 0)
-            ThrowDVDErrMsg(opened, "error opening navigation");
-        if (!HasRawFile()) ThrowDVDErrMsg(code::kNotAvailable, "subtitle stream not yet encoded.");
-        shared_->meatOpen = true;
-        std::string path;
-        GetRawFileFullPath(path);
-        auto file = std::make_unique<universal_file_rt_stream>(path, file_open::kRead);
-        if (const int status = file->GetStatus(); status != 0)
-            ThrowOSErrMsg(status, "file stream open error");
-        auto buffered = std::make_unique<buffered_file_stream>(file.get());
-        if (const int status = buffered->GetStatus(); status != 0)
-            ThrowOSErrMsg(status, "buffered stream open error");
-        shared_->file = std::move(file);
-        shared_->buffered = std::move(buffered);
-        return 0;
-    } catch (const BR_X& error) {
-        CloseMeat();
-        return CodeOf(error);
-    } catch (...) {
-        CloseMeat();
-        return code::kUnexpected;
-    }
+    return CodedResult(
+        [&]() -> int32_t {
+            if (const int32_t opened = OpenNavigation(); opened != 0)
+                ThrowDVDErrMsg(opened, "error opening navigation");
+            if (!HasRawFile())
+                ThrowDVDErrMsg(code::kNotAvailable, "subtitle stream not yet encoded.");
+            shared_->meatOpen = true;
+            std::string path;
+            GetRawFileFullPath(path);
+            auto file = std::make_unique<universal_file_rt_stream>(path, file_open::kRead);
+            if (const int status = file->GetStatus(); status != 0)
+                ThrowOSErrMsg(status, "file stream open error");
+            auto buffered = std::make_unique<buffered_file_stream>(file.get());
+            if (const int status = buffered->GetStatus(); status != 0)
+                ThrowOSErrMsg(status, "buffered stream open error");
+            shared_->file = std::move(file);
+            shared_->buffered = std::move(buffered);
+            return 0;
+        },
+        [&] { CloseMeat(); });
 }
 
 int32_t SubTitleSPUStream::CloseMeat() {
@@ -334,14 +336,15 @@ void SubTitleSPUStream::UpgradeFileRefs() {
     AVTree* tree = ThrowIfNil(TreeIn(shared_->sharedTree));
     if (tree->FindChild("RawFile") == nullptr) {
         RebaseFileRefKey("RawFile");
-        const std::string path =
-            ResolveAgainstFolder(AsTree(own->Get("RawFile")), SessionFolder(), shared_->resolveFlags)
-                .FullPath();
+        const std::string path = ResolveAgainstFolder(AsTree(own->Get("RawFile")), SessionFolder(),
+                                                      shared_->resolveFlags)
+                                     .FullPath();
         ReferenceSharedRawFile(path);
     }
     for (size_t i = 0; i < shared_->streamArray->Count(); ++i) {
         AVTree* element = AsTree(shared_->streamArray->GetChild(i));
-        if (element != nullptr && element->FindChild("RawFile") != nullptr) element->Remove("RawFile");
+        if (element != nullptr && element->FindChild("RawFile") != nullptr)
+            element->Remove("RawFile");
     }
 }
 

@@ -39,7 +39,7 @@ uint8_t FieldCount(const PictureCodingExtensionInfo& coding, bool progressiveSeq
 
 }  // namespace
 
-CMPEGFileParser::CMPEGFileParser(const std::string& path, ParserProgressProc progress, void* user)
+CMPEGFileParser::CMPEGFileParser(const std::string& path, StreamProgressProc progress, void* user)
     : path_(path.substr(0, 1023)), progress_(progress), user_(user) {
     auto file = std::make_unique<universal_file_rt_stream>(path_, file_open::kRead);
     int64_t end = 0;
@@ -53,7 +53,7 @@ CMPEGFileParser::CMPEGFileParser(const std::string& path, ParserProgressProc pro
     reader_->SkipBytes(0);
 }
 
-CMPEGFileParser::CMPEGFileParser(rt_stream* stream, ParserProgressProc progress, void* user)
+CMPEGFileParser::CMPEGFileParser(rt_stream* stream, StreamProgressProc progress, void* user)
     : progress_(progress), user_(user) {
     if (stream == nullptr || AttachStream(stream) != 0) error_ = session_code::kNoReader;
 }
@@ -77,8 +77,8 @@ int32_t CMPEGFileParser::AttachStream(rt_stream* stream) {
 
 int32_t CMPEGFileParser::Progress() {
     if (progress_ == nullptr) return 0;
-    return progress_(static_cast<int32_t>(GetPosition() >> shift_),
-                     static_cast<int32_t>(total_ >> shift_), user_);
+    return progress_(static_cast<uint32_t>(GetPosition() >> shift_),
+                     static_cast<uint32_t>(total_ >> shift_), user_);
 }
 
 int64_t CMPEGFileParser::GetPosition() {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "runtime/time_values.h"
+#include "sessions/progress_proc.h"
 #include "streams/mpeg/start_codes.h"
 
 namespace lumora {
@@ -13,10 +14,6 @@ namespace lumora {
 class BitReader;
 class rt_stream;
 struct SliceResult;
-
-/// The progress hook of a scan: (bytes done, bytes in all, both scaled to 32 bits, user value);
-/// a non-zero answer stops the scan with that code.
-using ParserProgressProc = int32_t (*)(int32_t done, int32_t total, void* user);
 
 struct SequenceHeaderInfo {
     int32_t horizontalSize = 0;
@@ -153,9 +150,9 @@ class CMPEGMiniParser {
 class CMPEGFileParser : public CMPEGMiniParser {
   public:
     /// Opens the file read-only.
-    CMPEGFileParser(const std::string& path, ParserProgressProc progress, void* user);
+    CMPEGFileParser(const std::string& path, StreamProgressProc progress, void* user);
     /// Reads the stream (not owned) from its read position.
-    CMPEGFileParser(rt_stream* stream, ParserProgressProc progress, void* user);
+    CMPEGFileParser(rt_stream* stream, StreamProgressProc progress, void* user);
     ~CMPEGFileParser() override;
     CMPEGFileParser(const CMPEGFileParser&) = delete;
     CMPEGFileParser& operator=(const CMPEGFileParser&) = delete;
@@ -209,7 +206,7 @@ class CMPEGFileParser : public CMPEGMiniParser {
     std::string path_;
     std::unique_ptr<rt_stream> ownedStream_;
     std::unique_ptr<BitReader> reader_;
-    ParserProgressProc progress_ = nullptr;
+    StreamProgressProc progress_ = nullptr;
     void* user_ = nullptr;
     int64_t total_ = 0;
     int32_t shift_ = 0;

@@ -92,33 +92,29 @@ int32_t MPEGStillStream::Import(const std::string& path, int32_t importType) {
     if (const int32_t result = EnsureOpen(); result != 0) return result;
     if (GetStreamTree() == nullptr) return code::kNoStreamData;
     if (importType != 9) return video_code::kNotAllowed;
-    try {
-        MPEGKeyInfo info;
-        PictureHeaderInfo picture;
-        PictureCodingExtensionInfo coding;
-        try {
-            GetKeyInfoFromMPEG(path, info, &picture, &coding);
-        } catch (const std::runtime_error& error) {
-            ThrowIfDVDErrMsg(video_code::kNotAllowed, error.what());
-        }
-        SetFileRefKey(GetRawFileKey(), path);
-        if (info.singlePicture == 0) {
-            ThrowIfDVDErrMsg(video_code::kNotAllowed,
-                             "Import of a video as a still is not allowed");
-        }
-        if (picture.pictureCodingType != 1) {
-            ThrowIfDVDErrMsg(video_code::kNotAllowed, "Import of a still must be an I-frame");
-        }
-        SetParamsFromKeyInfo(info);
-        AnalyseRawFile(&picture, &coding);
-        return 0;
-    } catch (const BR_X& error) {
-        SetFileRefKey(GetRawFileKey(), "");
-        return CodeOf(error);
-    } catch (...) {
-        SetFileRefKey(GetRawFileKey(), "");
-        return code::kUnexpected;
-    }
+    return CodedResult(
+        [&]() -> int32_t {
+            MPEGKeyInfo info;
+            PictureHeaderInfo picture;
+            PictureCodingExtensionInfo coding;
+            try {
+                GetKeyInfoFromMPEG(path, info, &picture, &coding);
+            } catch (const std::runtime_error& error) {
+                ThrowIfDVDErrMsg(video_code::kNotAllowed, error.what());
+            }
+            SetFileRefKey(GetRawFileKey(), path);
+            if (info.singlePicture == 0) {
+                ThrowIfDVDErrMsg(video_code::kNotAllowed,
+                                 "Import of a video as a still is not allowed");
+            }
+            if (picture.pictureCodingType != 1) {
+                ThrowIfDVDErrMsg(video_code::kNotAllowed, "Import of a still must be an I-frame");
+            }
+            SetParamsFromKeyInfo(info);
+            AnalyseRawFile(&picture, &coding);
+            return 0;
+        },
+        [&] { SetFileRefKey(GetRawFileKey(), ""); });
 }
 
 void MPEGStillStream::SetParamsFromKeyInfo(const MPEGKeyInfo& info) {
@@ -196,7 +192,7 @@ void MPEGStillStream::AnalyseRawFile(const PictureHeaderInfo* picture,
 int32_t MPEGStillStream::SetStillParams(int32_t videoFormat, int32_t aspect, int32_t mpegType,
                                         int32_t hSize, int32_t vSize, int32_t progressive,
                                         int32_t quality) {
-    try {
+    return CodedResult([&]() -> int32_t {
         MPEGVideoParamManager& manager = VideoManager();
         ThrowIfDVDErr(manager.SetParam(video_param::kMPEGType, mpegType));
         ThrowIfDVDErr(manager.SetParam(video_param::kVideoFormat, videoFormat));
@@ -207,11 +203,7 @@ int32_t MPEGStillStream::SetStillParams(int32_t videoFormat, int32_t aspect, int
         ThrowIfDVDErr(manager.SetParam(video_param::kProgressiveSequence, progressive));
         AnalyseRawFile(nullptr, nullptr);
         return 0;
-    } catch (const BR_X& error) {
-        return CodeOf(error);
-    } catch (...) {
-        return code::kUnexpected;
-    }
+    });
 }
 
 int32_t MPEGStillStream::SetSourceObject(void* source) {
@@ -246,25 +238,21 @@ int32_t MPEGStillStream::OpenNavigation() {
     if (IsProxy()) return code::kProxyStream;
     if (IsPromise()) return code::kNotAvailable;
     if (navigationOpen_) return 0;
-    try {
-        ThrowIfDVDErr(EnsureOpen());
-        navigationOpen_ = true;
-        MPEGStillStreamData& data = StillData();
-        if (data.navigationLoaded) return 0;
-        data.navigationLoaded = true;
-        if (!HasRawFile()) {
-            ThrowIfDVDErrMsg(code::kNotAvailable,
-                             "Navigation services are not available, no raw still file");
-        }
-        FillRecord();
-        return 0;
-    } catch (const BR_X& error) {
-        CloseNavigation();
-        return CodeOf(error);
-    } catch (...) {
-        CloseNavigation();
-        return code::kUnexpected;
-    }
+    return CodedResult(
+        [&]() -> int32_t {
+            ThrowIfDVDErr(EnsureOpen());
+            navigationOpen_ = true;
+            MPEGStillStreamData& data = StillData();
+            if (data.navigationLoaded) return 0;
+            data.navigationLoaded = true;
+            if (!HasRawFile()) {
+                ThrowIfDVDErrMsg(code::kNotAvailable,
+                                 "Navigation services are not available, no raw still file");
+            }
+            FillRecord();
+            return 0;
+        },
+        [&] { CloseNavigation(); });
 }
 
 int32_t MPEGStillStream::CloseNavigation() {
@@ -300,27 +288,24 @@ int32_t MPEGStillStream::OpenMeat() {
     if (IsProxy()) return code::kProxyStream;
     if (IsPromise()) return code::kNotAvailable;
     if (meatOpen_) return 0;
-    try {
-        ThrowIfDVDErrMsg(EnsureOpen(), "MPEGStillStream::OpenMeat Open error");
-        if (!HasRawFile()) return 0;
-        meatOpen_ = true;
-        if (!raw_) {
-            std::string path;
-            GetRawFileFullPath(path);
-            raw_ = std::make_unique<universal_file_rt_stream>(path, file_open::kRead);
-            if (raw_->GetStatus() != 0) {
-                throw BR_X(kDomainOS, raw_->GetStatus(), "MPEGStillStream::OpenMeat Open error");
+    return CodedResult(
+        [&]() -> int32_t {
+            ThrowIfDVDErrMsg(EnsureOpen(), "MPEGStillStream::OpenMeat Open error");
+            if (!HasRawFile()) return 0;
+            meatOpen_ = true;
+            if (!raw_) {
+                std::string path;
+                GetRawFileFullPath(path);
+                raw_ = std::make_unique<universal_file_rt_stream>(path, file_open::kRead);
+                if (raw_->GetStatus() != 0) {
+                    throw BR_X(kDomainOS, raw_->GetStatus(),
+                               "MPEGStillStream::OpenMeat Open error");
+                }
             }
-        }
-        buffered_ = std::make_unique<buffered_file_stream>(raw_.get());
-        return 0;
-    } catch (const BR_X& error) {
-        CloseMeat();
-        return CodeOf(error);
-    } catch (...) {
-        CloseMeat();
-        return code::kUnexpected;
-    }
+            buffered_ = std::make_unique<buffered_file_stream>(raw_.get());
+            return 0;
+        },
+        [&] { CloseMeat(); });
 }
 
 int32_t MPEGStillStream::CloseMeat() {
@@ -343,7 +328,7 @@ int32_t MPEGStillStream::ReadAt(void* buffer, uint32_t count, int64_t offset) {
 }
 
 int32_t MPEGStillStream::CollectFiles(std::vector<std::string>& files) {
-    try {
+    return CodedResult([&]() -> int32_t {
         if (!HasRawFile()) return 0;
         std::string path;
         GetFilePathOfKey(GetRawFileKey(), path);
@@ -354,11 +339,7 @@ int32_t MPEGStillStream::CollectFiles(std::vector<std::string>& files) {
             files.push_back(path);
         }
         return 0;
-    } catch (const BR_X& error) {
-        return CodeOf(error);
-    } catch (...) {
-        return code::kUnexpected;
-    }
+    });
 }
 
 int32_t MPEGStillStream::SetLine21(bool, const std::string&, double, bool, const std::string&,

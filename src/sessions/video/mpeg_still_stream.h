@@ -37,11 +37,11 @@ class MPEGStillStream : public MPEGVideoStream {
     ~MPEGStillStream() override;
 
     DVDBaseStream* Clone() const override { return new MPEGStillStream(*this); }
-    int32_t GetStreamType() const override { return 7; }
-    int32_t GetSessionStreamType() const override { return 7; }
+    int32_t GetStreamType() const override { return eMPEGStillStream; }
+    int32_t GetSessionStreamType() const override { return eMPEGStillStream; }
     std::string GetRawFileExtension() const override { return "m2v"; }
     double GetDuration() override;
-    /// 0 within 0.008338 s of time 0; -19901 elsewhere.
+    /// 0 within 0.008338 s of time 0; session_code::kEndOfStream (-19901) elsewhere.
     int32_t SeekToTime(double seconds) override;
     int32_t NextAU() override;
     AUInfo* GetCurrentAU() override;

@@ -28,13 +28,7 @@ constexpr int32_t kRawBufferSize = 131072;
 // Runs an operation that raises and answers its code.
 template <class Operation>
 int32_t Answer(Operation&& operation) {
-    try {
-        return operation();
-    } catch (const BR_X& error) {
-        return CodeOf(error);
-    } catch (...) {
-        return code::kUnexpected;
-    }
+    return CodedResult([&]() -> int32_t { return operation(); });
 }
 
 int64_t Rounded(double value) {
@@ -189,7 +183,7 @@ int32_t MPEGVideoStreamAVTree::Reparse(StreamProgressProc progress, void* user) 
     });
 }
 
-void MPEGVideoStreamAVTree::ParseRawFile(ParserProgressProc progress, void* user) {
+void MPEGVideoStreamAVTree::ParseRawFile(StreamProgressProc progress, void* user) {
     MPEGVideoParamManagerAVTree& manager = Manager();
     // A scan fills new containers: the held ones are complete and would refuse every record.
     CloseNavigation();

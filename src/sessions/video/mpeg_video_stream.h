@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sessions/base_stream.h"
+#include "sessions/stream_types.h"
 #include "sessions/video/asset_sources.h"
 #include "sessions/video/header_containers.h"
 #include "sessions/video/mpeg_file_parser.h"
@@ -32,7 +33,8 @@ class MPEGVideoStream : public DVDBaseStream {
     /// Bytes x 8 / duration, rounded; 0 without data.
     int32_t GetBitRate() override;
     bool IsVideo() const override { return true; }
-    /// 0.02 s for Video_Format 1, 0.01668333333333333 s for 2; raises -19007 otherwise.
+    /// 0.02 s for Video_Format 1, 0.01668333333333333 s for 2; raises session_code::kBadVideoFormat
+    /// (-19007) otherwise.
     virtual double GetFieldPeriod();
     /// Makes the class's parameter manager in the shared data when it has none.
     virtual void CreateParamManager() = 0;
@@ -71,8 +73,8 @@ class MPEGVideoStreamAVTree : public MPEGMotionVideoStream {
     ~MPEGVideoStreamAVTree() override;
 
     DVDBaseStream* Clone() const override { return new MPEGVideoStreamAVTree(*this); }
-    int32_t GetStreamType() const override { return 1; }
-    int32_t GetSessionStreamType() const override { return 9; }
+    int32_t GetStreamType() const override { return eMPEGVideoStream; }
+    int32_t GetSessionStreamType() const override { return kMPEGVideoAVTreeSessionType; }
     std::string GetRawFileExtension() const override { return "m2v"; }
     int32_t SeekToTime(double seconds) override;
     int32_t NextAU() override;
@@ -110,7 +112,7 @@ class MPEGVideoStreamAVTree : public MPEGMotionVideoStream {
     virtual int32_t GetLine21BytesBefore(uint32_t fieldTime);
     /// 0 NTSC, 1 PAL.
     virtual int32_t GetVideoFormat();
-    virtual void ParseRawFile(ParserProgressProc progress, void* user);
+    virtual void ParseRawFile(StreamProgressProc progress, void* user);
     virtual std::unique_ptr<rt_stream> OpenRawFileStream();
     /// The entry record nearest to the time (ties to the earlier).
     virtual SeqHeaderContainer::Iterator LocateEntryPoint(double seconds);

@@ -18,7 +18,7 @@ constexpr uint32_t kNoCode = 0xFFFFFFFFu;
 
 int32_t CNavigationCreator::Create(uint32_t count) {
     if (count == 0) return 0;
-    try {
+    return CodedResult([&]() -> int32_t {
         // A search that ran out answers the last code it saw: no sequence header, not a code.
         const int32_t found = parser_.FindStartCode(start_code::kSequenceHeader);
         ThrowIfDVDErr(found > 0 ? video_code::kHeaderMissing : found);
@@ -27,22 +27,14 @@ int32_t CNavigationCreator::Create(uint32_t count) {
         sink_.OnSequenceHeader(header);
         Scan(count - 1);
         return 0;
-    } catch (const BR_X& error) {
-        return CodeOf(error);
-    } catch (...) {
-        return session_code::kUnexpected;
-    }
+    });
 }
 
 int32_t CNavigationCreator::ScanHeaders(uint32_t count) {
-    try {
+    return CodedResult([&]() -> int32_t {
         Scan(count);
         return 0;
-    } catch (const BR_X& error) {
-        return CodeOf(error);
-    } catch (...) {
-        return session_code::kUnexpected;
-    }
+    });
 }
 
 void CNavigationCreator::Scan(uint32_t count) {

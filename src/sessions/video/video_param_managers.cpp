@@ -9,6 +9,7 @@
 #include "files/references/file_ref.h"
 #include "runtime/errors.h"
 #include "sessions/session_codes.h"
+#include "sessions/session_errors.h"
 #include "streams/universal_file_rt_stream.h"
 #include "tree/multi_node.h"
 
@@ -71,7 +72,7 @@ int32_t MPEGVideoParamManager::GetParam(int32_t number, int32_t& value) {
 }
 
 int32_t MPEGVideoParamManager::SetParam(int32_t number, int32_t value) {
-    try {
+    return CodedResult([&]() -> int32_t {
         if (number < 0 || number >= static_cast<int32_t>(kParamNames.size())) {
             ThrowDVDErrMsg(code::kParamMissing, "Invalid param ID");
         }
@@ -83,11 +84,7 @@ int32_t MPEGVideoParamManager::SetParam(int32_t number, int32_t value) {
         }
         ThrowIfDVDErr(SetDefaultValue(name, value));
         return 0;
-    } catch (const BR_X& error) {
-        return error.GetCode() != 0 ? error.GetCode() : code::kUnexpected;
-    } catch (...) {
-        return code::kUnexpected;
-    }
+    });
 }
 
 MPEGStillParamManager::MPEGStillParamManager(AVTree* params) : MPEGVideoParamManager(params) {}

@@ -223,7 +223,7 @@ TEST(MPEGFileParser, ProgressValuesFitIn31BitsAndKeepTheirRatio) {
     LargeStream stream(std::vector<uint8_t>(16, 0));
     CMPEGFileParser parser(
         &stream,
-        [](int32_t done, int32_t total, void* user) {
+        [](uint32_t done, uint32_t total, void* user) {
             auto* out = static_cast<Seen*>(user);
             out->done = done;
             out->total = total;

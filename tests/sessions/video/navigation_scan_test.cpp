@@ -174,7 +174,7 @@ TEST_F(ScanTest, TheProgressHookCanStopTheScan) {
     const MPEGStreamBuilder builder = OpenGOPStream();
     memory_file_stream stream(builder.bytes);
     CMPEGFileParser parser(
-        &stream, [](int32_t, int32_t, void*) { return -19012; }, nullptr);
+        &stream, [](uint32_t, uint32_t, void*) { return -19012; }, nullptr);
     CAVTreeNavigationProcessing sink(*manager_, false);
     DebugOutputCapture capture;
     EXPECT_EQ(CNavigationCreator(parser, sink).CreateAll(), -19012);
