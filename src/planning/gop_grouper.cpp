@@ -67,8 +67,7 @@ void CGOPGrouper::Reset(bool end_of_cell, bool large_vobu) {
                  << "  Time         Duration     Video Last\n";
 }
 
-void CGOPGrouper::WriteGOPLine(int64_t time, int64_t duration, bool has_video,
-                               bool is_last) const {
+void CGOPGrouper::WriteGOPLine(int64_t time, int64_t duration, bool has_video, bool is_last) const {
     DebugLog log(kGroupingCategory);
     std::ostream& out = log.Stream();
     out << std::setw(12) << time << ' ' << std::setw(12) << duration << ' '
@@ -193,9 +192,8 @@ void CGOPGrouper::WriteFrozenList() const {
     for (size_t i = 0; i < vobu_sizes_.size(); ++i) {
         out << "  GOPInfo " << vobu_sizes_[i] << " GOPS.\n"
             << "        Time  Duration   Vid Dur  HasVid\n"
-            << std::setw(12) << gops_[i].time << std::setw(10) << gops_[i].duration
-            << std::setw(10) << gops_[i].video_duration << std::setw(8)
-            << (gops_[i].has_video ? 'Y' : 'N') << '\n';
+            << std::setw(12) << gops_[i].time << std::setw(10) << gops_[i].duration << std::setw(10)
+            << gops_[i].video_duration << std::setw(8) << (gops_[i].has_video ? 'Y' : 'N') << '\n';
     }
 }
 

@@ -116,14 +116,15 @@ TEST(GOPGrouperTest, VeryShortGOPsGroupWithinTheLimits) {
         int64_t maximum;
     };
     const std::vector<ShortCase> cases = {
-        {2160000, 200, false, CGOPGrouper::kMaximum},      // 0.08 s
-        {900900, 3000, false, CGOPGrouper::kMaximum},      // one NTSC frame
-        {450450, 2000, true, CGOPGrouper::kLongMaximum},   // one NTSC field, 5-s VOBUs
+        {2160000, 200, false, CGOPGrouper::kMaximum},     // 0.08 s
+        {900900, 3000, false, CGOPGrouper::kMaximum},     // one NTSC frame
+        {450450, 2000, true, CGOPGrouper::kLongMaximum},  // one NTSC field, 5-s VOBUs
     };
     for (const ShortCase& test : cases) {
         SCOPED_TRACE(test.gop);
         CGOPGrouper grouper(test.long_limits);
-        const std::vector<GOPInfo> vobus = Group(grouper, std::vector<int64_t>(test.count, test.gop));
+        const std::vector<GOPInfo> vobus =
+            Group(grouper, std::vector<int64_t>(test.count, test.gop));
         const std::vector<uint32_t>& sizes = grouper.VOBUSizes();
         ASSERT_EQ(vobus.size(), sizes.size());
         EXPECT_EQ(std::accumulate(sizes.begin(), sizes.end(), size_t{0}), test.count);
