@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -16,6 +18,7 @@
 #include "runtime/errors.h"
 #include "tree/multi_node.h"
 #include "tree/node_ref.h"
+#include "tree/text_writer.h"
 
 namespace lumora {
 namespace {
@@ -150,6 +153,28 @@ TEST_F(VobulatorTest, UnopenableAudioZoneFileIsACodedErrorNamingIt) {
         EXPECT_NE(std::string(error.what()).find(path), std::string::npos) << error.what();
     }
     EXPECT_EQ(mux_.zone_calls, 0);
+}
+
+TEST_F(VobulatorTest, AudioZoneFromAFileIsPlannedAndKeptInTheScript) {
+    AVTree zone("AudioZone");
+    zone.AddIntC("ATSCount", 2);
+    const std::string path = testing::TempDir() + "vobulator_zone.txt";
+    {
+        std::ofstream out(path);
+        WriteAVTree(out, zone);
+    }
+    Script().AddTree("audioLumoraSpec")->AddStringC("MacPath", path);
+    mux_.zone_planner = true;
+    EXPECT_EQ(RunError(), "");
+    std::filesystem::remove(path);
+    EXPECT_EQ(mux_.zone_calls, 1);
+    const AVTreeNode* kept = Script().FindChild("AudioZone");
+    ASSERT_NE(kept, nullptr);
+    std::string expected;
+    std::string actual;
+    WriteAVTree(expected, zone);
+    WriteAVTree(actual, *kept);
+    EXPECT_EQ(actual, expected);
 }
 
 }  // namespace
