@@ -133,6 +133,20 @@ TEST_F(VOBUPlannerTest, GapAfterAStillIsFilledAndTheNextGOPStartsAVOBU) {
     EXPECT_EQ(cell.VOBUs().back().VidPlayTime(), 20 * kPALFrame);
 }
 
+// Stills one after another: each keeps its picture and starts its own VOBU.
+TEST_F(VOBUPlannerTest, EveryStillOfASlideShowKeepsItsVOBU) {
+    const int64_t slide = 25 * kPALFrame;
+    CVNode& vob = MakeVOB(kPALFrame / 2, {{0, 1}, {slide, 1}, {2 * slide, 1}}, 3 * slide);
+    CCellNode& cell = AddCell(vob, 0, 3 * slide);
+    PlanVOBUs(vobs_);
+    std::vector<int64_t> video_starts;
+    for (const CVobuNode& vobu : cell.VOBUs()) {
+        if (vobu.VidPlayTime() > 0) video_starts.push_back(vobu.StartTime());
+        EXPECT_EQ(vobu.SeqEnd(), vobu.VidPlayTime() > 0 ? 1 : 0);
+    }
+    EXPECT_EQ(video_starts, (std::vector<int64_t>{0, slide, 2 * slide}));
+}
+
 TEST_F(VOBUPlannerTest, CellsThatCannotBePlannedAreRefused) {
     {
         CVNode& vob = MakeVOB(kPALFrame / 2, {{0, 7}}, 7 * kPALFrame);
