@@ -29,6 +29,11 @@ struct HighlightRecord {
 /// no VOBU takes fail with the planning error "HLI buffer overflow." located at the highlight.
 void AssignHighlightsToVOBUs(std::vector<PCIAURecord>& vobus,
                              const std::vector<HighlightRecord>& highlights, const AUPlanVOB& vob);
+/// The name the VOBU planning calls the highlight assignment by.
+inline void AssignHighlightStatus(std::vector<PCIAURecord>& entries,
+                                  const std::vector<HighlightRecord>& units, const AUPlanVOB& vob) {
+    AssignHighlightsToVOBUs(entries, units, vob);
+}
 
 /// Reads the whole highlight track onto the frame grid from the video start and stores the
 /// VOB's presentation-control list under {NAV, 0}, one unit per VOBU carrying its highlight.
