@@ -13,6 +13,7 @@
 #include "planning/ifo_attribute_codes.h"
 #include "planning/volume_plan.h"
 #include "records/vts_atrt.h"
+#include "runtime/errors.h"
 
 namespace lumora {
 
@@ -25,6 +26,17 @@ constexpr uint32_t kSearchPointerBytes = 4;
 constexpr uint32_t kAttributeRecordBytes = 776;
 constexpr size_t kTitleAudioStreams = 8;
 constexpr size_t kTitleSubpictureStreams = 32;
+
+// The script's "streamCount", refused when the script holds fewer stream attribute entries.
+uint32_t StreamCount(AudioSPUAttributeEditor& script, const std::string& what) {
+    const uint32_t streams = script.GetStreamCount();
+    EditorArray<StreamAttributeEditor> entries;
+    const size_t held = script.GetStreamArray(entries).GetCount();
+    if (held < streams)
+        ThrowRuntimeError(what + " \"streamCount\" is " + std::to_string(streams) + " but " +
+                          std::to_string(held) + " stream attributes are given.");
+    return streams;
+}
 
 void FillTitleVideo(VTS_V_ATR& video, const VideoAttributes& titles, VideoAttributeEditor& script,
                     bool line21Field1, bool line21Field2, uint32_t assetCompliance) {
@@ -54,7 +66,7 @@ void FillTitleVideo(VTS_V_ATR& video, const VideoAttributes& titles, VideoAttrib
 
 void FillTitleAudio(VTS_AST_Ns& count, VTS_AST_ATRT& table, const VideoAttributes& titles,
                     AudioSPUAttributeEditor& script) {
-    const uint32_t streams = script.GetStreamCount();
+    const uint32_t streams = StreamCount(script, "Title audio");
     count.SetCount(streams);
     const AudioAttributes unset;
     for (uint32_t k = 0; k < streams && k < kTitleAudioStreams; ++k) {
@@ -78,7 +90,7 @@ void FillTitleAudio(VTS_AST_Ns& count, VTS_AST_ATRT& table, const VideoAttribute
 
 void FillTitleSubpictures(VTS_SPST_Ns& count, VTS_SPST_ATRT& table,
                           AudioSPUAttributeEditor& script) {
-    const uint32_t streams = script.GetStreamCount();
+    const uint32_t streams = StreamCount(script, "Title subpicture");
     count.SetCount(streams);
     for (uint32_t k = 0; k < streams && k < kTitleSubpictureStreams; ++k) {
         VTS_SPST_ATR& entry = table.streams[k];

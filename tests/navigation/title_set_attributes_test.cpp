@@ -162,6 +162,10 @@ TEST(TitleSetAttributes, TitleAudioEntriesPastTheCountStayZero) {
     EXPECT_EQ(a.VTS_SPST_Ns.count.Get(), 1u);
     EXPECT_EQ(a.VTS_SPST_ATRT.streams[0].languageCode.Get(), 25966u);
     EXPECT_EQ(a.VTS_SPST_ATRT.streams[1].languageCode.Get(), 0u);
+
+    const std::string short_list = "Subpicture = { streamCount = 2; Streams = [ { } ]; }";
+    EXPECT_EQ(Fill(OneSet("", short_list), Video(kNTSC, 720, 480), titles).error,
+              "Title subpicture \"streamCount\" is 2 but 1 stream attributes are given.");
 }
 
 TEST(TitleSetAttributes, LinearPcmDepthsAndMenuAudio) {
