@@ -1,4 +1,4 @@
-#include "subpicture/hli_encoder.h"
+#include "sessions/menu/hli_encoder.h"
 
 #include <string>
 #include <string_view>
@@ -40,7 +40,8 @@ void WriteRecord(DVDStream& stream) {
     WriteHLIFromParams(*params, record);
     const std::string_view bytes(reinterpret_cast<const char*>(record.Bytes().data()),
                                  record.Bytes().size());
-    ThrowIfDVDErrMsg(WriteFileReplacing(path, bytes, code::kCannotOpen), "could not open .hli file");
+    ThrowIfDVDErrMsg(WriteFileReplacing(path, bytes, code::kCannotOpen),
+                     "could not open .hli file");
     ThrowIfDVDErr(stream.SetAUInfoSize(kHighlightRecordBytes));
     ThrowIfDVDErr(stream.SetRawFile(path));
     StampTypeAndCreator(path, "StRM", "wRnJ");
@@ -48,7 +49,7 @@ void WriteRecord(DVDStream& stream) {
 
 }  // namespace
 
-int32_t EncodeHLIStream(DVDStream& stream, StreamProgressProc progress, void* user) {
+int32_t HLIStream::Encode(DVDStream& stream, StreamProgressProc progress, void* user) {
     if (progress != nullptr && progress(0, 100, user) != 0) return code::kCancelled;
     int32_t result = 0;
     try {
@@ -61,6 +62,10 @@ int32_t EncodeHLIStream(DVDStream& stream, StreamProgressProc progress, void* us
     if (result != 0) stream.SetRawFile("");
     if (progress != nullptr) progress(100, 100, user);
     return result;
+}
+
+int32_t EncodeHLIStream(DVDStream& stream, StreamProgressProc progress, void* user) {
+    return HLIStream::Encode(stream, progress, user);
 }
 
 }  // namespace lumora

@@ -8,12 +8,12 @@
 
 #include "session_fixture.h"
 #include "sessions/menu/highlight_accessor.h"
+#include "sessions/menu/hli_encoder.h"
 #include "sessions/menu/menu_param_managers.h"
 #include "sessions/menu/menu_stream_classes.h"
 #include "sessions/session_codes.h"
 #include "sessions/session_handle.h"
 #include "sessions/stream_types.h"
-#include "subpicture/hli_encoder.h"
 #include "tree/avtree.h"
 
 extern "C" {
