@@ -1,4 +1,6 @@
 // Encoding highlight streams of a session into their record files, judged by libdvdread.
+#include "sessions/menu/hli_encoder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,7 +10,6 @@
 
 #include "session_fixture.h"
 #include "sessions/menu/highlight_accessor.h"
-#include "sessions/menu/hli_encoder.h"
 #include "sessions/menu/menu_param_managers.h"
 #include "sessions/menu/menu_stream_classes.h"
 #include "sessions/session_codes.h"
@@ -82,7 +83,8 @@ TEST_F(HLIEncoderTest, DefaultsGiveTheRecordOfOneEmptyGroup) {
     EXPECT_EQ(bytes[14], '\x10');
     EXPECT_EQ(bytes.substr(15, 7), std::string(7, '\0'));
     for (int set = 0; set < 3; ++set)
-        EXPECT_EQ(bytes.substr(22 + 8 * set, 8), std::string("\x70\xBB\x77\xF0\x70\xBF\x77\xFF", 8));
+        EXPECT_EQ(bytes.substr(22 + 8 * set, 8),
+                  std::string("\x70\xBB\x77\xF0\x70\xBF\x77\xFF", 8));
     EXPECT_EQ(bytes.substr(46), std::string(648, '\0'));
     EXPECT_EQ(stream.GetSize(false), 694);
     EXPECT_EQ(std::filesystem::path(stream.GetRawFilePath()).extension(), ".hli");
