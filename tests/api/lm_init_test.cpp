@@ -2,6 +2,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "sessions/stream_classes.h"
 #include "sessions/stream_handle.h"
 #include "sessions/stream_types.h"
+#include "support/temp_folder.h"
 
 namespace lumora {
 namespace {
@@ -22,15 +24,8 @@ constexpr int32_t kImportAc3 = 4;
 
 class LmInitTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "lumora-init-XXXXXX");
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-    }
+    void SetUp() override { root_ = folder_.emplace().Path(); }
+    void TearDown() override { folder_.reset(); }
 
     // Makes a one-second media file with ffmpeg from a lavfi source.
     std::string Make(const std::string& name, const std::string& arguments) {
@@ -41,6 +36,7 @@ class LmInitTest : public ::testing::Test {
         return path;
     }
 
+    std::optional<testing::TempFolder> folder_;
     fs::path root_;
 };
 

@@ -10,7 +10,7 @@
 #include "files/model/dir_entry_handle.h"
 #include "files/model/server_handle.h"
 
-namespace lumora::test {
+namespace lumora::testing {
 
 /// A fresh folder under the temporary folder, removed with everything in it afterwards.
 class TempFolderTest : public ::testing::Test {
@@ -52,4 +52,4 @@ class TempFolderTest : public ::testing::Test {
     std::filesystem::path root_;
 };
 
-}  // namespace lumora::test
+}  // namespace lumora::testing

@@ -12,7 +12,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "../sessions/session_files/session_media.h"
+#include "support/session_media.h"
 #include "build/debug_log.h"
 #include "build/preferences.h"
 #include "editors/pgc_editor.h"
@@ -30,7 +30,7 @@
 #include "sessions/session_handle.h"
 #include "sessions/stream_types.h"
 
-namespace lumora::test {
+namespace lumora::testing {
 namespace {
 
 constexpr int64_t kAC3Frame = 864000;  // 1536 samples at 48 kHz
@@ -482,4 +482,4 @@ TEST_F(TrackReader, HighlightRecordsAreDeliveredCompiledFromTheSegmentStart) {
 }
 
 }  // namespace
-}  // namespace lumora::test
+}  // namespace lumora::testing

@@ -12,13 +12,13 @@
 #include <map>
 #include <sstream>
 
-#include "../sessions/session_files/session_media.h"
 #include "planning/track_es_accessor.h"
 #include "planning/video_au_list.h"
 #include "sessions/stream_data.h"
 #include "sessions/stream_types.h"
+#include "support/session_media.h"
 
-namespace lumora::test {
+namespace lumora::testing {
 namespace {
 
 struct Frame {
@@ -103,18 +103,7 @@ SessionMedia MakeVideo(const std::string& folder, const VideoCase& c) {
     if (c.addSequenceEnd) {
         std::ofstream(media.m2v, std::ios::binary | std::ios::app) << std::string("\0\0\1\xB7", 4);
     }
-    RegisterVideoStreamClasses();
-    DVDSession session;
-    EXPECT_EQ(session.Create(media.ses), 0);
-    std::vector<DVDStream> list;
-    EXPECT_EQ(session.Import(media.m2v, 2, list), 0);
-    EXPECT_EQ(list.size(), 1u);
-    if (list.empty()) return media;
-    EXPECT_EQ(list.front().Reparse(nullptr, nullptr), 0);
-    media.id = list.front().GetUniqueID();
-    list.clear();
-    EXPECT_EQ(session.Save(), 0);
-    EXPECT_EQ(session.Close(), 0);
+    ImportSessionMedia(media);
     return media;
 }
 
@@ -229,4 +218,4 @@ INSTANTIATE_TEST_SUITE_P(FFmpegAndMpeg2enc, TrackVideo, ::testing::ValuesIn(kCas
                          });
 
 }  // namespace
-}  // namespace lumora::test
+}  // namespace lumora::testing

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "../udf/process_output.h"
+#include "support/run_command.h"
 #include "planning/video_au_list.h"
 
 namespace lumora {
 namespace {
 
-using udf::testing::RunCommand;
+using testing::RunCommand;
 
 struct Picture {
     int64_t pts = 0;  // 90 kHz

@@ -12,8 +12,8 @@
 namespace lumora {
 namespace {
 
-using test::Document;
-using test::Editor;
+using testing::Document;
+using testing::Editor;
 
 using t_bool = bool;
 using t_uint32 = uint32_t;
@@ -125,9 +125,9 @@ std::vector<Row> Rows() {
                         Document doc("element = { }");                                    \
                         Editor<ns::base> editor(doc.RootHandle());                        \
                         editor.CreateChildren();                                          \
-                        const std::string once = test::Text(*doc.Root());                 \
+                        const std::string once = testing::Text(*doc.Root());                 \
                         EXPECT_EQ(RecordsOf(doc, [&] { editor.CreateChildren(); }), 0u); \
-                        EXPECT_EQ(test::Text(*doc.Root()), once);                         \
+                        EXPECT_EQ(testing::Text(*doc.Root()), once);                         \
                     }});
 #define SCHEMA_KEY(ns, base, Upper, type, name, def, hex)                                   \
     rows.push_back({#base " " name, [] {                                                    \

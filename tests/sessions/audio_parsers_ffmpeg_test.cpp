@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "../streams/memory_file_stream.h"
-#include "../udf/process_output.h"
+#include "support/run_command.h"
 #include "sessions/audio_parsers/ac3_stream.h"
 #include "sessions/audio_parsers/dts_stream.h"
 #include "sessions/audio_parsers/mpeg_audio_stream.h"
@@ -26,7 +26,7 @@ namespace lumora {
 namespace {
 
 using testing::memory_file_stream;
-using udf::testing::RunCommand;
+using testing::RunCommand;
 
 struct Packet {
     int64_t pos = -1;

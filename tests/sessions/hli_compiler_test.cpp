@@ -97,7 +97,7 @@ TEST(CHLICompiler, ActionJGoesToButtonJOfEveryGroup) {
         std::vector<uint32_t> firsts;
     } cases[] = {{1, 36, {1}}, {2, 18, {1, 19}}, {3, 12, {1, 13, 25}}, {2, 3, {1, 19}}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.groups << " groups of " << c.buttons);
+        SCOPED_TRACE(::testing::Message() << c.groups << " groups of " << c.buttons);
         Menu menu(c.buttons);
         std::vector<unsigned char> bytes = RecordWithCounts(c.groups, c.buttons);
         std::vector<unsigned char> expected = bytes;

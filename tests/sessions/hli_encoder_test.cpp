@@ -22,7 +22,7 @@ extern "C" {
 #include <dvdread/nav_types.h>
 }
 
-namespace lumora::test {
+namespace lumora::testing {
 namespace {
 
 namespace code = session_code;
@@ -192,4 +192,4 @@ TEST_F(HLIEncoderTest, MissingParametersAndForeignPathsAreRefused) {
 }
 
 }  // namespace
-}  // namespace lumora::test
+}  // namespace lumora::testing

@@ -25,7 +25,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 }
 
-namespace lumora::test {
+namespace lumora::testing {
 namespace {
 
 namespace code = session_code;
@@ -745,4 +745,4 @@ TEST_F(MenuStreamTest, ParameterInfoOfSubpictureAndHighlightStreams) {
 }
 
 }  // namespace
-}  // namespace lumora::test
+}  // namespace lumora::testing

@@ -13,7 +13,7 @@
 #include "tree/avtree.h"
 #include "write_failure.h"
 
-namespace lumora::test {
+namespace lumora::testing {
 namespace {
 
 namespace code = session_code;
@@ -344,4 +344,4 @@ TEST_F(SessionFileTest, AHugeIdentifierAllocatesNothingBig) {
 }
 
 }  // namespace
-}  // namespace lumora::test
+}  // namespace lumora::testing

@@ -24,7 +24,7 @@
 #include "runtime/assertion.h"
 #include "runtime/debug_output.h"
 #include "runtime/errors.h"
-#include "session_media.h"
+#include "support/session_media.h"
 #include "sessions/menu/highlight_accessor.h"
 #include "sessions/menu/menu_param_managers.h"
 #include "sessions/menu/menu_stream_classes.h"
@@ -33,7 +33,7 @@
 #include "sessions/session_files/session_file_accessor.h"
 #include "sessions/stream_types.h"
 
-namespace lumora::test {
+namespace lumora::testing {
 namespace {
 
 class SessionFiles : public ::testing::Test {
@@ -560,4 +560,4 @@ TEST_F(SessionFiles, ProgramChainStreamInformationFollowsTheRealStreams) {
 }
 
 }  // namespace
-}  // namespace lumora::test
+}  // namespace lumora::testing

@@ -7,7 +7,7 @@
 #include "sessions/stream_classes.h"
 #include "tree/multi_node.h"
 
-namespace lumora::test {
+namespace lumora::testing {
 
 namespace code = session_code;
 
@@ -206,4 +206,4 @@ TableStreamClasses::~TableStreamClasses() {
     UnregisterStreamClass(9);
 }
 
-}  // namespace lumora::test
+}  // namespace lumora::testing

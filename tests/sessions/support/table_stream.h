@@ -10,7 +10,7 @@
 
 #include "sessions/base_stream.h"
 
-namespace lumora::test {
+namespace lumora::testing {
 
 class TableStream : public DVDBaseStream {
   public:
@@ -66,4 +66,4 @@ class TableStreamClasses {
     ~TableStreamClasses();
 };
 
-}  // namespace lumora::test
+}  // namespace lumora::testing

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "../../udf/process_output.h"
+#include "support/run_command.h"
 #include "runtime/debug_output.h"
 #include "sessions/param_info/stream_param_info.h"
 #include "sessions/session_codes.h"
@@ -23,10 +23,10 @@
 #include "sessions/video/video_stream_classes.h"
 #include "tree/multi_node.h"
 
-namespace lumora::test {
+namespace lumora::testing {
 namespace {
 
-using udf::testing::RunCommand;
+using testing::RunCommand;
 
 struct Frame {
     int64_t position = -1;
@@ -450,4 +450,4 @@ TEST_F(FfmpegVideo, ParamInfoGivesPictureParametersAndFieldPeriods) {
 }
 
 }  // namespace
-}  // namespace lumora::test
+}  // namespace lumora::testing

@@ -12,14 +12,14 @@
 #include <vector>
 
 #include "../../streams/memory_file_stream.h"
-#include "../../udf/process_output.h"
+#include "support/run_command.h"
 #include "slice_test_support.h"
 
-namespace lumora::test {
+namespace lumora::testing {
 namespace {
 
 using lumora::testing::memory_file_stream;
-using udf::testing::RunCommand;
+using testing::RunCommand;
 
 constexpr int kColumns = 11;  // 176 pixels
 constexpr int kRows = 10;     // 160 lines, also in interlaced sequences
@@ -183,4 +183,4 @@ TEST_F(SliceParserFfmpeg, DamagedSliceOfAnIPictureFailsAndPassesOncePatched) {
 }
 
 }  // namespace
-}  // namespace lumora::test
+}  // namespace lumora::testing
