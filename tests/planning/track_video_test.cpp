@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 
 #include "planning/track_es_accessor.h"
@@ -17,6 +18,7 @@
 #include "sessions/stream_data.h"
 #include "sessions/stream_types.h"
 #include "support/session_media.h"
+#include "support/temp_folder.h"
 
 namespace lumora::testing {
 namespace {
@@ -110,15 +112,12 @@ SessionMedia MakeVideo(const std::string& folder, const VideoCase& c) {
 class TrackVideo : public ::testing::TestWithParam<VideoCase> {
   protected:
     static void SetUpTestSuite() {
-        char pattern[] = "/tmp/lumora-trackvideo-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder_ = pattern;
+        temp_ = std::make_unique<TempFolder>();
+        folder_ = temp_->Path().string();
     }
-    static void TearDownTestSuite() {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
+    static void TearDownTestSuite() { temp_.reset(); }
 
+    static inline std::unique_ptr<TempFolder> temp_;
     static inline std::string folder_;
 };
 
