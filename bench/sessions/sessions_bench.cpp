@@ -12,7 +12,7 @@
 #include "sessions/stream_types.h"
 #include "table_stream.h"
 
-namespace lumora::test {
+namespace lumora::testing {
 namespace {
 
 constexpr size_t kUnits = 200000;
@@ -120,4 +120,4 @@ BENCHMARK(BM_WalkEveryUnit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Seek10000Times)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-}  // namespace lumora::test
+}  // namespace lumora::testing

@@ -1,5 +1,8 @@
 // The placement rules of menu and title search pointers, worked out on the facts of their
 // program chains so that a whole order can be planned before any element moves.
+// The editors sort by a rule of their own (editors/search_pointer_order.h: a selection sort
+// over a comparison of two pointers); the two orders differ for some arrays on purpose, as
+// scripts kept by each side rely on the order that side gives.
 #pragma once
 
 #include <cstdint>

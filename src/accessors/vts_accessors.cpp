@@ -8,6 +8,7 @@
 #include "accessors/manager_accessors.h"
 #include "accessors/pgc_accessor.h"
 #include "accessors/search_pointer_order.h"
+#include "editors/parts_of_title_plan.h"
 #include "runtime/assertion.h"
 #include "runtime/errors.h"
 
@@ -44,16 +45,18 @@ struct PlannedPTT {
 };
 
 /// The parts of title the entry points of the program chain start, in entry-point order.
-void PlanEntryPoints(const CPGCArrayAccessor& pgc, std::vector<PlannedPTT>& plan) {
+std::vector<PlannedPTT> PartsStartedIn(const CPGCArrayAccessor& pgc) {
+    std::vector<PlannedPTT> parts;
     const int count = static_cast<int>(pgc.GetEntryPointCount());
-    if (count == 0) return;
+    if (count == 0) return parts;
     CBPArrayAccessor entryPoints = pgc.GetEntryPointArray(0);
     for (int i = 0; i < count; ++i) {
         entryPoints.SetIndex(i);
         if (!entryPoints.IsPTT()) continue;
-        plan.push_back(
+        parts.push_back(
             {entryPoints.GetPTTIDReference(), pgc.GetSrpIDReference(), entryPoints.GetName()});
     }
+    return parts;
 }
 
 }  // namespace
@@ -143,18 +146,16 @@ bool CTTArrayAccessor::IsOneSequentialPGCTitle(const CPGCArrayAccessor& pgcs) co
     if (mTree == nullptr) return false;
     const std::string& title = mTree->Name();
     CPGCArrayAccessor pgc(pgcs);
-    bool seen = false;
-    for (int i = 0; i < pgc.GetCount(); ++i) {
+    std::vector<TitleChainFacts> chains;
+    for (int i = 0; i < pgc.GetCount() && chains.size() < 2; ++i) {
         pgc.SetIndex(i);
         if (pgc.GetDomainCode() != kDomainTitle || pgc.GetTTIDReference() != title) continue;
-        if (seen) return false;
-        seen = true;
-        if (!pgc.GetNextPGCReference().empty() || !pgc.GetPreviousPGCReference().empty() ||
-            !pgc.GetGoUpPGCReference().empty())
-            return false;
-        if (!pgc.IsSequentialPlayback()) return false;
+        chains.push_back({!pgc.GetNextPGCReference().empty() ||
+                              !pgc.GetPreviousPGCReference().empty() ||
+                              !pgc.GetGoUpPGCReference().empty(),
+                          pgc.IsSequentialPlayback()});
     }
-    return true;
+    return lumora::IsOneSequentialPGCTitle(chains);
 }
 
 void CTTArrayAccessor::UpdateTitleType(const CPGCArrayAccessor& pgcs) {
@@ -324,50 +325,37 @@ std::string CVTSArrayAccessor::FindTitleEntryPGC(const std::string& ttID,
 }
 
 void CVTSArrayAccessor::RebuildPartsOfTitles(const CPGCArrayAccessor& pgcs) {
-    const int pointerCount = GetTitleSearchPointerCount();
     const int titleCount = GetTitleCount();
-    // One flag per title search pointer, kept across titles: a program chain gives its parts
-    // of title once, and a loop of next links ends at the first pointer met again.
-    std::vector<bool> used(static_cast<size_t>(pointerCount), false);
-    std::vector<std::vector<PlannedPTT>> plan(static_cast<size_t>(titleCount));
+    // Everything is read and checked before the first title's parts go.
+    std::vector<std::string> titleKeys;
     CTTArrayAccessor titles = GetTitleAt(0);
     for (int t = 0; t < titleCount; ++t) {
         titles.SetIndex(t);
         GetArrayAt(titles.GetCurrent(), "VTS_PTT");
-        const std::string title = titles.GetName();
-        std::vector<PlannedPTT>& parts = plan[static_cast<size_t>(t)];
-        std::string key = FindTitleEntryPGC(title, pgcs);
-        while (!key.empty()) {
-            const CPGCArrayAccessor pgc = CursorAtId(pgcs, key);
-            const int pointer = FindTitleSearchPointer(pgc.GetSrpIDReference()).GetIndex();
-            if (used[static_cast<size_t>(pointer)]) break;
-            PlanEntryPoints(pgc, parts);
-            used[static_cast<size_t>(pointer)] = true;
-            const std::string next = pgc.GetNextPGCReference();
-            key = next.empty() ? std::string() : FindTitleSearchPointer(next).GetBpIDReference();
-        }
-        CPGCISRPArrayAccessor pointers = GetTitleSearchPointerAt(0);
-        for (int p = 0; p < pointerCount; ++p) {
-            if (used[static_cast<size_t>(p)]) continue;
-            pointers.SetIndex(p);
-            const CPGCArrayAccessor pgc = CursorAtId(pgcs, pointers.GetBpIDReference());
-            if (pgc.GetTTIDReference() != title) continue;
-            const std::string group = pgc.GetParentalGroupIDReference();
-            if (!group.empty() && p > 0) {
-                pointers.SetIndex(p - 1);
-                const std::string previousGroup =
-                    CursorAtId(pgcs, pointers.GetBpIDReference()).GetParentalGroupIDReference();
-                if (previousGroup == group) continue;
-            }
-            PlanEntryPoints(pgc, parts);
-            used[static_cast<size_t>(p)] = true;
-        }
+        titleKeys.push_back(titles.GetName());
     }
+    std::vector<PTTChainFacts> chains;
+    std::vector<std::vector<PlannedPTT>> started;
+    CPGCISRPArrayAccessor pointers = GetTitleSearchPointerAt(0);
+    const int pointerCount = GetTitleSearchPointerCount();
+    for (int p = 0; titleCount > 0 && p < pointerCount; ++p) {
+        pointers.SetIndex(p);
+        const CPGCArrayAccessor pgc = CursorAtId(pgcs, pointers.GetBpIDReference());
+        started.push_back(PartsStartedIn(pgc));
+        chains.push_back({pgc.GetTTIDReference(), pgc.IsEntry(), pgc.GetParentalGroupIDReference(),
+                          pgc.GetSrpIDReference(), pgc.GetNextPGCReference(),
+                          started.back().size()});
+    }
+    const auto plan = PlanPartsOfTitles(chains, titleKeys, [&](const std::string& key) {
+        return static_cast<size_t>(FindTitleSearchPointer(key).GetIndex());
+    });
     for (int t = 0; t < titleCount; ++t) {
         titles.SetIndex(t);
         titles.ResetPTTs();
-        for (const PlannedPTT& part : plan[static_cast<size_t>(t)])
-            titles.AddPTT(part.name, part.srpID, part.entryPointID, {});
+        for (const PlannedPart& part : plan[static_cast<size_t>(t)]) {
+            const PlannedPTT& ptt = started[part.pointer][part.part];
+            titles.AddPTT(ptt.name, ptt.srpID, ptt.entryPointID, {});
+        }
     }
 }
 

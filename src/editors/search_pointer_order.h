@@ -1,6 +1,9 @@
 // The order of search pointers within their array, and sorting by it. A sort is planned first
 // on the facts the order compares (every program chain looked up before anything moves), then
 // its moves are replayed on the array, so a dangling reference leaves the array as it was.
+// The accessors order search pointers by a rule of their own (accessors/search_pointer_order.h:
+// each pointer inserted at its place among the ones before it); the two orders differ for some
+// arrays on purpose, as scripts kept by each side rely on the order that side gives.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,9 @@
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editors/editor_arrays.h"
+#include "editors/parts_of_title_plan.h"
 #include "schema/title_playback_bits.h"
 
 namespace lumora {
@@ -26,71 +28,49 @@ ChainLinks LinksOf(PGCEditor chain) {
             control.GetSrpIDReferenceGoUpPGCN()};
 }
 
-// One part of title to add: the search pointer of its chain and the entry point that starts it.
-struct PlannedPart {
-    std::string srpKey;
-    EntryPointEditor entry;
+// The parts of title of a set's titles, planned on the facts of the chains of its title search
+// pointers (each looked up before anything changes, so a dangling reference changes nothing),
+// with the entry points that start them.
+struct SetPlan {
+    std::vector<TTEditor> titles;
+    std::vector<PTTChainFacts> chains;                   // per pointer
+    std::vector<std::vector<EntryPointEditor>> entries;  // per pointer, the part-starting ones
+    std::vector<std::vector<PlannedPart>> parts;         // per title
 };
 
-struct TitlePlan {
-    TTEditor title;
-    std::vector<PlannedPart> parts;
-};
-
-// Works out the parts of title of every title of a set from the current script, changing
-// nothing, so that a dangling reference is found before the first change is made.
-class PTTPlanner {
-  public:
-    PTTPlanner(VTSEditor& set, const PGCArray& pgcs) : set_(set), pgcs_(pgcs) {
-        if (set.HasChild("VTS_PGCI_SRP")) set.GetTitleSRPArray(pointers_);
-        used_.assign(pointers_.GetCount(), false);
+SetPlan PlanSet(VTSEditor& set, const PGCArray& pgcs) {
+    SetPlan plan;
+    TTEditorArray titleArray;
+    std::vector<std::string> titleKeys;
+    for (TTEditor title : set.GetTitleArray(titleArray)) {
+        plan.titles.push_back(title);
+        titleKeys.push_back(title.GetName());
     }
-
-    TitlePlan PlanTitle(TTEditor title) {
-        TitlePlan plan{title, {}};
-        const std::string titleKey = title.GetName();
-        // Along the entry chain and its next links; a flag already set ends a loop of links.
-        std::string key = set_.FindTitleEntryPGC(titleKey, pgcs_);
-        while (!key.empty()) {
-            PGCEditor chain = pgcs_.Find(key);
-            const size_t pointer = pointers_.Find(chain.GetSrpIDReference()).GetIndexInParent();
-            if (used_[pointer]) break;
-            AddPartsOf(chain, plan);
-            used_[pointer] = true;
-            const std::string next = LinksOf(chain).next;
-            key = next.empty() ? std::string() : pointers_.Find(next).GetBpIDReference();
-        }
-        // Then the other chains of the title in search-pointer order, one per parental run.
-        for (size_t i = 0, count = used_.size(); i < count; ++i) {
-            if (used_[i]) continue;
-            PGCEditor chain = pgcs_.Find(pointers_.At(i).GetBpIDReference());
-            if (chain.GetTtIDReference() != titleKey) continue;
-            const std::string group = chain.GetParentalGroupIDReference();
-            if (!group.empty() && i > 0) {
-                PGCEditor previous = pgcs_.Find(pointers_.At(i - 1).GetBpIDReference());
-                if (previous.GetParentalGroupIDReference() == group) continue;
-            }
-            AddPartsOf(chain, plan);
-            used_[i] = true;
-        }
+    if (titleKeys.empty() || !set.HasChild("VTS_PGCI_SRP")) {
+        plan.parts.resize(titleKeys.size());
         return plan;
     }
-
-  private:
-    static void AddPartsOf(PGCEditor chain, TitlePlan& plan) {
-        if (!chain.HasChild("entryPoint")) return;
-        EntryPointEditorArray entries;
-        const std::string srpKey = chain.GetSrpIDReference();
-        for (EntryPointEditor entry : chain.GetEntryPointArray(entries)) {
-            if (entry.GetIsPTT()) plan.parts.push_back({srpKey, entry});
+    TitleSRPEditorArray pointers;
+    set.GetTitleSRPArray(pointers);
+    for (SRPEditor pointer : pointers) {
+        PGCEditor chain = pgcs.Find(pointer.GetBpIDReference());
+        std::vector<EntryPointEditor> starts;
+        if (chain.HasChild("entryPoint")) {
+            EntryPointEditorArray entries;
+            for (EntryPointEditor entry : chain.GetEntryPointArray(entries)) {
+                if (entry.GetIsPTT()) starts.push_back(entry);
+            }
         }
+        plan.chains.push_back({chain.GetTtIDReference(), static_cast<bool>(chain.GetEntryType()),
+                               chain.GetParentalGroupIDReference(), chain.GetSrpIDReference(),
+                               LinksOf(chain).next, starts.size()});
+        plan.entries.push_back(std::move(starts));
     }
-
-    VTSEditor& set_;
-    const PGCArray& pgcs_;
-    TitleSRPEditorArray pointers_;
-    std::vector<bool> used_;
-};
+    plan.parts = PlanPartsOfTitles(plan.chains, titleKeys, [&](const std::string& key) {
+        return pointers.Find(key).GetIndexInParent();
+    });
+    return plan;
+}
 
 }  // namespace
 
@@ -124,16 +104,15 @@ void TTEditor::SetTitleType(uint32_t value) {
 
 bool TTEditor::IsOneSequentialPGCTitle(const PGCArray& pgcs) {
     const std::string key = GetName();
-    bool seen = false;
+    std::vector<TitleChainFacts> chains;
     for (PGCEditor chain : pgcs) {
         if (chain.GetDomainCode() != kDomainTitle || chain.GetTtIDReference() != key) continue;
-        if (seen) return false;
-        seen = true;
         const ChainLinks links = LinksOf(chain);
-        if (!links.next.empty() || !links.previous.empty() || !links.goUp.empty()) return false;
-        if (!chain.IsSequential()) return false;
+        chains.push_back({!links.next.empty() || !links.previous.empty() || !links.goUp.empty(),
+                          chain.IsSequential()});
+        if (chains.size() == 2) break;
     }
-    return true;
+    return lumora::IsOneSequentialPGCTitle(chains);
 }
 
 void TTEditor::UpdateTitleType(const PGCArray& pgcs) {
@@ -170,20 +149,19 @@ std::string VTSEditor::FindTitleEntryPGC(std::string_view titleKey, const PGCArr
 
 void VTSEditor::RebuildPTTs(const PGCArray& pgcs) {
     if (!HasChild("VTSTT")) return;
-    PTTPlanner planner(*this, pgcs);
-    std::vector<TitlePlan> plans;
-    TTEditorArray titles;
-    for (TTEditor title : GetTitleArray(titles)) plans.push_back(planner.PlanTitle(title));
-
-    for (TitlePlan& plan : plans) {
-        if (plan.title.HasChild("VTS_PTT")) {
+    SetPlan plan = PlanSet(*this, pgcs);
+    for (size_t t = 0; t < plan.titles.size(); ++t) {
+        TTEditor& title = plan.titles[t];
+        if (title.HasChild("VTS_PTT")) {
             EditorArray<PTTEditor> parts;
-            plan.title.GetPTTArray(parts);
+            title.GetPTTArray(parts);
             for (size_t count = parts.GetCount(); count > 0; --count) parts.RemoveAt(count - 1);
         }
-        for (PlannedPart& part : plan.parts) {
-            const PTTEditor added = plan.title.AddPTT(part.srpKey, part.entry.GetName(), "");
-            part.entry.SetPttIDReference(added.GetName());
+        for (const PlannedPart& part : plan.parts[t]) {
+            EntryPointEditor& entry = plan.entries[part.pointer][part.part];
+            const PTTEditor added =
+                title.AddPTT(plan.chains[part.pointer].srpKey, entry.GetName(), "");
+            entry.SetPttIDReference(added.GetName());
         }
     }
 }

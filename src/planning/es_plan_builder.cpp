@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "build/debug_dump_file.h"
-#include "sessions/stream_slots.h"
+#include "records/stream_slots.h"
 #include "sessions/stream_types.h"
 
 namespace lumora {

@@ -1,37 +1,22 @@
 #include "records/amgi.h"
 
-#include "records/block_rounding.h"
+#include "records/information_file_members.h"
 #include "records/record_errors.h"
 
 namespace lumora {
-namespace {
 
-constexpr std::uint32_t kBlock = kInformationBlock;
-
-std::uint32_t RoundUp(std::uint64_t offset) {
-    return RoundUpToBlock(offset, "Bytes of the audio manager information");
+template <class Root, class Walk>
+void AMGI::WalkTables(Root& root, Walk& walk) {
+    walk.Align();
+    walk.SkipBlock();
+    walk.Table(root.ATT_SRPT);
+    walk.Table(root.AOTT_SRPT);
+    walk.Optional(root.AMGI_MAT.AMGM_PGCI_UT_SA, root.AMGM_PGCI_UT);
+    walk.Optional(root.AMGI_MAT.ATXTDT_MG_SA, root.ATXTDT_MG);
 }
 
-// Runs the layout arithmetic of the root once: start(field, at) is told where each optional
-// table starts, table(record, at) lays out or sizes one table from there.
-template <class Root, class Start, class Table>
-std::uint32_t Walk(Root& root, std::uint32_t offset, Start start, Table table) {
-    std::uint32_t d = RoundUp(std::uint64_t{RoundUp(offset)} + kBlock);
-    d = RoundUp(table(root.ATT_SRPT, d));
-    d = RoundUp(table(root.AOTT_SRPT, d));
-    auto optional = [&](auto& field, auto& tables) {
-        start(field, tables.empty() ? 0 : d);
-        for (auto& one : tables) d = table(one, d);
-        d = RoundUp(d);
-    };
-    optional(root.AMGI_MAT.AMGM_PGCI_UT_SA, root.AMGM_PGCI_UT);
-    optional(root.AMGI_MAT.ATXTDT_MG_SA, root.ATXTDT_MG);
-    return d;
-}
-
-// Calls f(name, table) for every table in file order; optional tables once per element.
 template <class Root, class F>
-void ForEachTable(Root& root, F f) {
+void AMGI::ForEachTable(Root& root, F f) {
     f("AMGI_MAT", root.AMGI_MAT);
     f("ATT_SRPT", root.ATT_SRPT);
     f("AOTT_SRPT", root.AOTT_SRPT);
@@ -39,7 +24,7 @@ void ForEachTable(Root& root, F f) {
     for (auto& one : root.ATXTDT_MG) f("ATXTDT_MG", one);
 }
 
-}  // namespace
+template class InformationFile<AMGI>;
 
 void AMGI::Attach(Byte** cursor, BSPMolecule* holder) {
     parent = holder;
@@ -56,44 +41,8 @@ void AMGI::Attach(Byte** cursor, BSPMolecule* holder) {
     record_detail::AttachVector(ATXTDT_MG, present(AMGI_MAT.ATXTDT_MG_SA), this);
 }
 
-void AMGI::Write(ByteSink& sink, bool relayout) {
-    if (relayout) Layout(0, this);
-    BufferedSink out(sink);
-    // The padding is measured from the sink's first byte, which is the file's.
-    ForEachTable(*this, [&](const char*, auto& table) {
-        table.Write(out, false);
-        PadStream(out, kBlock);
-    });
-    out.Flush();
-}
-
-void AMGI::Clear() {
-    ForEachTable(*this, [](const char*, auto& table) { table.Clear(); });
-}
-
-std::uint32_t AMGI::Layout(std::uint32_t offset, BSPMolecule* holder) {
-    parent = holder;
-    // Every audio title has an audio-only search pointer, zero for a title without that form.
+void AMGI::CheckBeforeLayout() const {
     RequireSameCount("AMGI", AOTT_SRPT.AOTT_SRP.size(), ATT_SRPT.ATT_SRP.size(), "audio titles");
-    return Walk(
-        *this, offset,
-        [](BSPAtom& field, std::uint32_t start) {
-            field.SetChecked(start, "Start of an audio manager table");
-        },
-        [this](auto& record, std::uint32_t at) { return record.Layout(at, this); });
-}
-
-std::uint32_t AMGI::Size(std::uint32_t offset) const {
-    return Walk(
-        *this, offset, [](const BSPAtom&, std::uint32_t) {},
-        [](const auto& record, std::uint32_t at) { return record.Size(at); });
-}
-
-void AMGI::Dump(std::ostream& out) const {
-    ForEachTable(*this, [&](const char* name, const auto& table) {
-        out << name << ":\n";
-        table.Dump(out, 1);
-    });
 }
 
 }  // namespace lumora

@@ -9,14 +9,15 @@
 #include "records/amgm_pgci_ut.h"
 #include "records/att_srpt.h"
 #include "records/atxtdt_mg.h"
-#include "records/bsp_molecule.h"
-#include "records/byte_stream.h"
+#include "records/information_file.h"
 
 namespace lumora {
 
 /// The root record of the audio manager information; each table starts on a 2048-byte
-/// boundary, and each optional table vector holds 0 or 1.
-class AMGI : public BSPMolecule {
+/// boundary, and each optional table vector holds 0 or 1. Layout stores the byte offsets of the
+/// optional tables and the search pointer counts, and refuses search pointer tables that differ
+/// in length.
+class AMGI : public InformationFile<AMGI> {
   public:
     lumora::AMGI_MAT AMGI_MAT;
     lumora::ATT_SRPT ATT_SRPT;
@@ -31,17 +32,20 @@ class AMGI : public BSPMolecule {
     /// attaches the search pointer tables to their own storage and sizes the optional tables
     /// from their start fields; a second attach to the same place changes nothing.
     void Attach(Byte** cursor = nullptr, BSPMolecule* holder = nullptr);
-    /// Writes the information file: each table, zero-filled to the next 2048-byte boundary.
-    void Write(ByteSink& sink, bool relayout = false);
-    /// Clears every table; vector sizes stay.
-    void Clear();
-    /// Stores the byte offsets of the optional tables and the search pointer counts; returns the
-    /// file size, a multiple of 2048. Refuses search pointer tables that differ in length.
-    std::uint32_t Layout(std::uint32_t offset, BSPMolecule* holder);
-    /// The file size Layout would give; changes nothing.
-    std::uint32_t Size(std::uint32_t offset) const;
-    /// Prints every table.
-    void Dump(std::ostream& out) const;
+
+  private:
+    friend class InformationFile<AMGI>;
+    static constexpr const char* kBytesName = "Bytes of the audio manager information";
+    static constexpr const char* kStartName = "Start of an audio manager table";
+    /// Every audio title has an audio-only search pointer, zero for a title without that form.
+    void CheckBeforeLayout() const;
+    /// Calls f(name, table) for every table in file order; optional tables once per element.
+    template <class Root, class F>
+    static void ForEachTable(Root& root, F f);
+    template <class Root, class Walk>
+    static void WalkTables(Root& root, Walk& walk);
 };
+
+extern template class InformationFile<AMGI>;
 
 }  // namespace lumora

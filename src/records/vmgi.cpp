@@ -1,41 +1,35 @@
 #include "records/vmgi.h"
 
-#include "records/block_rounding.h"
+#include "records/information_file_members.h"
 
 namespace lumora {
-namespace {
-
-constexpr std::uint32_t kBlock = kInformationBlock;
-
-std::uint32_t RoundUp(std::uint64_t offset) {
-    return RoundUpToBlock(offset, "Bytes of the video manager information");
+template <class Root, class Walk>
+void VMGI::WalkTables(Root& root, Walk& walk) {
+    walk.Table(root.VMGI_MAT);
+    walk.Required(root.VMGI_MAT.TT_SRPT_SA, root.TT_SRPT);
+    walk.Optional(root.VMGI_MAT.VMGM_PGCI_UT_SA, root.VMGM_PGCI_UT);
+    walk.Optional(root.VMGI_MAT.PTL_MAIT_SA, root.PTL_MAIT);
+    walk.Required(root.VMGI_MAT.VTS_ATRT_SA, root.VTS_ATRT);
+    walk.Optional(root.VMGI_MAT.TXTDT_MG_SA, root.TXTDT_MG);
+    walk.Optional(root.VMGI_MAT.VMGM_C_ADT_SA, root.VMGM_C_ADT);
+    walk.Optional(root.VMGI_MAT.VMGM_VOBU_ADMAP_SA, root.VMGM_VOBU_ADMAP);
 }
 
-// Runs the layout arithmetic of the root once: start(field, present) is told where each table
-// starts, and table(record) lays out or sizes one table from there.
-template <class Root, class Start, class Table>
-std::uint32_t Walk(Root& root, std::uint32_t offset, Start start, Table table) {
-    std::uint32_t d = RoundUp(table(root.VMGI_MAT, offset));
-    auto optional = [&](auto& field, auto& tables) {
-        start(field, tables.empty() ? 0 : d);
-        for (auto& one : tables) d = table(one, d);
-        d = RoundUp(d);
-    };
-    start(root.VMGI_MAT.TT_SRPT_SA, d);
-    d = RoundUp(table(root.TT_SRPT, d));
-    optional(root.VMGI_MAT.VMGM_PGCI_UT_SA, root.VMGM_PGCI_UT);
-    optional(root.VMGI_MAT.PTL_MAIT_SA, root.PTL_MAIT);
-    start(root.VMGI_MAT.VTS_ATRT_SA, d);
-    d = RoundUp(table(root.VTS_ATRT, d));
-    optional(root.VMGI_MAT.TXTDT_MG_SA, root.TXTDT_MG);
-    optional(root.VMGI_MAT.VMGM_C_ADT_SA, root.VMGM_C_ADT);
-    optional(root.VMGI_MAT.VMGM_VOBU_ADMAP_SA, root.VMGM_VOBU_ADMAP);
-    return d;
+template <class Root, class F>
+void VMGI::ForEachTable(Root& root, F f) {
+    f("VMGI_MAT", root.VMGI_MAT);
+    f("TT_SRPT", root.TT_SRPT);
+    for (auto& one : root.VMGM_PGCI_UT) f("VMGM_PGCI_UT", one);
+    for (auto& one : root.PTL_MAIT) f("PTL_MAIT", one);
+    f("VTS_ATRT", root.VTS_ATRT);
+    for (auto& one : root.TXTDT_MG) f("TXTDT_MG", one);
+    for (auto& one : root.VMGM_C_ADT) f("VMGM_C_ADT", one);
+    for (auto& one : root.VMGM_VOBU_ADMAP) f("VMGM_VOBU_ADMAP", one);
 }
 
-}  // namespace
+template class InformationFile<VMGI>;
 
-VMGI::VMGI(const VMGI& other) : BSPMolecule() {
+VMGI::VMGI(const VMGI& other) : InformationFile() {
     if (!other.attached) return;
     Attach();
     CopyFrom(other);
@@ -72,66 +66,6 @@ void VMGI::Attach(Byte**, BSPMolecule* holder) {
     record_detail::AttachVector(VMGM_C_ADT, VMGI_MAT.VMGM_C_ADT_SA.Get() != 0 ? 1 : 0, this);
     record_detail::AttachVector(VMGM_VOBU_ADMAP, VMGI_MAT.VMGM_VOBU_ADMAP_SA.Get() != 0 ? 1 : 0,
                                 this);
-}
-
-void VMGI::Write(ByteSink& sink, bool relayout) {
-    if (relayout) Layout(0, this);
-    BufferedSink out(sink);
-    auto table = [&](auto& record) {
-        record.Write(out, false);
-        PadStream(out, kBlock);
-    };
-    table(VMGI_MAT);
-    table(TT_SRPT);
-    for (auto& one : VMGM_PGCI_UT) table(one);
-    for (auto& one : PTL_MAIT) table(one);
-    table(VTS_ATRT);
-    for (auto& one : TXTDT_MG) table(one);
-    for (auto& one : VMGM_C_ADT) table(one);
-    for (auto& one : VMGM_VOBU_ADMAP) table(one);
-    out.Flush();
-}
-
-void VMGI::Clear() {
-    VMGI_MAT.Clear();
-    TT_SRPT.Clear();
-    for (auto& one : VMGM_PGCI_UT) one.Clear();
-    for (auto& one : PTL_MAIT) one.Clear();
-    VTS_ATRT.Clear();
-    for (auto& one : TXTDT_MG) one.Clear();
-    for (auto& one : VMGM_C_ADT) one.Clear();
-    for (auto& one : VMGM_VOBU_ADMAP) one.Clear();
-}
-
-std::uint32_t VMGI::Layout(std::uint32_t offset, BSPMolecule* holder) {
-    parent = holder;
-    return Walk(
-        *this, offset,
-        [](BSPAtom& field, std::uint32_t start) {
-            field.SetChecked(start, "Start of a video manager table");
-        },
-        [this](auto& record, std::uint32_t at) { return record.Layout(at, this); });
-}
-
-std::uint32_t VMGI::Size(std::uint32_t offset) const {
-    return Walk(
-        *this, offset, [](const BSPAtom&, std::uint32_t) {},
-        [](const auto& record, std::uint32_t at) { return record.Size(at); });
-}
-
-void VMGI::Dump(std::ostream& out) const {
-    auto table = [&](const char* name, const auto& record) {
-        out << name << ":\n";
-        record.Dump(out, 1);
-    };
-    table("VMGI_MAT", VMGI_MAT);
-    table("TT_SRPT", TT_SRPT);
-    for (const auto& one : VMGM_PGCI_UT) table("VMGM_PGCI_UT", one);
-    for (const auto& one : PTL_MAIT) table("PTL_MAIT", one);
-    table("VTS_ATRT", VTS_ATRT);
-    for (const auto& one : TXTDT_MG) table("TXTDT_MG", one);
-    for (const auto& one : VMGM_C_ADT) table("VMGM_C_ADT", one);
-    for (const auto& one : VMGM_VOBU_ADMAP) table("VMGM_VOBU_ADMAP", one);
 }
 
 }  // namespace lumora

@@ -5,9 +5,8 @@
 #include <ostream>
 #include <vector>
 
-#include "records/bsp_molecule.h"
-#include "records/byte_stream.h"
 #include "records/c_adt.h"
+#include "records/information_file.h"
 #include "records/ptl_mait.h"
 #include "records/tt_srpt.h"
 #include "records/txtdt_mg.h"
@@ -20,7 +19,7 @@ namespace lumora {
 
 /// The root record of the video manager information; each table starts on a 2048-byte
 /// boundary, and each optional table vector holds 0 or 1.
-class VMGI : public BSPMolecule {
+class VMGI : public InformationFile<VMGI> {
   public:
     lumora::VMGI_MAT VMGI_MAT;
     lumora::TT_SRPT TT_SRPT;
@@ -40,18 +39,20 @@ class VMGI : public BSPMolecule {
     /// Attaches every table to its own storage, sizing the optional ones from their start
     /// fields; the cursor is left as it was.
     void Attach(Byte** cursor = nullptr, BSPMolecule* holder = nullptr);
-    /// Writes the information file: each table, zero-filled to the next 2048-byte boundary.
-    void Write(ByteSink& sink, bool relayout = false);
     /// Copies every table of an attached video manager information, sizing the optional ones.
     void CopyFrom(const VMGI& other);
-    /// Clears every table.
-    void Clear();
-    /// Stores the byte offsets of the tables; returns the file size, a multiple of 2048.
-    std::uint32_t Layout(std::uint32_t offset, BSPMolecule* holder);
-    /// The file size Layout would give; changes nothing.
-    std::uint32_t Size(std::uint32_t offset) const;
-    /// Prints every table.
-    void Dump(std::ostream& out) const;
+
+  private:
+    friend class InformationFile<VMGI>;
+    static constexpr const char* kBytesName = "Bytes of the video manager information";
+    static constexpr const char* kStartName = "Start of a video manager table";
+    /// Calls f(name, table) for every table in file order; optional tables once per element.
+    template <class Root, class F>
+    static void ForEachTable(Root& root, F f);
+    template <class Root, class Walk>
+    static void WalkTables(Root& root, Walk& walk);
 };
+
+extern template class InformationFile<VMGI>;
 
 }  // namespace lumora

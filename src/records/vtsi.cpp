@@ -1,44 +1,32 @@
 #include "records/vtsi.h"
 
-#include "records/block_rounding.h"
+#include "records/information_file_members.h"
 
 namespace lumora {
 namespace {
 
-constexpr std::uint32_t kBlock = kInformationBlock;
-
-std::uint32_t RoundUp(std::uint64_t offset) {
-    return RoundUpToBlock(offset, "Bytes of a title set information");
+template <class T>
+void CopyOptional(std::vector<T>& target, const std::vector<T>& source, BSPMolecule* holder) {
+    record_detail::CopyVector(target, source, holder);
 }
 
-// The layout arithmetic of the root, run once for Layout and once for Size: start(field, at)
-// is told where each table starts, table(record, at) lays out or sizes one table from there.
-template <class Root, class Start, class Table>
-std::uint32_t Walk(Root& root, std::uint32_t offset, Start start, Table table) {
-    std::uint32_t p = RoundUp(std::uint64_t{offset} + kBlock);
-    auto required = [&](auto& field, auto& record) {
-        start(field, p);
-        p = RoundUp(table(record, p));
-    };
-    auto optional = [&](auto& field, auto& tables) {
-        start(field, tables.empty() ? 0 : p);
-        for (auto& one : tables) p = table(one, p);
-        p = RoundUp(p);
-    };
-    required(root.VTSI_MAT.VTS_PTT_SRPT_SA, root.VTS_PTT_SRPT);
-    required(root.VTSI_MAT.VTS_PGCIT_SA, root.VTS_PGCIT);
-    optional(root.VTSI_MAT.VTSM_PGCI_UT_SA, root.VTSM_PGCI_UT);
-    optional(root.VTSI_MAT.VTS_TMAPT_SA, root.VTS_TMAPT);
-    optional(root.VTSI_MAT.VTSM_C_ADT_SA, root.VTSM_C_ADT);
-    optional(root.VTSI_MAT.VTSM_VOBU_ADMAP_SA, root.VTSM_VOBU_ADMAP);
-    required(root.VTSI_MAT.VTS_C_ADT_SA, root.VTS_C_ADT);
-    required(root.VTSI_MAT.VTS_VOBU_ADMAP_SA, root.VTS_VOBU_ADMAP);
-    return p;
+}  // namespace
+
+template <class Root, class Walk>
+void VTSI::WalkTables(Root& root, Walk& walk) {
+    walk.SkipBlock();
+    walk.Required(root.VTSI_MAT.VTS_PTT_SRPT_SA, root.VTS_PTT_SRPT);
+    walk.Required(root.VTSI_MAT.VTS_PGCIT_SA, root.VTS_PGCIT);
+    walk.Optional(root.VTSI_MAT.VTSM_PGCI_UT_SA, root.VTSM_PGCI_UT);
+    walk.Optional(root.VTSI_MAT.VTS_TMAPT_SA, root.VTS_TMAPT);
+    walk.Optional(root.VTSI_MAT.VTSM_C_ADT_SA, root.VTSM_C_ADT);
+    walk.Optional(root.VTSI_MAT.VTSM_VOBU_ADMAP_SA, root.VTSM_VOBU_ADMAP);
+    walk.Required(root.VTSI_MAT.VTS_C_ADT_SA, root.VTS_C_ADT);
+    walk.Required(root.VTSI_MAT.VTS_VOBU_ADMAP_SA, root.VTS_VOBU_ADMAP);
 }
 
-// Calls f(name, table) for every table in file order; optional tables once per element.
 template <class Root, class F>
-void ForEachTable(Root& root, F f) {
+void VTSI::ForEachTable(Root& root, F f) {
     f("VTSI_MAT", root.VTSI_MAT);
     f("VTS_PTT_SRPT", root.VTS_PTT_SRPT);
     f("VTS_PGCIT", root.VTS_PGCIT);
@@ -50,14 +38,9 @@ void ForEachTable(Root& root, F f) {
     f("VTS_VOBU_ADMAP", root.VTS_VOBU_ADMAP);
 }
 
-template <class T>
-void CopyOptional(std::vector<T>& target, const std::vector<T>& source, BSPMolecule* holder) {
-    record_detail::CopyVector(target, source, holder);
-}
+template class InformationFile<VTSI>;
 
-}  // namespace
-
-VTSI::VTSI(const VTSI& other) : BSPMolecule() {
+VTSI::VTSI(const VTSI& other) : InformationFile() {
     if (!other.attached) return;
     Attach();
     CopyFrom(other);
@@ -87,16 +70,6 @@ void VTSI::Attach(Byte** cursor, BSPMolecule* holder) {
     VTS_VOBU_ADMAP.Attach(nullptr, this);
 }
 
-void VTSI::Write(ByteSink& sink, bool relayout) {
-    if (relayout) Layout(0, this);
-    BufferedSink out(sink);
-    ForEachTable(*this, [&](const char*, auto& table) {
-        table.Write(out, false);
-        PadStream(out, kBlock);
-    });
-    out.Flush();
-}
-
 void VTSI::CopyFrom(const VTSI& other) {
     if (this == &other) return;
     VTSI_MAT.CopyFrom(other.VTSI_MAT);
@@ -108,33 +81,6 @@ void VTSI::CopyFrom(const VTSI& other) {
     CopyOptional(VTSM_VOBU_ADMAP, other.VTSM_VOBU_ADMAP, this);
     VTS_C_ADT.CopyFrom(other.VTS_C_ADT);
     VTS_VOBU_ADMAP.CopyFrom(other.VTS_VOBU_ADMAP);
-}
-
-void VTSI::Clear() {
-    ForEachTable(*this, [](const char*, auto& table) { table.Clear(); });
-}
-
-std::uint32_t VTSI::Layout(std::uint32_t offset, BSPMolecule* holder) {
-    parent = holder;
-    return Walk(
-        *this, offset,
-        [](BSPAtom& field, std::uint32_t start) {
-            field.SetChecked(start, "Start of a title set table");
-        },
-        [this](auto& record, std::uint32_t at) { return record.Layout(at, this); });
-}
-
-std::uint32_t VTSI::Size(std::uint32_t offset) const {
-    return Walk(
-        *this, offset, [](const BSPAtom&, std::uint32_t) {},
-        [](const auto& record, std::uint32_t at) { return record.Size(at); });
-}
-
-void VTSI::Dump(std::ostream& out) const {
-    ForEachTable(*this, [&](const char* name, const auto& table) {
-        out << name << ":\n";
-        table.Dump(out, 1);
-    });
 }
 
 }  // namespace lumora

@@ -5,9 +5,8 @@
 #include <ostream>
 #include <vector>
 
-#include "records/bsp_molecule.h"
-#include "records/byte_stream.h"
 #include "records/c_adt.h"
+#include "records/information_file.h"
 #include "records/vobu_admap.h"
 #include "records/vts_pgcit.h"
 #include "records/vts_ptt_srpt.h"
@@ -34,7 +33,7 @@ using VTS_VOBU_AD = VOBU_AD;
 
 /// The root record of one title set's information; each table starts on a 2048-byte boundary
 /// and each optional table vector holds 0 or 1.
-class VTSI : public BSPMolecule {
+class VTSI : public InformationFile<VTSI> {
   public:
     lumora::VTSI_MAT VTSI_MAT;
     lumora::VTS_PTT_SRPT VTS_PTT_SRPT;
@@ -56,18 +55,20 @@ class VTSI : public BSPMolecule {
     /// tables from its start fields and attaches every other table to its own storage; the
     /// caller's cursor is left as it was.
     void Attach(Byte** cursor = nullptr, BSPMolecule* holder = nullptr);
-    /// Writes the information file: each table, zero-filled to the next 2048-byte boundary.
-    void Write(ByteSink& sink, bool relayout = false);
     /// Copies every table of an attached title set information, sizing the optional ones.
     void CopyFrom(const VTSI& other);
-    /// Clears every table; vector sizes stay.
-    void Clear();
-    /// Stores the byte offsets of the tables; returns the file size, a multiple of 2048.
-    std::uint32_t Layout(std::uint32_t offset, BSPMolecule* holder);
-    /// The file size Layout would give; changes nothing.
-    std::uint32_t Size(std::uint32_t offset) const;
-    /// Prints every table.
-    void Dump(std::ostream& out) const;
+
+  private:
+    friend class InformationFile<VTSI>;
+    static constexpr const char* kBytesName = "Bytes of a title set information";
+    static constexpr const char* kStartName = "Start of a title set table";
+    /// Calls f(name, table) for every table in file order; optional tables once per element.
+    template <class Root, class F>
+    static void ForEachTable(Root& root, F f);
+    template <class Root, class Walk>
+    static void WalkTables(Root& root, Walk& walk);
 };
+
+extern template class InformationFile<VTSI>;
 
 }  // namespace lumora

@@ -45,7 +45,7 @@ class SnappingFixture : public ScriptFixture {
         return out;
     }
 
-    test::FakeScriptSessions sessions;
+    testing::FakeScriptSessions sessions;
     CPGCArrayAccessor pgc;
     CStreamArrayAccessor first;
     CStreamArrayAccessor second;

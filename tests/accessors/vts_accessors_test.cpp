@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "editors/lm_editor.h"
 #include "script_fixture.h"
 
 namespace lumora {
@@ -152,6 +153,56 @@ TEST_F(TitleSets, PartsOfTitlesFollowTheEntryChainThenThePointers) {
     EXPECT_EQ(Parts("tt2"), (std::vector<std::string>{PartOf(looping)}));
     EXPECT_FALSE(titleSet.FindTitle("tt2").IsOneSequentialPGCTitle(Pgcs()));
     EXPECT_FALSE(titleSet.FindTitle("tt1").IsOneSequentialPGCTitle(Pgcs()));
+}
+
+/// The parts of title of a script's title set "vts1" as "title:srp:entry point" rows.
+std::vector<std::string> PartRows(const AVTreeNode* root) {
+    std::vector<std::string> rows;
+    const AVTreeArray* titles = AsArray(root->FindPath("VTS/vts1/VTSTT"));
+    for (size_t t = 0; t < titles->Count(); ++t) {
+        const AVTreeNode* title = titles->GetChild(t);
+        const AVTreeArray* parts = AsArray(title->Get("VTS_PTT"));
+        for (size_t p = 0; p < parts->Count(); ++p) {
+            const AVTreeNode* part = parts->GetChild(p);
+            rows.push_back(title->Name() + ":" + part->Get("srpIDReference")->GetString() + ":" +
+                           part->Get("pgIDReference")->GetString());
+        }
+    }
+    return rows;
+}
+
+TEST_F(TitleSets, EditorsAndAccessorsMakeTheSamePartsAndTitleTypes) {
+    const std::string entry = AddTitlePGC("tt1", true);
+    const std::string linked = AddTitlePGC("tt1");
+    AddTitlePGC("tt1", false, "g");
+    AddTitlePGC("tt1", false, "g");
+    AddTitlePGC("tt1");
+    const std::string looping = AddTitlePGC("tt2", true);
+    script.FindPGC(entry).SetNextPGCReference("srp" + linked.substr(3));
+    script.FindPGC(looping).SetNextPGCReference("srp" + looping.substr(3));
+    CTTArrayAccessor titles = titleSet.GetTitleAt(0);
+    titles.AppendNamed("tt3");
+    const std::string single = AddTitlePGC("tt3", true);
+
+    AVTreeNodeRef copy(root->Clone());
+    AVTreeNodeRef history(new AVTree("History"));
+    LMEditor editor(copy.AsTree(), AVUndo::AVUndoAccessor(history.AsTree()));
+    VTSEditor vts;
+    PGCArray pgcs;
+    editor.FindVTS("vts1", vts).RebuildPTTs(editor.GetPGCArray(pgcs));
+    titleSet.RebuildPartsOfTitles(Pgcs());
+
+    const std::vector<std::string> rows = PartRows(root);
+    EXPECT_EQ(rows.size(), 6u);
+    EXPECT_EQ(rows, PartRows(copy.Get()));
+    for (const char* key : {"tt1", "tt2", "tt3"}) {
+        TTEditor title;
+        vts.FindTitle(key, title);
+        EXPECT_EQ(title.IsOneSequentialPGCTitle(pgcs),
+                  titleSet.FindTitle(key).IsOneSequentialPGCTitle(Pgcs()))
+            << key;
+    }
+    EXPECT_TRUE(titleSet.FindTitle("tt3").IsOneSequentialPGCTitle(Pgcs()));
 }
 
 TEST_F(TitleSets, AParentalGroupContinuingTheRunAddsNoParts) {

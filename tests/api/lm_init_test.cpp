@@ -2,6 +2,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "sessions/stream_classes.h"
 #include "sessions/stream_handle.h"
 #include "sessions/stream_types.h"
+#include "support/temp_folder.h"
 #include "tree/avtree.h"
 
 namespace lumora {
@@ -28,15 +30,8 @@ constexpr int32_t kImportAc3 = 4;
 
 class LmInitTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "lumora-init-XXXXXX");
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-    }
+    void SetUp() override { root_ = folder_.emplace().Path(); }
+    void TearDown() override { folder_.reset(); }
 
     // Makes a one-second media file with ffmpeg from a lavfi source.
     std::string Make(const std::string& name, const std::string& arguments) {
@@ -47,6 +42,7 @@ class LmInitTest : public ::testing::Test {
         return path;
     }
 
+    std::optional<testing::TempFolder> folder_;
     fs::path root_;
 };
 

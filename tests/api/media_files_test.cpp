@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "api/preprocessed_file.h"
 #include "runtime/errors.h"
 #include "sessions/tree_file.h"
+#include "support/temp_folder.h"
 #include "tree/multi_node.h"
 
 namespace lumora::MediaScript {
@@ -38,17 +40,12 @@ TEST(ButtonColorsTest, BothSetsHoldTheDefaults) {
 class MediaFilesTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "lumora-media-XXXXXX");
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
+        root_ = folder_.emplace().Path();
         media_ = (root_ / "clip.m2v").string();
         std::ofstream(media_, std::ios::binary) << "0123456789";
         fs::create_directory(root_ / "cache");
     }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-    }
+    void TearDown() override { folder_.reset(); }
 
     // Writes a cache map for the media file as AVTree text with the given version.
     void WriteMap(const MediaFile& file, int32_t version, const std::string& key) {
@@ -65,6 +62,7 @@ class MediaFilesTest : public ::testing::Test {
                             fs::file_time_type::clock::now() + std::chrono::seconds(seconds));
     }
 
+    std::optional<testing::TempFolder> folder_;
     fs::path root_;
     std::string media_;
 };

@@ -10,7 +10,7 @@
 #include "runtime/debug_output.h"
 #include "runtime/diagnostics_sink.h"
 
-namespace lumora::test {
+namespace lumora::testing {
 namespace {
 
 namespace fs = std::filesystem;
@@ -305,4 +305,4 @@ TEST(LogFolderOf, AddsOneSlashAndNamesTheCurrentFolderForNone) {
 }
 
 }  // namespace
-}  // namespace lumora::test
+}  // namespace lumora::testing

@@ -6,7 +6,7 @@
 #include "build/stop_exceptions.h"
 #include "recording_feedback.h"
 
-namespace lumora::test {
+namespace lumora::testing {
 namespace {
 
 TEST(DVDVolumeBuilderFeedBack, ValuesReachTheProgressAsFractionsOfTheRange) {
@@ -131,4 +131,4 @@ TEST(MediaScriptProgress, UnusedOperationsAnswerNothingAndReportTextIsSetStatus)
 }
 
 }  // namespace
-}  // namespace lumora::test
+}  // namespace lumora::testing

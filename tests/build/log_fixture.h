@@ -16,15 +16,14 @@
 #include "build/debug_dump_file.h"
 #include "build/debug_log.h"
 #include "build/log_clock.h"
+#include "support/temp_folder.h"
 
-namespace lumora::test {
+namespace lumora::testing {
 
 class LogFixture : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "lumora-build-XXXXXX");
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
+        root_ = folder_.emplace().Path();
         if (const char* zone = ::getenv("TZ")) saved_zone_ = zone;
         SetZone("UTC");
         previous_clock_ = SetLogClock([this] { return now_; });
@@ -44,8 +43,7 @@ class LogFixture : public ::testing::Test {
         DebugLog::LoadCategories();
         DebugDumpFile::LoadChoices();
         DebugDumpFile::SetFolder({});
-        std::error_code ignored;
-        std::filesystem::remove_all(root_, ignored);
+        folder_.reset();
     }
 
     static void SetZone(const char* zone) {
@@ -63,6 +61,7 @@ class LogFixture : public ::testing::Test {
         return text.str();
     }
 
+    std::optional<TempFolder> folder_;
     std::filesystem::path root_;
     std::time_t now_ = 1796115903;  // Tue Dec  1 09:05:03 2026 UTC
 
@@ -71,4 +70,4 @@ class LogFixture : public ::testing::Test {
     LogClock previous_clock_;
 };
 
-}  // namespace lumora::test
+}  // namespace lumora::testing

@@ -11,7 +11,7 @@
 #include "recording_feedback.h"
 #include "runtime/messages.h"
 
-namespace lumora::test {
+namespace lumora::testing {
 namespace {
 
 using Calls = std::vector<std::string>;
@@ -266,4 +266,4 @@ TEST(ScopedBuildFeedback, ServesTheProcessWideStageObjectByDefault) {
 }
 
 }  // namespace
-}  // namespace lumora::test
+}  // namespace lumora::testing

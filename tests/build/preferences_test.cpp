@@ -6,30 +6,25 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 #include "build/build_log.h"
 #include "build/debug_dump_file.h"
 #include "build/debug_log.h"
+#include "support/temp_folder.h"
 #include "tree/multi_node.h"
 #include "tree/text_parser.h"
 
-namespace lumora::test {
+namespace lumora::testing {
 namespace {
 
 namespace fs = std::filesystem;
 
 class PreferencesTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "lumora-prefs-XXXXXX");
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-    }
+    void SetUp() override { root_ = folder_.emplace().Path(); }
+    void TearDown() override { folder_.reset(); }
 
     std::string ReadFile(const fs::path& path) const {
         std::ifstream in(path, std::ios::binary);
@@ -38,6 +33,7 @@ class PreferencesTest : public ::testing::Test {
         return text.str();
     }
 
+    std::optional<TempFolder> folder_;
     fs::path root_;
 };
 
@@ -133,4 +129,4 @@ TEST_F(PreferencesTest, TheReadersTakeTheDefaultsWhateverDocumentExists) {
 }
 
 }  // namespace
-}  // namespace lumora::test
+}  // namespace lumora::testing

@@ -8,7 +8,7 @@
 #include "build/main_ui.h"
 #include "build/media_script_progress.h"
 
-namespace lumora::test {
+namespace lumora::testing {
 
 /// Records every feedback call as text, "SetValue(50)" and the like.
 class RecordingFeedback : public CFeedBackThreadBase {
@@ -73,4 +73,4 @@ class FakeStageCounts : public CStageCounts {
     uint32_t writing = 0;
 };
 
-}  // namespace lumora::test
+}  // namespace lumora::testing

@@ -16,7 +16,7 @@
 namespace lumora {
 namespace {
 
-using test::CompilerScript;
+using testing::CompilerScript;
 
 std::string Hex(std::uint64_t word) {
     char text[24];

@@ -122,16 +122,16 @@ std::vector<Element> AllElements() {
     std::vector<Element> elements;
     for (const Compiled& element : kCompiled)
         elements.push_back({element.pgc, element.components, element.decoded});
-    test::RandomComponents random(kSeed);
+    testing::RandomComponents random(kSeed);
     for (int i = 0; i < kRandomCommands; ++i) {
-        test::ComponentsCase made = random.Next();
+        testing::ComponentsCase made = random.Next();
         elements.push_back({"pgc3", made.components, made.decoded});
     }
     return elements;
 }
 
 std::uint64_t CompileInScript(const Element& element) {
-    test::CompilerScript script(element.pgc, "components = { " + element.components + " };");
+    testing::CompilerScript script(element.pgc, "components = { " + element.components + " };");
     CCommandCompiler(script.Command(), script.PGC()).Compile();
     return script.Command().GetCommand();
 }
@@ -148,13 +148,13 @@ TEST(CompiledCommandsDecodedByDvdunauthor, NameTheScriptsTargets) {
         }
     }
 
-    const std::filesystem::path volume = test::WriteFirstPlayVolume("commands_compiled", words, 0);
-    const std::optional<std::string> reading = test::FirstPlayCommandsReadByDvdunauthor(volume);
+    const std::filesystem::path volume = testing::WriteFirstPlayVolume("commands_compiled", words, 0);
+    const std::optional<std::string> reading = testing::FirstPlayCommandsReadByDvdunauthor(volume);
     ASSERT_TRUE(reading);
-    std::vector<test::ExpectedReading> expected;
+    std::vector<testing::ExpectedReading> expected;
     for (const Element& element : elements)
         expected.push_back({element.components, element.decoded});
-    test::ExpectReadingsInOrder(*reading, expected);
+    testing::ExpectReadingsInOrder(*reading, expected);
 
     std::filesystem::remove_all(volume);
 }

@@ -11,7 +11,7 @@
 #include "tree/avtree.h"
 #include "tree/node_ref.h"
 
-namespace lumora::test {
+namespace lumora::testing {
 
 /// vts1 holds tt1 (parts ptt1, ptt2) and tt2, title pointers srp1..srp3 (pgc3, pgc4, pgc5) and
 /// the menu pointer srp4 (pgc6); vts2 holds tt3 and srp5 (pgc7). The video manager's unit holds
@@ -94,4 +94,4 @@ class CompilerScript {
     CommandEditor mCommand;
 };
 
-}  // namespace lumora::test
+}  // namespace lumora::testing

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <regex>
 
-namespace lumora::test {
+namespace lumora::testing {
 
 std::string RegisterName(std::uint16_t operand) {
     const unsigned number = operand & 0x1F;
@@ -154,4 +154,4 @@ std::string NormalisedCommands(const std::string& text) {
     return out.substr(first, out.find_last_not_of(' ') - first + 1);
 }
 
-}  // namespace lumora::test
+}  // namespace lumora::testing

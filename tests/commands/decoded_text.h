@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace lumora::test {
+namespace lumora::testing {
 
 /// dvdunauthor's name of a register operand byte (general "gN", system by name or "sN").
 std::string RegisterName(std::uint16_t operand);
@@ -55,4 +55,4 @@ std::string HighlightButtonStatement(bool direct, std::uint32_t value);
 /// Text with comments and label lines removed and every run of white space made one space.
 std::string NormalisedCommands(const std::string& text);
 
-}  // namespace lumora::test
+}  // namespace lumora::testing

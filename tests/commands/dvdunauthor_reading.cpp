@@ -8,7 +8,7 @@
 
 #include "decoded_text.h"
 
-namespace lumora::test {
+namespace lumora::testing {
 namespace {
 
 std::string ReadFile(const std::filesystem::path& path) {
@@ -61,4 +61,4 @@ void ExpectReadingsInOrder(const std::string& reading,
     EXPECT_GE(at, reading.size()) << "left over: " << reading.substr(at);
 }
 
-}  // namespace lumora::test
+}  // namespace lumora::testing

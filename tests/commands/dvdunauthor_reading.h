@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace lumora::test {
+namespace lumora::testing {
 
 /// dvdunauthor's reading of the volume's first-play pre-commands, normalised
 /// (NormalisedCommands). It runs in a fresh folder "<volume>_out" beside the volume, removed
@@ -26,4 +26,4 @@ struct ExpectedReading {
 void ExpectReadingsInOrder(const std::string& reading,
                            const std::vector<ExpectedReading>& expected);
 
-}  // namespace lumora::test
+}  // namespace lumora::testing

@@ -25,9 +25,9 @@ constexpr std::uint32_t kSeed = 20261212;
 constexpr int kRandomCommands = 200;
 
 // The six commands whose bytes are known, with dvdunauthor's reading of them.
-std::vector<test::BuiltCommand> KnownCommands() {
+std::vector<testing::BuiltCommand> KnownCommands() {
     CCommandBuilder builder;
-    std::vector<test::BuiltCommand> known;
+    std::vector<testing::BuiltCommand> known;
     builder.LinkPGCN(3);
     known.push_back({builder.Build(), "jump pgc 3;"});
     builder.JumpTT(1);
@@ -45,16 +45,16 @@ std::vector<test::BuiltCommand> KnownCommands() {
     return known;
 }
 
-std::vector<test::BuiltCommand> AllCommands() {
-    std::vector<test::BuiltCommand> commands = KnownCommands();
-    test::RandomCommands random(kSeed);
+std::vector<testing::BuiltCommand> AllCommands() {
+    std::vector<testing::BuiltCommand> commands = KnownCommands();
+    testing::RandomCommands random(kSeed);
     for (int i = 0; i < kRandomCommands; ++i) commands.push_back(random.Next());
     return commands;
 }
 
-std::vector<std::uint64_t> Words(const std::vector<test::BuiltCommand>& commands) {
+std::vector<std::uint64_t> Words(const std::vector<testing::BuiltCommand>& commands) {
     std::vector<std::uint64_t> words;
-    for (const test::BuiltCommand& command : commands) words.push_back(command.word);
+    for (const testing::BuiltCommand& command : commands) words.push_back(command.word);
     return words;
 }
 
@@ -66,28 +66,28 @@ std::string HexWord(std::uint64_t word) {
 
 TEST(CommandWordsDecodedByDvdunauthor, SayWhatWasBuilt) {
     SCOPED_TRACE("random commands of seed " + std::to_string(kSeed));
-    const std::vector<test::BuiltCommand> commands = AllCommands();
+    const std::vector<testing::BuiltCommand> commands = AllCommands();
     const std::filesystem::path volume =
-        test::WriteFirstPlayVolume("commands_dvdunauthor", Words(commands), 0);
-    const std::optional<std::string> reading = test::FirstPlayCommandsReadByDvdunauthor(volume);
+        testing::WriteFirstPlayVolume("commands_dvdunauthor", Words(commands), 0);
+    const std::optional<std::string> reading = testing::FirstPlayCommandsReadByDvdunauthor(volume);
     ASSERT_TRUE(reading);
-    std::vector<test::ExpectedReading> expected;
+    std::vector<testing::ExpectedReading> expected;
     for (std::size_t i = 0; i < commands.size(); ++i) {
         expected.push_back({"command " + std::to_string(i) + " word " + HexWord(commands[i].word),
                             commands[i].decoded});
     }
-    test::ExpectReadingsInOrder(*reading, expected);
+    testing::ExpectReadingsInOrder(*reading, expected);
 
     std::filesystem::remove_all(volume);
 }
 
 TEST(CommandWordsReadByLibdvdread, ComeBackAsBuilt) {
-    const std::vector<test::BuiltCommand> commands = AllCommands();
+    const std::vector<testing::BuiltCommand> commands = AllCommands();
     const std::filesystem::path volume =
-        test::WriteFirstPlayVolume("commands_dvdread", Words(commands), 1);
+        testing::WriteFirstPlayVolume("commands_dvdread", Words(commands), 1);
 
     std::string complaints;
-    dvd_logger_cb logger{test::CollectComplaint};
+    dvd_logger_cb logger{testing::CollectComplaint};
     dvd_reader_t* dvd = DVDOpen2(&complaints, &logger, volume.c_str());
     ASSERT_NE(dvd, nullptr);
     ifo_handle_t* ifo = ifoOpenVMGI(dvd);

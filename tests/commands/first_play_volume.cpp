@@ -3,7 +3,7 @@
 #include "dvdread_volume.h"
 #include "records/vmgi.h"
 
-namespace lumora::test {
+namespace lumora::testing {
 namespace {
 
 constexpr std::uint32_t kSector = 2048;
@@ -77,4 +77,4 @@ std::filesystem::path WriteFirstPlayVolume(const char* name,
     return volume;
 }
 
-}  // namespace lumora::test
+}  // namespace lumora::testing

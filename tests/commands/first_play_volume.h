@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <vector>
 
-namespace lumora::test {
+namespace lumora::testing {
 
 /// Writes "VIDEO_TS.IFO" (and its backup) into a fresh volume folder named name: one title, the
 /// given count of title sets (0 or 1; no title set file is written) and a first-play program
@@ -15,4 +15,4 @@ std::filesystem::path WriteFirstPlayVolume(const char* name,
                                            const std::vector<std::uint64_t>& words,
                                            std::uint32_t title_sets);
 
-}  // namespace lumora::test
+}  // namespace lumora::testing

@@ -2,7 +2,7 @@
 
 #include "decoded_text.h"
 
-namespace lumora::test {
+namespace lumora::testing {
 
 std::uint32_t RandomCommands::Pick(std::uint32_t lo, std::uint32_t hi) {
     return std::uniform_int_distribution<std::uint32_t>(lo, hi)(mRandom);
@@ -325,4 +325,4 @@ BuiltCommand RandomCommands::CompareAndSetLinkSIns(bool link_inside) {
     return {mBuilder.Build(), text};
 }
 
-}  // namespace lumora::test
+}  // namespace lumora::testing

@@ -8,7 +8,7 @@
 
 #include "commands/command_builder.h"
 
-namespace lumora::test {
+namespace lumora::testing {
 
 /// A built word and its expected decoding.
 struct BuiltCommand {
@@ -52,4 +52,4 @@ class RandomCommands {
     CCommandBuilder mBuilder;
 };
 
-}  // namespace lumora::test
+}  // namespace lumora::testing

@@ -3,7 +3,7 @@
 #include "commands/instruction.h"
 #include "decoded_text.h"
 
-namespace lumora::test {
+namespace lumora::testing {
 namespace {
 
 // Destinations seen from pgc3 of the compiler script and the numbers they resolve to.
@@ -321,4 +321,4 @@ ComponentsCase RandomComponents::SetCompareLink(std::uint32_t commandType) {
     return {keys, IfStatement(condition, set) + " " + link};
 }
 
-}  // namespace lumora::test
+}  // namespace lumora::testing

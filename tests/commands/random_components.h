@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-namespace lumora::test {
+namespace lumora::testing {
 
 /// The components of one command element and dvdunauthor's reading of its compiled word.
 struct ComponentsCase {
@@ -49,4 +49,4 @@ class RandomComponents {
     std::mt19937 mRandom;
 };
 
-}  // namespace lumora::test
+}  // namespace lumora::testing

@@ -17,7 +17,7 @@
 namespace lumora {
 namespace {
 
-using test::Script;
+using testing::Script;
 
 using t_bool = bool;
 using t_uint32 = uint32_t;

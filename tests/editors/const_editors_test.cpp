@@ -14,8 +14,8 @@ namespace lumora {
 namespace {
 
 using namespace AuthorCore;
-using test::Script;
-using test::ThrownText;
+using testing::Script;
+using testing::ThrownText;
 
 const std::string kTwelveBlanks(12, ' ');
 

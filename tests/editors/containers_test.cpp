@@ -13,8 +13,8 @@ namespace {
 // The dynamic type of an editor, taken of a plain reference so that typeid evaluates nothing.
 const std::type_info& TypeOf(const EditorBase& editor) { return typeid(editor); }
 
-using test::Script;
-using test::ThrownText;
+using testing::Script;
+using testing::ThrownText;
 
 constexpr char kChains[] = "DVDTitle = { PGC = [ pgc1 = { }, pgc2 = { }, pgc3 = { } ]; }";
 

@@ -11,8 +11,8 @@
 namespace lumora {
 namespace {
 
-using test::Script;
-using test::ThrownText;
+using testing::Script;
+using testing::ThrownText;
 
 // Gives the chain a video stream with a closed-caption file for the field.
 void AddCaptions(PGCEditor chain, int32_t field) {
@@ -26,7 +26,7 @@ void AddCaptions(PGCEditor chain, int32_t field) {
 }
 
 struct Domains {
-    Domains() : script(test::kTwoTitleSets) {
+    Domains() : script(testing::kTwoTitleSets) {
         LMEditor root = script.Editor();
         root.GetPGCArray(pgcs);
         root.GetVTS(0, vts1);

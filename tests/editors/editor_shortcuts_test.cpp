@@ -10,7 +10,7 @@
 namespace lumora {
 namespace {
 
-using test::Script;
+using testing::Script;
 
 TEST(EditorShortcuts, ChildrenAreCreatedOnceWhenAbsent) {
     const struct {
@@ -70,7 +70,7 @@ TEST(EditorShortcuts, AssetComplianceAndTitlesByIndex) {
     VTSEditor set;
     TTEditor title;
     EXPECT_EQ(root.GetVTS(0, set).GetTitle(1, title).GetName(), "tt2");
-    EXPECT_EQ(test::ThrownText([&] { set.GetTitle(2, title); }), "index out of range");
+    EXPECT_EQ(testing::ThrownText([&] { set.GetTitle(2, title); }), "index out of range");
     EXPECT_EQ(Script().Editor().GetAssetCompliance(), 0u);
 }
 

@@ -7,7 +7,7 @@
 #include "editors/lm_editor.h"
 #include "tree/avtree.h"
 
-namespace lumora::test {
+namespace lumora::testing {
 
 /// A script parsed from text (or empty) with its own history tree.
 struct Script {
@@ -41,4 +41,4 @@ std::string ThrownText(Call call) {
     return "";
 }
 
-}  // namespace lumora::test
+}  // namespace lumora::testing

@@ -10,7 +10,7 @@
 namespace lumora {
 namespace {
 
-using test::Script;
+using testing::Script;
 
 // A chain whose entry points have the given types ("J" jump point, "P" program entry), times
 // and user names.

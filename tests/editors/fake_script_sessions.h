@@ -11,7 +11,7 @@
 
 #include "editors/script_sessions.h"
 
-namespace lumora::test {
+namespace lumora::testing {
 
 /// What one fake stream answers.
 struct FakeStreamData {
@@ -100,4 +100,4 @@ class FakeScriptSessions : public ScriptSessions {
     ScriptSessions* previous_;
 };
 
-}  // namespace lumora::test
+}  // namespace lumora::testing

@@ -12,10 +12,10 @@
 namespace lumora {
 namespace {
 
-using test::kEnglish;
-using test::kFrench;
-using test::Script;
-using test::ThrownText;
+using testing::kEnglish;
+using testing::kFrench;
+using testing::Script;
+using testing::ThrownText;
 
 LUEditorArray VMGUnits(LMEditor root) {
     VMGEditor manager;
@@ -39,7 +39,7 @@ std::vector<std::string> Names(const SRPEditorArray& pointers) {
 }
 
 TEST(LanguageUnits, FoundByLanguageCode) {
-    Script script(test::kTwoTitleSets);
+    Script script(testing::kTwoTitleSets);
     LMEditor root = script.Editor();
     EXPECT_EQ(VMGUnits(root).FindByLanguageCode(kEnglish).GetName(), "lu1");
     EXPECT_FALSE(VMGUnits(root).FindByLanguageCode(kFrench).IsValid());
@@ -51,7 +51,7 @@ TEST(LanguageUnits, FoundByLanguageCode) {
 }
 
 TEST(LanguageUnits, SearchPointersFoundByKey) {
-    Script script(test::kTwoTitleSets);
+    Script script(testing::kTwoTitleSets);
     LMEditor root = script.Editor();
     uint32_t menuID = 0;
     uint16_t code = 0;
@@ -89,7 +89,7 @@ TEST(LanguageUnits, SearchPointersFoundByKey) {
 }
 
 TEST(LanguageUnits, RemoveTheFirstPointerOfAChain) {
-    Script script(test::kTwoTitleSets);
+    Script script(testing::kTwoTitleSets);
     LMEditor root = script.Editor();
     AMGEditor manager;
     LUEditorArray units;
@@ -104,7 +104,7 @@ TEST(LanguageUnits, RemoveTheFirstPointerOfAChain) {
 }
 
 TEST(SearchPointers, EntryChainsOfMenusAndTitles) {
-    Script script(test::kTwoTitleSets);
+    Script script(testing::kTwoTitleSets);
     LMEditor root = script.Editor();
     PGCArray pgcs;
     root.GetPGCArray(pgcs);

@@ -13,9 +13,9 @@
 namespace lumora {
 namespace {
 
-using test::kEnglish;
-using test::Script;
-using test::ThrownText;
+using testing::kEnglish;
+using testing::Script;
+using testing::ThrownText;
 
 constexpr uint16_t kUS = 0x5553;  // the letters U then S
 constexpr uint16_t kZZ = 23130;
@@ -181,7 +181,7 @@ TEST(ManagerMenus, EmptyLanguageUnitsArePruned) {
 }
 
 TEST(ManagerMenus, MenuQuestionsGoThroughTheLanguageUnits) {
-    Script script(test::kTwoTitleSets);
+    Script script(testing::kTwoTitleSets);
     VMGEditor manager = Manager(script);
     uint32_t menuID = 0;
     uint16_t code = 0;

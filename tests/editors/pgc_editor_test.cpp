@@ -16,8 +16,8 @@
 namespace lumora {
 namespace {
 
-using test::Script;
-using test::ThrownText;
+using testing::Script;
+using testing::ThrownText;
 
 PGCEditor FirstChain(LMEditor root) {
     PGCEditor chain;
@@ -60,7 +60,7 @@ TEST(PGCEditor, DomainTextsGiveCodes) {
 }
 
 TEST(PGCEditor, TheRootEditorIsAViewWithoutHistoryThatOutlivesTheChain) {
-    Script script(test::kTwoTitleSets);
+    Script script(testing::kTwoTitleSets);
     LMEditor first;
     {
         PGCEditor chain = FirstChain(script.Editor());
@@ -93,7 +93,7 @@ TEST(PGCEditor, AnArrayBelowAnotherElementHasNoRootEditor) {
 }
 
 TEST(PGCEditor, TheTitleIsFoundByItsReferences) {
-    Script script(test::kTwoTitleSets);
+    Script script(testing::kTwoTitleSets);
     LMEditor root = script.Editor();
     PGCEditor chain;
     TTEditor title;
@@ -466,7 +466,7 @@ TEST(PGCArray, ParentalBlocksShareTheLevelsOfTheMask) {
 }
 
 TEST(PGCArray, CountsAndWalksByDomain) {
-    Script script(test::kTwoTitleSets);
+    Script script(testing::kTwoTitleSets);
     PGCArray chains;
     script.Editor().GetPGCArray(chains);
     EXPECT_EQ(chains.CountVMGMenuPGCs(), 1u);

@@ -17,9 +17,9 @@
 namespace lumora {
 namespace {
 
-using test::FakeScriptSessions;
-using test::Script;
-using test::ThrownText;
+using testing::FakeScriptSessions;
+using testing::Script;
+using testing::ThrownText;
 
 // A title set whose title chains pgc1 and pgc2 and menu chain pgc3 carry the given tracks; the
 // first-play chain pgc4 and the audio-manager menu chain pgc5 carry them too. Video streams come
@@ -141,7 +141,7 @@ TEST(DomainVideoFormat, ReadFromTheFirstVideoStreamOfTheDomain) {
         SCOPED_TRACE(c.name);
         Script script(ScriptWithTracks(kVideoTrack));
         FakeScriptSessions fake;
-        test::FakeStreamData& stream = fake.Stream("sf1", 1);
+        testing::FakeStreamData& stream = fake.Stream("sf1", 1);
         stream.openCode = c.opens ? 0 : -19803;
         stream.hasVideoParameters = c.hasParameters;
         stream.videoFormat = c.videoFormat;

@@ -12,13 +12,13 @@
 namespace lumora {
 namespace {
 
-using test::kEnglish;
-using test::kFrench;
-using test::Script;
-using test::ThrownText;
+using testing::kEnglish;
+using testing::kFrench;
+using testing::Script;
+using testing::ThrownText;
 
 TEST(ReferenceNumbering, TitlesAreNumberedSetBySet) {
-    Script script(test::kTwoTitleSets);
+    Script script(testing::kTwoTitleSets);
     LMEditor root = script.Editor();
     EXPECT_EQ(root.GetTitleCount(), 5u);
     EXPECT_EQ(root.GetTitleNumber("tt5"), 5u);
@@ -50,7 +50,7 @@ TEST(ReferenceNumbering, TitlesAreNumberedSetBySet) {
 }
 
 TEST(ReferenceNumbering, MovingATitleSetRenumbersWithoutTouchingReferences) {
-    Script script(test::kTwoTitleSets);
+    Script script(testing::kTwoTitleSets);
     LMEditor root = script.Editor();
     VTSEditorArray sets;
     root.GetVTSArray(sets).MoveElement(1, 0);
@@ -66,7 +66,7 @@ TEST(ReferenceNumbering, MovingATitleSetRenumbersWithoutTouchingReferences) {
 }
 
 TEST(ReferenceNumbering, PartsOfTitleAfterTheTitleTablesAreUpdated) {
-    Script script(test::kTwoTitleSets);
+    Script script(testing::kTwoTitleSets);
     LMEditor root = script.Editor();
     root.UpdateTitleTables();
     EXPECT_EQ(root.GetPTTCount("vts1", "tt1"), 3u);
@@ -84,7 +84,7 @@ TEST(ReferenceNumbering, PartsOfTitleAfterTheTitleTablesAreUpdated) {
 
 TEST(ReferenceNumbering, ParentalFieldsAreResetOnlyWithoutInitialParentalLevels) {
     for (const bool hasLevels : {false, true}) {
-        std::string text = test::kTwoTitleSets;
+        std::string text = testing::kTwoTitleSets;
         text.replace(text.find("pgc1 = { "), 9, "pgc1 = { PTL_ID_FLD = 5; ");
         text.replace(text.find("VMG = { "), 8,
                      std::string("VMG = { overview = { initialHasPTL = ") +
@@ -98,7 +98,7 @@ TEST(ReferenceNumbering, ParentalFieldsAreResetOnlyWithoutInitialParentalLevels)
 }
 
 TEST(ReferenceNumbering, TitleSetsWithUnfilteredChainsAreCounted) {
-    Script script(test::kTwoTitleSets);
+    Script script(testing::kTwoTitleSets);
     LMEditor root = script.Editor();
     PGCArray pgcs;
     root.GetPGCArray(pgcs);
@@ -109,7 +109,7 @@ TEST(ReferenceNumbering, TitleSetsWithUnfilteredChainsAreCounted) {
 }
 
 TEST(ReferenceNumbering, SearchPointersArePositionsInTheirDomain) {
-    Script script(test::kTwoTitleSets);
+    Script script(testing::kTwoTitleSets);
     LMEditor root = script.Editor();
     const struct {
         int32_t domain;
@@ -171,10 +171,10 @@ class ReportCounter {
 };
 
 TEST(ReferenceNumbering, OtherDomainsReportTheCheckAndAnswerZero) {
-    Script script(test::kTwoTitleSets);
+    Script script(testing::kTwoTitleSets);
     LMEditor root = script.Editor();
     ReportCounter reports;  // throwing and ending the process are both asked for, and skipped
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     for (const int32_t domain : {int32_t{kDomainFirstPlay}, int32_t{kDomainOther}, 0, 7}) {
         EXPECT_EQ(root.GetSRPIndex(domain, "vts1", kEnglish, "srp1"), 0u) << domain;
         EXPECT_EQ(root.GetDomainSRPCount(domain, kEnglish, "vts1"), 0u) << domain;
@@ -187,15 +187,15 @@ TEST(ReferenceNumbering, OtherDomainsReportTheCheckAndAnswerZero) {
     EXPECT_EQ(root.GetSRPIndexOfPGC(root.FindPGC("pgc1", firstPlay).GetDomainCode(), "", 0, "pgc1"),
               0u);
     EXPECT_EQ(reports.Reports(), 17);
-    testing::internal::GetCapturedStderr();
+    ::testing::internal::GetCapturedStderr();
 }
 
 TEST(ReferenceNumbering, TheDefaultModesLogTheCheckWithoutThrowing) {
-    Script script(test::kTwoTitleSets);
+    Script script(testing::kTwoTitleSets);
     LMEditor root = script.Editor();
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     const uint32_t index = root.GetSRPIndex(kDomainFirstPlay, "", kEnglish, "srp10");
-    const std::string log = testing::internal::GetCapturedStderr();
+    const std::string log = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(index, 0u);
     EXPECT_NE(log.find("Assertion failed: false"), std::string::npos) << log;
 }

@@ -102,7 +102,7 @@ TEST(Registration, EveryPrototypeIsOfItsConcreteClass) {
 
 TEST(Registration, AProgramChainArrayReachesItsRootEditor) {
     RegisterEditorPrototypes();
-    test::Script script("DVDTitle = { PGC = [ pgc1 = { } ]; }");
+    testing::Script script("DVDTitle = { PGC = [ pgc1 = { } ]; }");
     AVUndo::IndexSubtree(script.Root());
     LMEditor root = script.Editor();
     PGCArray chains;

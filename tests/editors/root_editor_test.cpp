@@ -13,8 +13,8 @@
 namespace lumora {
 namespace {
 
-using test::Script;
-using test::ThrownText;
+using testing::Script;
+using testing::ThrownText;
 
 TEST(RootEditor, AnEmptyScriptGainsArraysOnlyWhereAsked) {
     Script script;

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace lumora::test {
+namespace lumora::testing {
 
 /// "en" as a 16-bit language code.
 inline constexpr uint16_t kEnglish = 0x656E;
@@ -59,4 +59,4 @@ inline constexpr char kTwoTitleSets[] = R"(DVDTitle = {
   ];
 })";
 
-}  // namespace lumora::test
+}  // namespace lumora::testing

@@ -32,21 +32,21 @@ TEST(ScriptSessions, NothingRegisteredRaisesBRerOne) {
 
 TEST(ScriptSessions, FakeRegistersAndRestores) {
     {
-        test::FakeScriptSessions fake;
+        testing::FakeScriptSessions fake;
         EXPECT_EQ(GetScriptSessions(), &fake);
     }
     EXPECT_EQ(GetScriptSessions(), nullptr);
 }
 
 TEST(ScriptSessions, SessionFileThatCannotOpenRaisesBRerOne) {
-    test::FakeScriptSessions fake;
+    testing::FakeScriptSessions fake;
     const Thrown thrown = CodeOf([] { OpenScriptStreamOrThrow(nullptr, "missing", 1); });
     EXPECT_EQ(thrown.domain, kDomainBR);
     EXPECT_EQ(thrown.code, 1);
 }
 
 TEST(ScriptSessions, StreamThatCannotOpenRaisesItsCodeAndClosesTheSession) {
-    test::FakeScriptSessions fake;
+    testing::FakeScriptSessions fake;
     fake.Stream("sf1", 7).openCode = -19830;
     const Thrown refused = CodeOf([] { OpenScriptStreamOrThrow(nullptr, "sf1", 7); });
     EXPECT_EQ(refused.domain, kDomainDVD);
@@ -58,8 +58,8 @@ TEST(ScriptSessions, StreamThatCannotOpenRaisesItsCodeAndClosesTheSession) {
 }
 
 TEST(ScriptSessions, OpenedStreamAnswersUntilItIsDropped) {
-    test::FakeScriptSessions fake;
-    test::FakeStreamData& data = fake.Stream("sf1", 3);
+    testing::FakeScriptSessions fake;
+    testing::FakeStreamData& data = fake.Stream("sf1", 3);
     data.duration = 12.5;
     data.entryPoints = {0.0, 0.5, 1.0};
     {

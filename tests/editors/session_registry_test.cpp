@@ -12,8 +12,8 @@
 namespace lumora {
 namespace {
 
-using test::Script;
-using test::ThrownText;
+using testing::Script;
+using testing::ThrownText;
 
 TEST(SessionRegistry, NewKeysAreNeverReused) {
     Script script;

@@ -7,7 +7,7 @@
 namespace lumora {
 namespace {
 
-using test::Script;
+using testing::Script;
 
 TEST(StreamAttributes, AudioAndSubpictureTablesAreMadeWhenAbsent) {
     Script script;

@@ -12,8 +12,8 @@
 namespace lumora {
 namespace {
 
-using test::Script;
-using test::ThrownText;
+using testing::Script;
+using testing::ThrownText;
 
 // A script with one track whose streams cover the given (start, play time) pairs, in order.
 struct Timeline {

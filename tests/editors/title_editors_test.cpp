@@ -12,8 +12,8 @@
 namespace lumora {
 namespace {
 
-using test::Script;
-using test::ThrownText;
+using testing::Script;
+using testing::ThrownText;
 
 struct Part {
     std::string srp;
@@ -45,7 +45,7 @@ void RebuildFirstSet(LMEditor root) {
 }
 
 TEST(TitleParts, RebuildFollowsTheEntryChainAndItsNextLinks) {
-    Script script(test::kTwoTitleSets);
+    Script script(testing::kTwoTitleSets);
     LMEditor root = script.Editor();
     RebuildFirstSet(root);
     const std::vector<Part> first = {{"srp1", "bp1"}, {"srp1", "bp3"}, {"srp2", "bp4"}};
@@ -67,7 +67,7 @@ TEST(TitleParts, RebuildFollowsTheEntryChainAndItsNextLinks) {
 }
 
 TEST(TitleParts, ALoopOfNextLinksEnds) {
-    Script script(test::kTwoTitleSets);
+    Script script(testing::kTwoTitleSets);
     LMEditor root = script.Editor();
     PGCEditor pgc;
     NavigationControlEditor control;
@@ -78,7 +78,7 @@ TEST(TitleParts, ALoopOfNextLinksEnds) {
 }
 
 TEST(TitleParts, ADanglingReferenceChangesNothing) {
-    Script script(test::kTwoTitleSets);
+    Script script(testing::kTwoTitleSets);
     LMEditor root = script.Editor();
     RebuildFirstSet(root);
     PGCEditor pgc;
@@ -117,7 +117,7 @@ TEST(TitleParts, OneChainOfAParentalRunContributes) {
 }
 
 TEST(TitleParts, AddPTTInsertsBeforeAKey) {
-    Script script(test::kTwoTitleSets);
+    Script script(testing::kTwoTitleSets);
     LMEditor root = script.Editor();
     VTSEditor vts;
     TTEditor tt;
@@ -172,7 +172,7 @@ TEST(TitleTypes, OneSequentialChainGivesType0) {
 }
 
 TEST(TitleTypes, PlaybackTypeBitsOneToFour) {
-    Script script(test::kTwoTitleSets);
+    Script script(testing::kTwoTitleSets);
     LMEditor root = script.Editor();
     VTSEditor vts;
     TTEditor tt;

@@ -9,7 +9,7 @@
 namespace lumora {
 namespace {
 
-using test::Script;
+using testing::Script;
 
 TrackEditor TrackOf(LMEditor root, const char* pgc, uint32_t index) {
     PGCEditor chain;

@@ -124,7 +124,7 @@ TEST(Ac3Deemphasis, FollowsTheFiftyFifteenCurveOnTheChannelsOfTheMode) {
             const double expected = 20 * std::log10(DeemphasisGain(fscod, frequency));
             for (int ch = 0; ch < 6; ++ch) {
                 const double level =
-                    20 * std::log10(std::abs(test::Phasor(buffers.samples.data() + ch, 6, 4096,
+                    20 * std::log10(std::abs(testing::Phasor(buffers.samples.data() + ch, 6, 4096,
                                                           count - 4096, omega)) /
                                     0.5);
                 const bool present = ch == 0 || ch == 2 || ch == 3;
@@ -201,7 +201,7 @@ Measured MeasureShift(int fscod, double frequency, uint16_t mode) {
     Measured m;
     for (int ch = 0; ch < 6; ++ch) {
         const std::complex<double> ratio =
-            test::Phasor(buffers.samples.data() + ch, 6, 4096, count - 4096, omega) / reference;
+            testing::Phasor(buffers.samples.data() + ch, 6, 4096, count - 4096, omega) / reference;
         m.level_db[ch] = 20 * std::log10(std::abs(ratio));
         m.phase[ch] = std::arg(ratio);
     }

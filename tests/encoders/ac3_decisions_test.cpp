@@ -4,7 +4,7 @@
 #include "encoder_test_support.h"
 #include "runtime/errors.h"
 
-namespace lumora::test {
+namespace lumora::testing {
 namespace {
 
 constexpr int kRate = 48000;
@@ -237,9 +237,9 @@ TEST(Ac3Filter, FrameTooSmallForItsSideInformationFails) {
 }
 
 }  // namespace
-}  // namespace lumora::test
+}  // namespace lumora::testing
 
-namespace lumora::test {
+namespace lumora::testing {
 namespace {
 
 TEST(Ac3DynamicRange, WithoutProfileModerateSignalSendsNoGainAndUnityCompr) {
@@ -271,4 +271,4 @@ TEST(Ac3DynamicRange, FullScaleFiveChannelsLowerTheGainUntilTheyStop) {
 }
 
 }  // namespace
-}  // namespace lumora::test
+}  // namespace lumora::testing

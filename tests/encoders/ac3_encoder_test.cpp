@@ -6,7 +6,7 @@
 #include "runtime/errors.h"
 #include "sessions/audio_parsers/ac3_stream.h"
 
-namespace lumora::test {
+namespace lumora::testing {
 namespace {
 
 constexpr int kRate = 48000;
@@ -173,9 +173,9 @@ TEST(Ac3Stream, CoreWithLfeDecodesStrictly) {
 }
 
 }  // namespace
-}  // namespace lumora::test
+}  // namespace lumora::testing
 
-namespace lumora::test {
+namespace lumora::testing {
 
 // Time-code records written in front of every frame make the stream the time-coded form the
 // session's AC-3 parser reads: 16-byte prefixes, and the first record's time as the origin.
@@ -212,4 +212,4 @@ TEST(Ac3Stream, TimeCodesInFrontOfFramesReadBackThroughTheParser) {
     EXPECT_NEAR(parser.GetOriginTime(), 3600.0, 1.0 / 48000);
 }
 
-}  // namespace lumora::test
+}  // namespace lumora::testing

@@ -8,7 +8,7 @@
 #include "encoder_test_support.h"
 #include "encoders/ac3/ac3_profiles.h"
 
-namespace lumora::test {
+namespace lumora::testing {
 namespace {
 
 constexpr int kRate = 48000;
@@ -161,4 +161,4 @@ TEST(Ac3CoreProfiles, TableHoldsTheCurvesEndingAtLevelZero) {
 }
 
 }  // namespace
-}  // namespace lumora::test
+}  // namespace lumora::testing

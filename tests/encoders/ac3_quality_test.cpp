@@ -3,7 +3,7 @@
 #include "ac3_test_support.h"
 #include "encoder_test_support.h"
 
-namespace lumora::test {
+namespace lumora::testing {
 namespace {
 
 constexpr int kRate = 48000;
@@ -15,7 +15,7 @@ struct QualityCase {
     const char* layout;  // ffmpeg's name for the layout
 };
 
-class Ac3Quality : public testing::TestWithParam<QualityCase> {};
+class Ac3Quality : public ::testing::TestWithParam<QualityCase> {};
 
 // Our pins (L C R Ls Rs) in ffmpeg's native channel order for the layout.
 std::vector<int> NativeOrder(int acmod) {
@@ -75,7 +75,7 @@ TEST_P(Ac3Quality, MatchesFfmpegWithinOneDecibel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Music, Ac3Quality,
-                         testing::Values(QualityCase{"stereo_192", 2, 10, "stereo"},
+                         ::testing::Values(QualityCase{"stereo_192", 2, 10, "stereo"},
                                          QualityCase{"three_two_448", 7, 15, "5.0(side)"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -195,7 +195,7 @@ Decoded EncodeBoth(const ChannelCase& c, const std::vector<Channel>& signals) {
 
 constexpr int kTestSamples = 5 * kRate / 2;
 
-class Ac3ChannelQuality : public testing::TestWithParam<ChannelCase> {};
+class Ac3ChannelQuality : public ::testing::TestWithParam<ChannelCase> {};
 
 TEST_P(Ac3ChannelQuality, EveryChannelWithinOneDecibelOfFfmpeg) {
     const ChannelCase& c = GetParam();
@@ -261,7 +261,7 @@ TEST_P(Ac3ChannelQuality, TransientInOneChannelLeavesNoClick) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ModesAndRates, Ac3ChannelQuality,
-                         testing::Values(ChannelCase{"mono", 1, false, "mono", 96},
+                         ::testing::Values(ChannelCase{"mono", 1, false, "mono", 96},
                                          ChannelCase{"mono", 1, false, "mono", 192},
                                          ChannelCase{"mono", 1, false, "mono", 448},
                                          ChannelCase{"mono", 1, false, "mono", 640},
@@ -283,4 +283,4 @@ INSTANTIATE_TEST_SUITE_P(ModesAndRates, Ac3ChannelQuality,
                          });
 
 }  // namespace
-}  // namespace lumora::test
+}  // namespace lumora::testing

@@ -15,23 +15,9 @@
 #include "encoders/ac3/ac3_command.h"
 #include "encoders/ac3/ac3_encoder.h"
 #include "memory_stream.h"
+#include "support/run_command.h"
 
-namespace lumora::test {
-
-/// Runs a shell command; returns its standard output and sets status to its exit status.
-inline std::string RunCommand(const std::string& command, int& status) {
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        status = -1;
-        return output;
-    }
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-    status = pclose(pipe);
-    return output;
-}
+namespace lumora::testing {
 
 /// 16-bit samples of one channel.
 using Channel = std::vector<int16_t>;
@@ -225,4 +211,4 @@ inline double ChannelSnr(const Channel& input, const std::vector<int16_t>& decod
     return snr_at(best_shift, 1);
 }
 
-}  // namespace lumora::test
+}  // namespace lumora::testing

@@ -85,12 +85,12 @@ std::vector<uint8_t> PictureOf(const std::vector<Block>& blocks, const BlockCodi
 }
 
 TEST(BlockCoder, TableOneAndAlternateScanDecodeAsTheDefaultCodes) {
-    if (test::RunCommand("ffmpeg -version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no ffmpeg";
+    if (!testing::CommandSucceeds("ffmpeg -version >/dev/null 2>&1")) GTEST_SKIP() << "no ffmpeg";
     const std::vector<Block> blocks = BlocksWithEveryCode();
     ASSERT_LT(blocks.size(), 22u * 16 * 6);
-    test::TempFolder folder;
+    testing::TempFolder folder;
     const std::vector<uint8_t> expected =
-        test::DecodeStream(PictureOf(blocks, {}), folder, "default");
+        testing::DecodeStream(PictureOf(blocks, {}), folder, "default");
     ASSERT_EQ(expected.size(), 352u * 240 * 3 / 2);
     struct Variant {
         const char* name;
@@ -101,7 +101,7 @@ TEST(BlockCoder, TableOneAndAlternateScanDecodeAsTheDefaultCodes) {
           Variant{"both", {false, true, true}}}) {
         const std::vector<uint8_t> stream = PictureOf(blocks, v.coding);
         EXPECT_NE(stream, PictureOf(blocks, {})) << v.name;
-        EXPECT_TRUE(test::DecodeStream(stream, folder, v.name) == expected) << v.name;
+        EXPECT_TRUE(testing::DecodeStream(stream, folder, v.name) == expected) << v.name;
     }
 }
 

@@ -84,7 +84,7 @@ TEST(CorvoPipes, BaseFiltersAndEmptyHandlesDoNothing) {
 }
 
 TEST(CorvoPipes, ACancelIsSeenAfterTheStepInHand) {
-    test::MemoryStream in(std::vector<uint8_t>(20, 7)), out;
+    testing::MemoryStream in(std::vector<uint8_t>(20, 7)), out;
     StepCopier copier;
     copier.input_.Attach(&in);
     copier.output_.Attach(&out);

@@ -7,7 +7,7 @@
 #include <random>
 #include <stdexcept>
 
-namespace lumora::test {
+namespace lumora::testing {
 
 MemoryBitmap NaturalPicture(int width, int height, unsigned seed) {
     MemoryBitmap bitmap(width, height);
@@ -59,29 +59,6 @@ MemoryBitmap MovingPicture(int width, int height, int frame) {
     return bitmap;
 }
 
-TempFolder::TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "lumora-enc-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-}
-
-TempFolder::~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
-
-int RunCommand(const std::string& command, std::string* output) {
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) return -1;
-    char buffer[4096];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-        if (output) output->append(buffer, got);
-    }
-    const int status = ::pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 std::vector<uint8_t> DecodeStream(const std::vector<uint8_t>& stream, const TempFolder& folder,
                                   const std::string& name) {
     const auto path = folder / (name + ".m2v");
@@ -89,12 +66,12 @@ std::vector<uint8_t> DecodeStream(const std::vector<uint8_t>& stream, const Temp
         .write(reinterpret_cast<const char*>(stream.data()),
                static_cast<std::streamsize>(stream.size()));
     const auto raw = folder / (name + ".yuv");
-    std::string errors;
-    EXPECT_EQ(RunCommand("ffmpeg -v error -nostdin -err_detect explode -i '" + path.string() +
-                             "' -f rawvideo -pix_fmt yuv420p '" + raw.string() + "' 2>&1",
-                         &errors),
-              0)
-        << name << ": " << errors;
+    int status = 0;
+    const std::string errors =
+        RunCommand("ffmpeg -v error -nostdin -err_detect explode -i '" + path.string() +
+                       "' -f rawvideo -pix_fmt yuv420p '" + raw.string() + "' 2>&1",
+                   status);
+    EXPECT_EQ(status, 0) << name << ": " << errors;
     EXPECT_EQ(errors, "") << name;
     return ReadFileBytes(raw);
 }
@@ -121,4 +98,4 @@ size_t FindStartCode(const std::vector<uint8_t>& bytes, uint8_t code, size_t fro
     return std::string::npos;
 }
 
-}  // namespace lumora::test
+}  // namespace lumora::testing

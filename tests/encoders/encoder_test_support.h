@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "encoders/still/still_bitmap.h"
+#include "support/run_command.h"
+#include "support/temp_folder.h"
 
-namespace lumora::test {
+namespace lumora::testing {
 
 /// A 24-bit bitmap held in memory, rows top first.
 class MemoryBitmap : public StillBitmap {
@@ -49,21 +51,6 @@ MemoryBitmap NoisePicture(int width, int height, unsigned seed = 7);
 /// A picture whose content moves right and down by frame pixels (for predicted pictures).
 MemoryBitmap MovingPicture(int width, int height, int frame);
 
-/// A private temporary folder, removed with everything in it when the object goes.
-class TempFolder {
-  public:
-    TempFolder();
-    ~TempFolder();
-    const std::filesystem::path& Path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
-  private:
-    std::filesystem::path path_;
-};
-
-/// Runs a shell command; returns its exit status and fills *output with its standard output.
-int RunCommand(const std::string& command, std::string* output = nullptr);
-
 /// Writes an elementary stream under the name and decodes it with ffmpeg to planar 4:2:0,
 /// expecting a clean decode; the decoded bytes.
 std::vector<uint8_t> DecodeStream(const std::vector<uint8_t>& stream, const TempFolder& folder,
@@ -88,4 +75,4 @@ class BitCursor {
 /// Byte offset of the first start code 00 00 01 code at or after from, or npos.
 size_t FindStartCode(const std::vector<uint8_t>& bytes, uint8_t code, size_t from = 0);
 
-}  // namespace lumora::test
+}  // namespace lumora::testing

@@ -56,12 +56,12 @@ TEST(FFmpegLog, LevelsFollowTheDebugSetting) {
         const DebugVariable variable(c.variable);
         std::optional<DebugOutputCapture> capture;
         if (c.hook) capture.emplace();
-        testing::internal::CaptureStderr();
+        ::testing::internal::CaptureStderr();
         av_log(nullptr, c.level, "level %d\n", c.level);
         const std::string expected =
             c.passed ? "FFmpeg: level " + std::to_string(c.level) + "\n" : "";
         const bool to_stderr = c.variable != nullptr && std::string(c.variable) != "0";
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), to_stderr ? expected : "")
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), to_stderr ? expected : "")
             << c.level << " at " << (c.variable ? c.variable : "unset");
         if (capture) EXPECT_EQ(capture->Text(), expected) << c.level;
     }

@@ -11,8 +11,8 @@ namespace lumora {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-using test::MemoryStream;
-using test::SampleBytes;
+using testing::MemoryStream;
+using testing::SampleBytes;
 
 PCMCodingMode VideoMode(int channels, int bits) {
     PCMCodingMode mode;

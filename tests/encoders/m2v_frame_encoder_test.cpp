@@ -13,15 +13,15 @@
 namespace lumora {
 namespace {
 
-using test::BitCursor;
-using test::FindStartCode;
-using test::MemoryBitmap;
+using testing::BitCursor;
+using testing::FindStartCode;
+using testing::MemoryBitmap;
 
 std::vector<uint8_t> EncodeToBytes(M2VFrameEncoder& encoder, const StillBitmap& bitmap,
                                    const std::filesystem::path& path) {
     encoder.SetDestination(path.string());
     EXPECT_EQ(encoder.Encode(bitmap), 0) << encoder.LastError();
-    return test::ReadFileBytes(path);
+    return testing::ReadFileBytes(path);
 }
 
 int CountStartCodes(const std::vector<uint8_t>& bytes, uint8_t code) {
@@ -34,10 +34,10 @@ int CountStartCodes(const std::vector<uint8_t>& bytes, uint8_t code) {
 }
 
 TEST(M2VFrameEncoder, NtscMpeg2StillCarriesTheDvdSequenceFields) {
-    test::TempFolder folder;
+    testing::TempFolder folder;
     M2VFrameEncoder encoder;
     ASSERT_EQ(encoder.SetQuality(1), 0);
-    const auto bytes = EncodeToBytes(encoder, test::NaturalPicture(720, 480), folder / "s.m2v");
+    const auto bytes = EncodeToBytes(encoder, testing::NaturalPicture(720, 480), folder / "s.m2v");
 
     ASSERT_EQ(FindStartCode(bytes, 0xB3), 0u);
     BitCursor seq(bytes, 4);
@@ -89,11 +89,11 @@ TEST(M2VFrameEncoder, NtscMpeg2StillCarriesTheDvdSequenceFields) {
 
 TEST(M2VFrameEncoder, OnlyInterlacedStillsNameATopFieldFirst) {
     // A progressive frame without repeat_first_field is shown once: top_field_first must be 0.
-    test::TempFolder folder;
+    testing::TempFolder folder;
     for (const int progressive : {0, 1}) {
         M2VFrameEncoder encoder;
         ASSERT_EQ(encoder.SetMode(1, 1, 352, 240, 0, progressive), 0);
-        const auto bytes = EncodeToBytes(encoder, test::MemoryBitmap(352, 240), folder / "p.m2v");
+        const auto bytes = EncodeToBytes(encoder, testing::MemoryBitmap(352, 240), folder / "p.m2v");
         const size_t picture = FindStartCode(bytes, 0x00);
         ASSERT_NE(picture, std::string::npos);
         BitCursor extension(bytes, FindStartCode(bytes, 0xB5, picture) + 4);
@@ -105,15 +105,15 @@ TEST(M2VFrameEncoder, OnlyInterlacedStillsNameATopFieldFirst) {
 }
 
 TEST(M2VFrameEncoder, PictureStatisticsGoToTheDebugOutputOnly) {
-    test::TempFolder folder;
+    testing::TempFolder folder;
     M2VFrameEncoder encoder;
     ASSERT_EQ(encoder.SetMode(1, 1, 352, 240, 0, 0), 0);
     DebugOutputCapture debug;
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    EncodeToBytes(encoder, test::MemoryBitmap(352, 240), folder / "s.m2v");
-    const std::string out = testing::internal::GetCapturedStdout();
-    const std::string err = testing::internal::GetCapturedStderr();
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    EncodeToBytes(encoder, testing::MemoryBitmap(352, 240), folder / "s.m2v");
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(out, "");
     if (!DebugOutputToStderr()) {
         EXPECT_EQ(err, "");
@@ -123,10 +123,10 @@ TEST(M2VFrameEncoder, PictureStatisticsGoToTheDebugOutputOnly) {
 }
 
 TEST(M2VFrameEncoder, Mpeg1StillHasNoExtensionsAndAFullBuffer) {
-    test::TempFolder folder;
+    testing::TempFolder folder;
     M2VFrameEncoder encoder;
     ASSERT_EQ(encoder.SetMode(1, 0, 352, 240, 0, 0), 0);
-    const auto bytes = EncodeToBytes(encoder, test::NaturalPicture(352, 240), folder / "s.m1v");
+    const auto bytes = EncodeToBytes(encoder, testing::NaturalPicture(352, 240), folder / "s.m1v");
     BitCursor seq(bytes, 4);
     seq.Get(24);
     EXPECT_EQ(seq.Get(4), 12u);  // pel aspect ratio of NTSC
@@ -141,10 +141,10 @@ TEST(M2VFrameEncoder, Mpeg1StillHasNoExtensionsAndAFullBuffer) {
 }
 
 TEST(M2VFrameEncoder, SlicesCarryTheQualityAfterTheFirstMacroblock) {
-    test::TempFolder folder;
+    testing::TempFolder folder;
     M2VFrameEncoder encoder;
     ASSERT_EQ(encoder.SetQuality(31), 0);
-    const auto bytes = EncodeToBytes(encoder, test::NaturalPicture(720, 480), folder / "q.m2v");
+    const auto bytes = EncodeToBytes(encoder, testing::NaturalPicture(720, 480), folder / "q.m2v");
     BitCursor first(bytes, FindStartCode(bytes, 0x01) + 4);
     EXPECT_EQ(first.Get(5), 1u);  // slice quantiser code starts at the lowest
     EXPECT_EQ(first.Get(1), 0u);  // extra_bit_slice
@@ -186,22 +186,22 @@ TEST(M2VFrameEncoder, IllegalModesAndQualitiesAreRefusedAndChangeNothing) {
 }
 
 TEST(M2VFrameEncoder, FailuresLeaveNoDestinationFile) {
-    test::TempFolder folder;
+    testing::TempFolder folder;
     M2VFrameEncoder encoder;
     encoder.SetDestination((folder / "missing" / "s.m2v").string());
-    EXPECT_EQ(encoder.Encode(test::NaturalPicture(720, 480)), -1);
+    EXPECT_EQ(encoder.Encode(testing::NaturalPicture(720, 480)), -1);
     EXPECT_FALSE(encoder.LastError().empty());
 
     const auto path = folder / "s.m2v";
-    EncodeToBytes(encoder, test::NaturalPicture(720, 480), path);
-    EXPECT_EQ(encoder.Encode(test::NaturalPicture(352, 240)), -1);  // size differs from the mode
+    EncodeToBytes(encoder, testing::NaturalPicture(720, 480), path);
+    EXPECT_EQ(encoder.Encode(testing::NaturalPicture(352, 240)), -1);  // size differs from the mode
     EXPECT_FALSE(std::filesystem::exists(path));
     EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
 }
 
 TEST(M2VFrameEncoder, EncodingIsRepeatableAndSafeFromTwoThreads) {
-    test::TempFolder folder;
-    const MemoryBitmap picture = test::NaturalPicture(720, 480);
+    testing::TempFolder folder;
+    const MemoryBitmap picture = testing::NaturalPicture(720, 480);
     M2VFrameEncoder reference;
     ASSERT_EQ(reference.SetQuality(3), 0);
     const auto expected = EncodeToBytes(reference, picture, folder / "ref.m2v");
@@ -214,12 +214,12 @@ TEST(M2VFrameEncoder, EncodingIsRepeatableAndSafeFromTwoThreads) {
             M2VFrameEncoder encoder;
             encoder.SetQuality(3);
             if (t == 1) encoder.SetMode(0, 1, 720, 576, 0, 0);
-            const MemoryBitmap own = t == 1 ? test::NaturalPicture(720, 576) : picture;
+            const MemoryBitmap own = t == 1 ? testing::NaturalPicture(720, 576) : picture;
             const auto path = folder / (t == 0 ? "t0" : "t1");
             for (int round = 0; round < 3; ++round) {
                 encoder.SetDestination(path.string());
                 if (encoder.Encode(own) != 0) return;
-                results[t] = test::ReadFileBytes(path);
+                results[t] = testing::ReadFileBytes(path);
             }
         });
     }
@@ -232,11 +232,11 @@ TEST(M2VFrameEncoder, EncodingIsRepeatableAndSafeFromTwoThreads) {
 }
 
 TEST(M2VFrameEncoder, PixmapsOfEveryDepthEncodeLikeTheirColours) {
-    test::TempFolder folder;
+    testing::TempFolder folder;
     M2VFrameEncoder encoder;
     ASSERT_EQ(encoder.SetQuality(2), 0);
     const auto expected =
-        EncodeToBytes(encoder, test::MemoryBitmap(720, 480), folder / "black.m2v");
+        EncodeToBytes(encoder, testing::MemoryBitmap(720, 480), folder / "black.m2v");
     for (uint16_t depth : {4, 8, 24, 32}) {
         WinPIPixmap pixmap(720, 480, depth);
         const PixmapBitmap bitmap(pixmap);

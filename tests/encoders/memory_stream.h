@@ -6,7 +6,7 @@
 
 #include "streams/rt_stream.h"
 
-namespace lumora::test {
+namespace lumora::testing {
 
 /// A byte queue: writes append (up to an optional capacity), reads take from the front.
 class MemoryStream : public rt_stream {
@@ -44,4 +44,4 @@ inline std::vector<uint8_t> SampleBytes(const std::vector<int32_t>& samples) {
     return bytes;
 }
 
-}  // namespace lumora::test
+}  // namespace lumora::testing

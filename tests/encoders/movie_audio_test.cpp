@@ -15,7 +15,7 @@
 #include "encoders/audio/movie_audio_to_lpcm.h"
 #include "runtime/debug_output.h"
 
-namespace lumora::test {
+namespace lumora::testing {
 namespace {
 
 int RunTool(const std::string& command) {
@@ -50,7 +50,7 @@ struct MovieCase {
     int channels;
 };
 
-class MovieAudio : public testing::TestWithParam<MovieCase> {};
+class MovieAudio : public ::testing::TestWithParam<MovieCase> {};
 
 // A picture and a sound of 2.5 s: a chord on the left, a different one on the right.
 const char kInputs[] =
@@ -95,7 +95,7 @@ TEST_P(MovieAudio, ConvertsToLpcmEqualToFfmpegsOwnDecode) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, MovieAudio,
-    testing::Values(MovieCase{"mov_aac", "-c:v mpeg4 -c:a aac -b:a 128k", "aac.mov", 2},
+    ::testing::Values(MovieCase{"mov_aac", "-c:v mpeg4 -c:a aac -b:a 128k", "aac.mov", 2},
                     MovieCase{"mov_pcm", "-c:v mpeg4 -c:a pcm_s16be", "pcm.mov", 2},
                     MovieCase{"mov_mono", "-c:v mpeg4 -c:a pcm_s16le -ac 1", "mono.mov", 1},
                     MovieCase{"mp4_aac", "-c:v mpeg4 -c:a aac -ar 48000", "aac.mp4", 2}),
@@ -166,16 +166,16 @@ TEST(MovieAudioFaults, FFmpegsWarningsReachOnlyTheDebugOutput) {
     const std::string saved = variable != nullptr ? variable : "";
     unsetenv("LUMORA_DEBUG");
 
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(MovieFileAudioToLpcm(cut.string(), (folder / "quiet.lpcm").string(), ProgressRange()),
               0);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 
     DebugOutputCapture debug;
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(MovieFileAudioToLpcm(cut.string(), (folder / "told.lpcm").string(), ProgressRange()),
               0);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     EXPECT_NE(debug.Text().find("FFmpeg: [wav @ "), std::string::npos) << debug.Text();
     EXPECT_NE(debug.Text().find("Packet corrupt"), std::string::npos) << debug.Text();
     if (variable != nullptr) setenv("LUMORA_DEBUG", saved.c_str(), 1);
@@ -223,4 +223,4 @@ TEST(MovieAudioFaults, StereoToMonoMidStream) {
 }
 
 }  // namespace
-}  // namespace lumora::test
+}  // namespace lumora::testing

@@ -18,14 +18,14 @@ class MovingSource : public PictureSource {
     MovingSource(int width, int height, int speed)
         : width_(width), height_(height), speed_(speed) {}
     RgbPicture Picture(int frame) override {
-        current_ = std::make_unique<test::MemoryBitmap>(
-            test::MovingPicture(width_, height_, speed_ * frame));
+        current_ = std::make_unique<testing::MemoryBitmap>(
+            testing::MovingPicture(width_, height_, speed_ * frame));
         return {width_, height_, current_->Rgb().data()};
     }
 
   private:
     int width_, height_, speed_;
-    std::unique_ptr<test::MemoryBitmap> current_;
+    std::unique_ptr<testing::MemoryBitmap> current_;
 };
 
 struct SequenceCase {
@@ -40,7 +40,7 @@ struct SequenceCase {
 class SequenceDecodeTest : public ::testing::TestWithParam<SequenceCase> {};
 
 TEST_P(SequenceDecodeTest, PredictedPicturesDecodeCloseToTheSource) {
-    if (test::RunCommand("ffmpeg -version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no ffmpeg";
+    if (!testing::CommandSucceeds("ffmpeg -version >/dev/null 2>&1")) GTEST_SKIP() << "no ffmpeg";
     const SequenceCase& param = GetParam();
     constexpr int kWidth = 352, kHeight = 240, kFrames = 8;
     SequenceMode mode;
@@ -59,7 +59,7 @@ TEST_P(SequenceDecodeTest, PredictedPicturesDecodeCloseToTheSource) {
     MovingSource source(kWidth, kHeight, param.speed);
     const std::vector<uint8_t> stream = EncodeSequence(context, source);
 
-    test::TempFolder folder;
+    testing::TempFolder folder;
     const auto still = folder / "seq.m2v";
     std::ofstream(still, std::ios::binary)
         .write(reinterpret_cast<const char*>(stream.data()),
@@ -68,25 +68,23 @@ TEST_P(SequenceDecodeTest, PredictedPicturesDecodeCloseToTheSource) {
     {
         std::ofstream out(raw, std::ios::binary);
         for (int f = 0; f < kFrames; ++f) {
-            const auto picture = test::MovingPicture(kWidth, kHeight, param.speed * f);
+            const auto picture = testing::MovingPicture(kWidth, kHeight, param.speed * f);
             out.write(reinterpret_cast<const char*>(picture.Rgb().data()),
                       static_cast<std::streamsize>(picture.Rgb().size()));
         }
     }
 
-    std::string errors;
-    ASSERT_EQ(test::RunCommand("ffmpeg -v error -nostdin -err_detect explode -i '" +
-                                   still.string() + "' -f null - 2>&1",
-                               &errors),
-              0)
-        << errors;
+    int status = 0;
+    const std::string errors = testing::RunCommand(
+        "ffmpeg -v error -nostdin -err_detect explode -i '" + still.string() + "' -f null - 2>&1",
+        status);
+    ASSERT_EQ(status, 0) << errors;
     EXPECT_EQ(errors, "");
 
-    std::string frames;
-    ASSERT_EQ(test::RunCommand("ffprobe -v error -show_entries frame=pict_type,pkt_size -of csv '" +
-                                   still.string() + "'",
-                               &frames),
-              0);
+    const std::string frames = testing::RunCommand(
+        "ffprobe -v error -show_entries frame=pict_type,pkt_size -of csv '" + still.string() + "'",
+        status);
+    ASSERT_EQ(status, 0);
     std::string types;
     std::vector<int> sizes;
     const std::regex line("frame,(\\d+),([IPB])");
@@ -105,11 +103,11 @@ TEST_P(SequenceDecodeTest, PredictedPicturesDecodeCloseToTheSource) {
         EXPECT_LT(sizes[1] * 2, sizes[0]);
     }
 
-    std::string log;
-    test::RunCommand("ffmpeg -v info -nostdin -i '" + still.string() +
-                         "' -f rawvideo -pix_fmt rgb24 -s 352x240 -i '" + raw.string() +
-                         "' -lavfi '[1:v]format=yuv420p[s];[0:v][s]psnr' -f null - 2>&1",
-                     &log);
+    const std::string log =
+        testing::RunCommand("ffmpeg -v info -nostdin -i '" + still.string() +
+                                "' -f rawvideo -pix_fmt rgb24 -s 352x240 -i '" + raw.string() +
+                                "' -lavfi '[1:v]format=yuv420p[s];[0:v][s]psnr' -f null - 2>&1",
+                            status);
     std::smatch match;
     ASSERT_TRUE(std::regex_search(log, match, std::regex("average:([0-9.]+)"))) << log;
     EXPECT_GE(std::stod(match[1]), 36.0);
@@ -143,9 +141,10 @@ class CutToBrightSource : public PictureSource {
 
 // Intra macroblocks of each decoded picture, as ffmpeg's macroblock type map shows them.
 std::vector<std::pair<char, int>> IntraMacroblocksPerPicture(const std::string& path) {
-    std::string log;
-    test::RunCommand(
-        "ffmpeg -v debug -nostats -nostdin -debug mb_type -i '" + path + "' -f null - 2>&1", &log);
+    int status = 0;
+    const std::string log = testing::RunCommand(
+        "ffmpeg -v debug -nostats -nostdin -debug mb_type -i '" + path + "' -f null - 2>&1",
+        status);
     std::vector<std::pair<char, int>> pictures;
     const std::regex frame_line("New frame, type: ([IPB])");
     const std::regex map_line("^\\[mpeg2video @ [^\\]]+\\] ((?:[^ ][^ ][^ ]|[^ ]  )+)\\s*$");
@@ -168,7 +167,7 @@ std::vector<std::pair<char, int>> IntraMacroblocksPerPicture(const std::string& 
 // references: every one must be coded intra (the bright macroblocks' variance once overflowed,
 // so they were predicted at a far higher cost).
 TEST(SequenceCut, BrightMacroblocksOfPredictedPicturesAreCodedIntra) {
-    if (test::RunCommand("ffmpeg -version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no ffmpeg";
+    if (!testing::CommandSucceeds("ffmpeg -version >/dev/null 2>&1")) GTEST_SKIP() << "no ffmpeg";
     SequenceMode mode;
     mode.horizontal_size = mode.display_horizontal_size = CutToBrightSource::kWidth;
     mode.vertical_size = mode.display_vertical_size = CutToBrightSource::kHeight;
@@ -177,7 +176,7 @@ TEST(SequenceCut, BrightMacroblocksOfPredictedPicturesAreCodedIntra) {
     CutToBrightSource source;
     const std::vector<uint8_t> stream = EncodeSequence(context, source);
 
-    test::TempFolder folder;
+    testing::TempFolder folder;
     const auto path = folder / "cut.m2v";
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(stream.data()),
@@ -205,19 +204,19 @@ TEST(SequenceCut, BrightMacroblocksOfPredictedPicturesAreCodedIntra) {
 // One picture repeated: a still.
 class StillSource : public PictureSource {
   public:
-    explicit StillSource(test::MemoryBitmap bitmap) : bitmap_(std::move(bitmap)) {}
+    explicit StillSource(testing::MemoryBitmap bitmap) : bitmap_(std::move(bitmap)) {}
     RgbPicture Picture(int) override {
         return {bitmap_.Width(), bitmap_.Height(), bitmap_.Rgb().data()};
     }
 
   private:
-    test::MemoryBitmap bitmap_;
+    testing::MemoryBitmap bitmap_;
 };
 
 // The scan and the intra coefficient table change only how the same quantised values are
 // written: every picture type must decode exactly as the default path, at its PSNR.
 TEST(SequenceCoding, AlternateScanAndTableOneDecodeAsTheDefaultPath) {
-    if (test::RunCommand("ffmpeg -version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no ffmpeg";
+    if (!testing::CommandSucceeds("ffmpeg -version >/dev/null 2>&1")) GTEST_SKIP() << "no ffmpeg";
     struct Case {
         const char* name;
         int width, height, quality, frames;
@@ -225,14 +224,14 @@ TEST(SequenceCoding, AlternateScanAndTableOneDecodeAsTheDefaultPath) {
     };
     const Case cases[] = {
         {"natural_still", 720, 480, 1, 1,
-         [] { return std::make_unique<StillSource>(test::NaturalPicture(720, 480)); }},
+         [] { return std::make_unique<StillSource>(testing::NaturalPicture(720, 480)); }},
         {"noise_still", 352, 240, 1, 1,
-         [] { return std::make_unique<StillSource>(test::NoisePicture(352, 240)); }},
+         [] { return std::make_unique<StillSource>(testing::NoisePicture(352, 240)); }},
         {"natural_coarse", 352, 240, 12, 1,
-         [] { return std::make_unique<StillSource>(test::NaturalPicture(352, 240)); }},
+         [] { return std::make_unique<StillSource>(testing::NaturalPicture(352, 240)); }},
         {"moving_ipb", 352, 240, 2, 8, [] { return std::make_unique<MovingSource>(352, 240, 1); }},
     };
-    test::TempFolder folder;
+    testing::TempFolder folder;
     for (const Case& k : cases) {
         SequenceMode mode;
         mode.horizontal_size = mode.display_horizontal_size = k.width;
@@ -240,14 +239,14 @@ TEST(SequenceCoding, AlternateScanAndTableOneDecodeAsTheDefaultPath) {
         EncoderContext context = SetEncoderDefaults(mode, k.quality);
         context.frame_count = k.frames;
         const std::vector<uint8_t> expected =
-            test::DecodeStream(EncodeSequence(context, *k.source()), folder, k.name);
+            testing::DecodeStream(EncodeSequence(context, *k.source()), folder, k.name);
         ASSERT_EQ(expected.size(), k.frames * k.width * k.height * 3u / 2) << k.name;
         for (const auto& [alternate, table_one] : {std::pair{1, 0}, {0, 1}, {1, 1}}) {
             context.alternate_scan = {0, alternate, alternate, alternate};
             context.intra_vlc_format = {0, table_one, table_one, table_one};
             const std::string name =
                 std::string(k.name) + "_" + std::to_string(alternate) + std::to_string(table_one);
-            EXPECT_TRUE(test::DecodeStream(EncodeSequence(context, *k.source()), folder, name) ==
+            EXPECT_TRUE(testing::DecodeStream(EncodeSequence(context, *k.source()), folder, name) ==
                         expected)
                 << name;
         }

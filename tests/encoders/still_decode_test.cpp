@@ -13,7 +13,8 @@ namespace {
 class StillDecodeTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (test::RunCommand("ffmpeg -version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no ffmpeg";
+        if (!testing::CommandSucceeds("ffmpeg -version >/dev/null 2>&1"))
+            GTEST_SKIP() << "no ffmpeg";
     }
 
     std::string Encode(const StillBitmap& bitmap, int quality, const std::string& name) {
@@ -26,26 +27,28 @@ class StillDecodeTest : public ::testing::Test {
         return path;
     }
 
-    double Psnr(const std::string& still, const test::MemoryBitmap& source) {
+    double Psnr(const std::string& still, const testing::MemoryBitmap& source) {
         const auto ppm = folder_ / "source.ppm";
         source.WritePpm(ppm);
-        std::string log;
-        test::RunCommand("ffmpeg -v info -nostdin -i '" + still + "' -i '" + ppm.string() +
-                             "' -lavfi '[1:v]format=yuv420p[s];[0:v][s]psnr' -f null - 2>&1",
-                         &log);
+        int status = 0;
+        const std::string log =
+            testing::RunCommand("ffmpeg -v info -nostdin -i '" + still + "' -i '" + ppm.string() +
+                                    "' -lavfi '[1:v]format=yuv420p[s];[0:v][s]psnr' -f null - 2>&1",
+                                status);
         std::smatch match;
         if (!std::regex_search(log, match, std::regex("average:([0-9.]+|inf)"))) return 0.0;
         return match[1] == "inf" ? 1000.0 : std::stod(match[1]);
     }
 
-    test::TempFolder folder_;
+    testing::TempFolder folder_;
 };
 
 TEST_F(StillDecodeTest, FfprobeReadsOneMainProfileIntraFrame) {
-    const std::string path = Encode(test::NaturalPicture(720, 480), 1, "s.m2v");
-    std::string out;
-    ASSERT_EQ(test::RunCommand("ffprobe -v error -show_streams -show_frames '" + path + "'", &out),
-              0);
+    const std::string path = Encode(testing::NaturalPicture(720, 480), 1, "s.m2v");
+    int status = 0;
+    const std::string out =
+        testing::RunCommand("ffprobe -v error -show_streams -show_frames '" + path + "'", status);
+    ASSERT_EQ(status, 0);
     EXPECT_NE(out.find("codec_name=mpeg2video"), std::string::npos);
     EXPECT_NE(out.find("profile=Main"), std::string::npos);
     EXPECT_NE(out.find("level=8"), std::string::npos);
@@ -80,19 +83,18 @@ TEST_F(StillDecodeTest, StillsDecodeCleanlyInEveryLegalSize) {
         ASSERT_EQ(encoder.SetQuality(s.noise ? 1 : 2), 0);
         const std::string path = (folder_ / "size.mpg").string();
         encoder.SetDestination(path);
-        ASSERT_EQ(encoder.Encode(s.noise ? test::NoisePicture(s.width, s.height)
-                                         : test::NaturalPicture(s.width, s.height)),
+        ASSERT_EQ(encoder.Encode(s.noise ? testing::NoisePicture(s.width, s.height)
+                                         : testing::NaturalPicture(s.width, s.height)),
                   0);
-        const auto bytes = test::ReadFileBytes(path);
-        EXPECT_NE(test::FindStartCode(bytes, static_cast<uint8_t>(s.slices)), std::string::npos);
-        EXPECT_EQ(test::FindStartCode(bytes, static_cast<uint8_t>(s.slices + 1)),
+        const auto bytes = testing::ReadFileBytes(path);
+        EXPECT_NE(testing::FindStartCode(bytes, static_cast<uint8_t>(s.slices)), std::string::npos);
+        EXPECT_EQ(testing::FindStartCode(bytes, static_cast<uint8_t>(s.slices + 1)),
                   std::string::npos);
-        std::string errors;
-        EXPECT_EQ(test::RunCommand("ffmpeg -v error -nostdin -err_detect explode -i '" + path +
-                                       "' -f null - 2>&1",
-                                   &errors),
-                  0)
-            << s.width << "x" << s.height << ": " << errors;
+        int status = 0;
+        const std::string errors = testing::RunCommand(
+            "ffmpeg -v error -nostdin -err_detect explode -i '" + path + "' -f null - 2>&1",
+            status);
+        EXPECT_EQ(status, 0) << s.width << "x" << s.height << ": " << errors;
         EXPECT_EQ(errors, "");
     }
 }
@@ -106,14 +108,14 @@ TEST_F(StillDecodeTest, FlatStillsDecodeToTheirLevels) {
         uint8_t luma;
     };
     for (const Flat& flat : {Flat{"black", 0, 16}, Flat{"white", 255, 234}}) {
-        test::MemoryBitmap bitmap(720, 480);
+        testing::MemoryBitmap bitmap(720, 480);
         for (int row = 0; row < 480; ++row) std::fill_n(bitmap.Pixel(row, 0), 720 * 3, flat.rgb);
         const std::string path = Encode(bitmap, 4, std::string(flat.name) + ".m2v");
         const auto raw = folder_ / (std::string(flat.name) + ".yuv");
-        ASSERT_EQ(test::RunCommand("ffmpeg -v error -nostdin -i '" + path +
-                                   "' -f rawvideo -pix_fmt yuv420p '" + raw.string() + "'"),
-                  0);
-        const auto yuv = test::ReadFileBytes(raw);
+        ASSERT_TRUE(testing::CommandSucceeds("ffmpeg -v error -nostdin -i '" + path +
+                                             "' -f rawvideo -pix_fmt yuv420p '" + raw.string() +
+                                             "'"));
+        const auto yuv = testing::ReadFileBytes(raw);
         ASSERT_EQ(yuv.size(), 720u * 480 * 3 / 2);
         EXPECT_TRUE(std::all_of(yuv.begin(), yuv.begin() + 720 * 480, [&](uint8_t y) {
             return y == flat.luma;
@@ -125,7 +127,7 @@ TEST_F(StillDecodeTest, FlatStillsDecodeToTheirLevels) {
 }
 
 TEST_F(StillDecodeTest, QualityOneKeepsANaturalPictureAndSizeFallsWithQuality) {
-    const test::MemoryBitmap picture = test::NaturalPicture(720, 480);
+    const testing::MemoryBitmap picture = testing::NaturalPicture(720, 480);
     const std::string best = Encode(picture, 1, "q1.m2v");
     EXPECT_GE(Psnr(best, picture), 38.0);
     uintmax_t previous = std::filesystem::file_size(best);
@@ -139,13 +141,13 @@ TEST_F(StillDecodeTest, QualityOneKeepsANaturalPictureAndSizeFallsWithQuality) {
 TEST_F(StillDecodeTest, QualityLoopBringsANoisyStillUnderTheMenuLimit) {
     const std::string path = (folder_ / "menu.m2v").string();
     std::string error;
-    ASSERT_EQ(StillEncodeStep(test::NoisePicture(720, 480), true, path, ProgressRange(), &error), 0)
+    ASSERT_EQ(StillEncodeStep(testing::NoisePicture(720, 480), true, path, ProgressRange(), &error),
+              0)
         << error;
     EXPECT_LT(std::filesystem::file_size(path), static_cast<uintmax_t>(kStillSizeLimit));
-    EXPECT_EQ(test::RunCommand("ffmpeg -v error -nostdin -err_detect explode -i '" + path +
-                               "' -f null - 2>/dev/null"),
-              0);
-    EXPECT_EQ(StillEncodeStep(test::NoisePicture(640, 480), true, path, ProgressRange(), &error),
+    EXPECT_TRUE(testing::CommandSucceeds("ffmpeg -v error -nostdin -err_detect explode -i '" +
+                                         path + "' -f null - 2>/dev/null"));
+    EXPECT_EQ(StillEncodeStep(testing::NoisePicture(640, 480), true, path, ProgressRange(), &error),
               -1);
     EXPECT_EQ(error, "Illegal mode and size for DVD.");
 }
@@ -164,9 +166,9 @@ class CountingTickler : public TickleImplBase {
 };
 
 TEST(StillEncodeStep, GivesUpAfterQuality31OrWhenCancelled) {
-    test::TempFolder folder;
+    testing::TempFolder folder;
     const std::string path = (folder / "menu.m2v").string();
-    const test::MemoryBitmap picture = test::NaturalPicture(352, 240);
+    const testing::MemoryBitmap picture = testing::NaturalPicture(352, 240);
     CountingTickler progress(0);
     std::string error;
     EXPECT_EQ(StillEncodeStep(picture, true, path, ProgressRange(&progress), &error, 1000),

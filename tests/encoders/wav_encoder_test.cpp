@@ -83,27 +83,27 @@ class WavEncoderTest : public ::testing::Test {
                    static_cast<std::streamsize>(wav.size()));
         return WAVEncoder().Encode(stream, wav_path_.string(), progress, context);
     }
-    Bytes Raw() const { return test::ReadFileBytes(raw_path_); }
+    Bytes Raw() const { return testing::ReadFileBytes(raw_path_); }
 
-    test::TempFolder folder_;
+    testing::TempFolder folder_;
     std::filesystem::path wav_path_ = folder_ / "in.wav";
     std::filesystem::path raw_path_ = folder_ / "in.wav.pcm";
 };
 
 TEST_F(WavEncoderTest, SixteenBitSamplesComeOutAsSoxWritesThemBigEndian) {
-    if (test::RunCommand("sox --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no sox";
+    if (!testing::CommandSucceeds("sox --version >/dev/null 2>&1")) GTEST_SKIP() << "no sox";
     for (int channels : {1, 2}) {
         const std::string c = std::to_string(channels);
-        ASSERT_EQ(test::RunCommand("sox -n -r 48000 -c " + c + " -b 16 '" + wav_path_.string() +
-                                   "' synth 0.25 sine 440 sine 1234 2>/dev/null"),
-                  0);
+        ASSERT_TRUE(testing::CommandSucceeds("sox -n -r 48000 -c " + c + " -b 16 '" +
+                                             wav_path_.string() +
+                                             "' synth 0.25 sine 440 sine 1234 2>/dev/null"));
         const auto expected = folder_ / "sox.raw";
-        ASSERT_EQ(test::RunCommand("sox '" + wav_path_.string() + "' -t raw -e signed -b 16 -B '" +
-                                   expected.string() + "'"),
-                  0);
+        ASSERT_TRUE(testing::CommandSucceeds("sox '" + wav_path_.string() +
+                                             "' -t raw -e signed -b 16 -B '" + expected.string() +
+                                             "'"));
         FakeStream stream(raw_path_.string());
         ASSERT_EQ(WAVEncoder().Encode(stream, wav_path_.string(), nullptr, nullptr), 0);
-        EXPECT_EQ(Raw(), test::ReadFileBytes(expected)) << channels << " channels";
+        EXPECT_EQ(Raw(), testing::ReadFileBytes(expected)) << channels << " channels";
         EXPECT_EQ(stream.recorded, raw_path_.string());
         EXPECT_EQ(stream.sample_rate, 48000u);
         EXPECT_EQ(stream.bits, 16);

@@ -5,28 +5,21 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "files/model/dir_entry_handle.h"
 #include "files/model/server_handle.h"
+#include "support/temp_folder.h"
 
-namespace lumora::test {
+namespace lumora::testing {
 
 /// A fresh folder under the temporary folder, removed with everything in it afterwards.
 class TempFolderTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "lumora-files-XXXXXX");
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-    }
+    void SetUp() override { root_ = folder_.emplace().Path(); }
 
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::permissions(root_, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ignored);
-        std::filesystem::remove_all(root_, ignored);
-    }
+    void TearDown() override { folder_.reset(); }
 
     /// The absolute path of a name inside the folder.
     std::string pathOf(const std::string& name) const { return (root_ / name).string(); }
@@ -49,7 +42,8 @@ class TempFolderTest : public ::testing::Test {
         return entry;
     }
 
+    std::optional<TempFolder> folder_;
     std::filesystem::path root_;
 };
 
-}  // namespace lumora::test
+}  // namespace lumora::testing

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The layering check must pass on the sources and fail on a tree with includes against the
 # order: one into a later subsystem, one from the subpicture codec into sessions, one from
-# sessions into the rest of subpicture. Includes along the order must pass.
+# sessions into planning. Includes along the order must pass.
 # Usage: check_layering_test.sh SOURCE_DIR
 set -euo pipefail
 source_dir=$1
@@ -19,7 +19,7 @@ printf '#include "subpicture_codec/c.h"\n' > "$work/src/sessions/s.cpp"
 
 printf '#include "files/model/x.h"\n' >> "$work/src/runtime/a.cpp"
 printf '#include "sessions/s.h"\n' >> "$work/src/subpicture_codec/c.cpp"
-printf '#include "subpicture/p.h"\n' >> "$work/src/sessions/s.cpp"
+printf '#include "planning/p.h"\n' >> "$work/src/sessions/s.cpp"
 if report=$("$check" "$work"); then
   echo "includes against the order passed the check"
   exit 1

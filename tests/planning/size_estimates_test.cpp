@@ -21,7 +21,7 @@ TEST(SizeEstimatesTest, FixedCapacitiesAndFactors) {
 }
 
 TEST(SizeEstimatesTest, InformationFilesFromTheScript) {
-    test::Script five_sets(
+    testing::Script five_sets(
         "DVDTitle = { VMG = { }; VTS = [ v1 = { }, v2 = { }, v3 = { }, v4 = { }, v5 = { } ]; }");
     LMEditor root = five_sets.Editor();
     EXPECT_EQ(EstimateVMGISectors(root), 12u);
@@ -29,7 +29,7 @@ TEST(SizeEstimatesTest, InformationFilesFromTheScript) {
 
     std::string titles;
     for (int i = 1; i <= 12; ++i) titles += (i > 1 ? ", t" : "t") + std::to_string(i) + " = { }";
-    test::Script menus_and_titles(
+    testing::Script menus_and_titles(
         "DVDTitle = { VMG = { VMGM_LU = [ lu1 = { } ]; overview = { initialHasPTL = 1; }; }; "
         "VTS = [ v1 = { VTSM = { VTSM_LU = [ lu1 = { } ]; }; VTS_PGCI_SRP = [ " +
         titles + " ]; } ]; }");

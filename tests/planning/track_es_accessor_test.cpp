@@ -9,10 +9,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 
-#include "../sessions/session_files/session_media.h"
 #include "build/debug_log.h"
 #include "build/preferences.h"
 #include "editors/pgc_editor.h"
@@ -29,8 +29,10 @@
 #include "sessions/session_codes.h"
 #include "sessions/session_handle.h"
 #include "sessions/stream_types.h"
+#include "support/session_media.h"
+#include "support/temp_folder.h"
 
-namespace lumora::test {
+namespace lumora::testing {
 namespace {
 
 constexpr int64_t kAC3Frame = 864000;  // 1536 samples at 48 kHz
@@ -90,17 +92,13 @@ class TrackReader : public ::testing::Test {
     static void SetUpTestSuite() {
         RegisterAudioStreamClasses();
         RegisterMenuStreamClasses();
-        char pattern[] = "/tmp/lumora-track-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder_ = pattern;
+        temp_ = std::make_unique<TempFolder>();
+        folder_ = temp_->Path().string();
         a_ = MakeAudio(folder_, "a.ac3", "ac3", 4, 3.0, 440);
         b_ = MakeAudio(folder_, "b.ac3", "ac3", 4, 2.0, 880);
         mp2_ = MakeAudio(folder_, "c.mp2", "mp2", 3, 2.0, 660);
     }
-    static void TearDownTestSuite() {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
+    static void TearDownTestSuite() { temp_.reset(); }
     void SetUp() override {
         ASSERT_NE(a_.id, 0);
         ASSERT_NE(b_.id, 0);
@@ -156,6 +154,7 @@ class TrackReader : public ::testing::Test {
         return total;
     }
 
+    static inline std::unique_ptr<TempFolder> temp_;
     static std::string folder_;
     static AudioMedia a_;
     static AudioMedia b_;
@@ -482,4 +481,4 @@ TEST_F(TrackReader, HighlightRecordsAreDeliveredCompiledFromTheSegmentStart) {
 }
 
 }  // namespace
-}  // namespace lumora::test
+}  // namespace lumora::testing

@@ -10,15 +10,17 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 
-#include "../sessions/session_files/session_media.h"
 #include "planning/track_es_accessor.h"
 #include "planning/video_au_list.h"
 #include "sessions/stream_data.h"
 #include "sessions/stream_types.h"
+#include "support/session_media.h"
+#include "support/temp_folder.h"
 
-namespace lumora::test {
+namespace lumora::testing {
 namespace {
 
 struct Frame {
@@ -103,33 +105,19 @@ SessionMedia MakeVideo(const std::string& folder, const VideoCase& c) {
     if (c.addSequenceEnd) {
         std::ofstream(media.m2v, std::ios::binary | std::ios::app) << std::string("\0\0\1\xB7", 4);
     }
-    RegisterVideoStreamClasses();
-    DVDSession session;
-    EXPECT_EQ(session.Create(media.ses), 0);
-    std::vector<DVDStream> list;
-    EXPECT_EQ(session.Import(media.m2v, 2, list), 0);
-    EXPECT_EQ(list.size(), 1u);
-    if (list.empty()) return media;
-    EXPECT_EQ(list.front().Reparse(nullptr, nullptr), 0);
-    media.id = list.front().GetUniqueID();
-    list.clear();
-    EXPECT_EQ(session.Save(), 0);
-    EXPECT_EQ(session.Close(), 0);
+    ImportSessionMedia(media);
     return media;
 }
 
 class TrackVideo : public ::testing::TestWithParam<VideoCase> {
   protected:
     static void SetUpTestSuite() {
-        char pattern[] = "/tmp/lumora-trackvideo-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder_ = pattern;
+        temp_ = std::make_unique<TempFolder>();
+        folder_ = temp_->Path().string();
     }
-    static void TearDownTestSuite() {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
+    static void TearDownTestSuite() { temp_.reset(); }
 
+    static inline std::unique_ptr<TempFolder> temp_;
     static inline std::string folder_;
 };
 
@@ -229,4 +217,4 @@ INSTANTIATE_TEST_SUITE_P(FFmpegAndMpeg2enc, TrackVideo, ::testing::ValuesIn(kCas
                          });
 
 }  // namespace
-}  // namespace lumora::test
+}  // namespace lumora::testing

@@ -6,17 +6,19 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "../udf/process_output.h"
 #include "planning/video_au_list.h"
+#include "support/run_command.h"
+#include "support/temp_folder.h"
 
 namespace lumora {
 namespace {
 
-using udf::testing::RunCommand;
+using testing::RunCommand;
 
 struct Picture {
     int64_t pts = 0;  // 90 kHz
@@ -58,14 +60,10 @@ std::vector<std::map<std::string, std::string>> Probe(const std::string& argumen
 class VideoAUListFfprobeTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        char pattern[] = "/tmp/lumora-planning-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder_ = pattern;
+        temp_ = std::make_unique<testing::TempFolder>();
+        folder_ = temp_->Path().string();
     }
-    static void TearDownTestSuite() {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
+    static void TearDownTestSuite() { temp_.reset(); }
 
     static std::string Path(const std::string& name) { return folder_ + "/" + name; }
 
@@ -156,6 +154,7 @@ class VideoAUListFfprobeTest : public ::testing::Test {
         EXPECT_GT(bs, 0);
     }
 
+    static inline std::unique_ptr<testing::TempFolder> temp_;
     static inline std::string folder_;
 };
 

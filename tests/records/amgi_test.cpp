@@ -11,11 +11,11 @@
 namespace lumora {
 namespace {
 
-using test::Add;
-using test::AddMany;
-using test::Written;
+using testing::Add;
+using testing::AddMany;
+using testing::Written;
 
-class AudioManager : public testing::Test {
+class AudioManager : public ::testing::Test {
   protected:
     AudioManager() {
         amgi.Attach();
@@ -153,7 +153,7 @@ TEST_F(AudioManager, SecondAttachChangesNothing) {
 }
 
 TEST_F(AudioManager, TextLanguageUnitStoresItsCountsAndSizesBackFromThem) {
-    ATXTDT_LU unit = test::Fresh<ATXTDT_LU>();
+    ATXTDT_LU unit = testing::Fresh<ATXTDT_LU>();
     AddMany(unit.IT_ATXT_SRP, 2, &unit);
     AddMany(unit.IT_ATXT, 5, &unit);
     EXPECT_EQ(unit.Layout(100, nullptr), 100u + 46 + 8 + 5);
@@ -177,7 +177,7 @@ TEST_F(AudioManager, TextLanguageUnitStoresItsCountsAndSizesBackFromThem) {
 }
 
 TEST_F(AudioManager, WideValuesAreRefusedNotCut) {
-    ATXTDT_LU unit = test::Fresh<ATXTDT_LU>();
+    ATXTDT_LU unit = testing::Fresh<ATXTDT_LU>();
     AddMany(unit.IT_ATXT, 65535 - 45 + 1, &unit);
     EXPECT_THROW(unit.Layout(0, nullptr), std::runtime_error);
 

@@ -9,7 +9,7 @@ namespace {
 
 TEST(StillVideoSet, FreshSetFillsOneBlockWithDefaultPalette) {
     ASVSI set;
-    test::Prepare(set);
+    testing::Prepare(set);
     EXPECT_EQ(set.Size(0), 4096u);
     EXPECT_EQ(set.Layout(0, nullptr), 4096u);
     MemorySink sink;
@@ -25,8 +25,8 @@ TEST(StillVideoSet, FreshSetFillsOneBlockWithDefaultPalette) {
 
 TEST(StillVideoSet, UnitStillCountsSizeTheAddressMap) {
     ASVSI fresh;
-    test::Prepare(fresh);
-    std::vector<Byte> bytes = test::Written(fresh);
+    testing::Prepare(fresh);
+    std::vector<Byte> bytes = testing::Written(fresh);
     const Byte counts[] = {2, 5, 1};
     for (std::size_t unit = 0; unit < 3; ++unit) bytes[96 + 8 * unit] = counts[unit];
     ASVSI set;
@@ -39,8 +39,8 @@ TEST(StillVideoSet, UnitStillCountsSizeTheAddressMap) {
 
 TEST(StillVideoSet, MapPastTheFirstBlockRoundsUpTo8192) {
     ASVSI set;
-    test::Prepare(set);
-    test::AddMany(set.ASV_ADMAP, 1605, &set);
+    testing::Prepare(set);
+    testing::AddMany(set.ASV_ADMAP, 1605, &set);
     EXPECT_EQ(set.Layout(0, nullptr), 8192u);
     set.ASV_ADMAP.back().SetOffset(0xBEEF);
     MemorySink sink;
@@ -52,7 +52,7 @@ TEST(StillVideoSet, MapPastTheFirstBlockRoundsUpTo8192) {
 
 TEST(StillVideoSet, UnitFieldsLieAtTheirOffsets) {
     ASVSI set;
-    test::Prepare(set);
+    testing::Prepare(set);
     ASVUI& info = set.ASVUI;
     info.ASVU_Ns.SetCount(99);
     info.ASVU_ATR[3].aspectRatio.Set(3);
@@ -60,7 +60,7 @@ TEST(StillVideoSet, UnitFieldsLieAtTheirOffsets) {
     info.ASVOBS_SP_PLT[15].cb.Set(0x80);
     info.ASVU_GI[98].attribute.Set(2);
     info.ASVU_GI[98].firstStillAddress.Set(0x0A0B0C0D);
-    const std::vector<Byte> bytes = test::Written(set);
+    const std::vector<Byte> bytes = testing::Written(set);
     EXPECT_EQ(bytes[13], 99);
     EXPECT_EQ(bytes[30], 0x0C);
     EXPECT_EQ(bytes[31], 0x10);
@@ -71,11 +71,11 @@ TEST(StillVideoSet, UnitFieldsLieAtTheirOffsets) {
 
 TEST(StillVideoSet, WideValuesAreRefusedNotCut) {
     ASVSI set;
-    test::Prepare(set);
+    testing::Prepare(set);
     EXPECT_THROW(set.ASVUI.ASVU_Ns.SetCount(100), std::runtime_error);
     EXPECT_THROW(set.ASVUI.ASVU_Ns.SetCount(128), std::runtime_error);
     EXPECT_EQ(set.ASVUI.ASVU_Ns.count.Get(), 0u);
-    ASV_ADMAP& entry = test::Add(set.ASV_ADMAP, &set);
+    ASV_ADMAP& entry = testing::Add(set.ASV_ADMAP, &set);
     EXPECT_THROW(entry.SetOffset(65536), std::runtime_error);
     EXPECT_NO_THROW(entry.SetOffset(65535));
     EXPECT_EQ(entry.offset.Get(), 65535u);
@@ -83,8 +83,8 @@ TEST(StillVideoSet, WideValuesAreRefusedNotCut) {
 
 TEST(StillVideoSetBytes, AttachWithinRefusesStillCountsPastTheBytesThere) {
     ASVSI fresh;
-    test::Prepare(fresh);
-    std::vector<Byte> bytes = test::Written(fresh);
+    testing::Prepare(fresh);
+    std::vector<Byte> bytes = testing::Written(fresh);
     bytes[96] = 2;
     ASVSI set;
     Byte* cursor = bytes.data();

@@ -11,11 +11,11 @@
 namespace lumora {
 namespace {
 
-using test::Add;
-using test::AddMany;
-using test::Written;
+using testing::Add;
+using testing::AddMany;
+using testing::Written;
 
-class AudioTitleSet : public testing::Test {
+class AudioTitleSet : public ::testing::Test {
   protected:
     AudioTitleSet() {
         atsi.Attach();
@@ -199,7 +199,7 @@ TEST_F(AudioTitleSet, ProgramChainCategoryAndSearchPointersDisagreeingAreRefused
     }
 }
 
-class AudioProgramChain : public testing::Test {
+class AudioProgramChain : public ::testing::Test {
   protected:
     AudioProgramChain() {
         pgc.Attach();
@@ -310,7 +310,7 @@ TEST_F(AudioProgramChain, WideCountsAndOffsetsAreRefused) {
         {"stills after 65535 bytes", 127, 255, 127, 1, true},
     };
     for (const auto& c : cases) {
-        ATS_PGC one = test::Fresh<ATS_PGC>();
+        ATS_PGC one = testing::Fresh<ATS_PGC>();
         AddMany(one.ATS_PGIT.ATS_PGI, c.programs, &one.ATS_PGIT);
         AddMany(one.ATS_C_PBIT.ATS_C_PBI, c.cells, &one.ATS_C_PBIT);
         if (c.pointers > 0) {
@@ -361,7 +361,7 @@ TEST_F(AudioProgramChain, RecordFieldsLieAtTheirOffsets) {
 
 // Counts read from damaged bytes never size vectors past the bytes that are there.
 TEST(AudioProgramChainBytes, AttachWithinRefusesCountsPastTheBytesThere) {
-    ATS_PGC pgc = test::Fresh<ATS_PGC>();
+    ATS_PGC pgc = testing::Fresh<ATS_PGC>();
     AddMany(pgc.ATS_PGIT.ATS_PGI, 2, &pgc.ATS_PGIT);
     AddMany(pgc.ATS_C_PBIT.ATS_C_PBI, 3, &pgc.ATS_C_PBIT);
     pgc.Layout(0, nullptr);

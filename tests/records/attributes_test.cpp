@@ -8,8 +8,8 @@
 namespace lumora {
 namespace {
 
-using test::Fresh;
-using test::Written;
+using testing::Fresh;
+using testing::Written;
 
 TEST(StreamAttributes, LanguageCodeIsBigEndianAtOffsetTwo) {
     VTS_AST_ATR audio = Fresh<VTS_AST_ATR>();

@@ -55,7 +55,7 @@ void PrintTo(const FieldCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class FieldEngine : public testing::TestWithParam<FieldCase> {};
+class FieldEngine : public ::testing::TestWithParam<FieldCase> {};
 
 TEST_P(FieldEngine, StoresOnlyTheFieldBitsAndReadsThemBack) {
     const FieldCase& c = GetParam();
@@ -72,7 +72,7 @@ TEST_P(FieldEngine, StoresOnlyTheFieldBitsAndReadsThemBack) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FieldEngine, testing::ValuesIn(kFieldCases),
+INSTANTIATE_TEST_SUITE_P(Cases, FieldEngine, ::testing::ValuesIn(kFieldCases),
                          [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(FieldEngine, NullBufferThrowsTheOperationsRangeError) {

@@ -16,8 +16,8 @@
 namespace lumora {
 namespace {
 
-using test::Add;
-using test::AddMany;
+using testing::Add;
+using testing::AddMany;
 
 template <std::size_t K>
 void StoreText(std::array<BSPAtom, K>& fields, const char* text) {
@@ -200,7 +200,7 @@ std::vector<Byte> StillSetFile() {
     return sink.Bytes();
 }
 
-class DvdAudioFiles : public testing::Test {
+class DvdAudioFiles : public ::testing::Test {
   protected:
     void WriteAll() {
         Save(folder.Path() / "AUDIO_TS.IFO", AudioManagerFile());
@@ -210,12 +210,12 @@ class DvdAudioFiles : public testing::Test {
     }
 
     std::string Check(int& status) {
-        return test::RunCommand(std::string("python3 '") + LUMORA_DVD_AUDIO_READER + "' '" +
+        return testing::RunCommand(std::string("python3 '") + LUMORA_DVD_AUDIO_READER + "' '" +
                                     folder.Path().string() + "' 2>&1",
                                 status);
     }
 
-    test::TempFolder folder;
+    testing::TempFolder folder;
 };
 
 TEST_F(DvdAudioFiles, IndependentReaderAcceptsEveryWrittenFile) {
@@ -245,7 +245,7 @@ TEST_F(DvdAudioFiles, IndependentReaderNoticesDamagedFiles) {
     for (const auto& fault : faults) {
         WriteAll();
         const std::filesystem::path path = folder.Path() / fault.file;
-        std::vector<Byte> bytes = test::ReadFile(path);
+        std::vector<Byte> bytes = testing::ReadFile(path);
         ASSERT_LT(fault.at, bytes.size());
         bytes[fault.at] = fault.value;
         Save(path, bytes);

@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <fstream>
 
-namespace lumora::test {
+namespace lumora::testing {
 
 std::filesystem::path FreshVolume(const char* name) {
-    const std::filesystem::path volume = std::filesystem::path(testing::TempDir()) / name;
+    const std::filesystem::path volume = std::filesystem::path(::testing::TempDir()) / name;
     std::filesystem::remove_all(volume);
     std::filesystem::create_directories(volume / "VIDEO_TS");
     return volume;
@@ -36,4 +36,4 @@ void Stamp(std::array<BSPAtom, 12>& field, const char* text) {
     for (std::size_t i = 0; i < field.size(); ++i) field[i].Set(static_cast<Byte>(text[i]));
 }
 
-}  // namespace lumora::test
+}  // namespace lumora::testing

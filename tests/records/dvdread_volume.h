@@ -12,7 +12,7 @@
 #include "records/bsp_atom.h"
 #include "records/byte_stream.h"
 
-namespace lumora::test {
+namespace lumora::testing {
 
 /// Makes an empty volume folder `name` with "VIDEO_TS" in the test's temporary folder.
 std::filesystem::path FreshVolume(const char* name);
@@ -28,4 +28,4 @@ void CollectComplaint(void* collected, dvd_logger_level_t, const char* format, v
 /// Stores a 12-character identifier such as "DVDVIDEO-VMG".
 void Stamp(std::array<BSPAtom, 12>& field, const char* text);
 
-}  // namespace lumora::test
+}  // namespace lumora::testing

@@ -218,18 +218,18 @@ TEST(MlpStreamHeadCheck, FfmpegStreamsParseToWhatFfprobeReports) {
                  {96000, "s16", 2},
                  {96000, "s32", 2},
                  {48000, "s16", 1}};
-    test::TempFolder folder;
+    testing::TempFolder folder;
     for (const auto& c : cases) {
         const std::string name = std::to_string(c.rate) + c.format + std::to_string(c.channels);
         const std::string file = (folder.Path() / (name + ".mlp")).string();
         int status = 0;
-        test::RunCommand("ffmpeg -nostdin -v error -y -f lavfi -i sine=frequency=440:sample_rate=" +
+        testing::RunCommand("ffmpeg -nostdin -v error -y -f lavfi -i sine=frequency=440:sample_rate=" +
                              std::to_string(c.rate) + ":duration=0.2 -ac " +
                              std::to_string(c.channels) + " -sample_fmt " + c.format +
                              " -c:a mlp -strict experimental -threads 1 -f mlp '" + file + "' 2>&1",
                          status);
         ASSERT_EQ(status, 0) << name;
-        const std::string probe = test::RunCommand(
+        const std::string probe = testing::RunCommand(
             "ffprobe -v error -show_entries stream=sample_rate,bits_per_raw_sample,channels "
             "-of default=noprint_wrappers=1 '" +
                 file + "'",
@@ -240,7 +240,7 @@ TEST(MlpStreamHeadCheck, FfmpegStreamsParseToWhatFfprobeReports) {
             return at == std::string::npos ? -1 : std::stoi(probe.substr(at + key.size() + 1));
         };
 
-        const std::vector<Byte> bytes = test::ReadFile(file);
+        const std::vector<Byte> bytes = testing::ReadFile(file);
         const std::optional<MlpStreamHead> head = ReadMlpStreamHead(bytes);
         ASSERT_TRUE(head.has_value()) << name;
         EXPECT_EQ(static_cast<int>(head->codingMode.SamplingRate(1)), value("sample_rate")) << name;

@@ -10,13 +10,13 @@
 namespace lumora {
 namespace {
 
-using test::Add;
-using test::AddMany;
-using test::Written;
+using testing::Add;
+using testing::AddMany;
+using testing::Written;
 
 PGCI ProgramChain(std::size_t pre, std::size_t cell_commands, std::size_t programs,
                   std::size_t cells) {
-    PGCI pgc = test::Fresh<PGCI>();
+    PGCI pgc = testing::Fresh<PGCI>();
     PGC_CMDT& commands = Add(pgc.PGC_CMDT, &pgc);
     AddMany(commands.PRE_CMD, pre, &commands);
     AddMany(commands.C_CMD, cell_commands, &commands);
@@ -50,11 +50,11 @@ TEST(PGCI, TablesAreOptional) {
         std::size_t programs;
         std::uint32_t bytes;
     } cases[] = {{0, 236 + 8 + 0}, {2, 236 + 8 + 2}, {1, 236 + 8 + 2}};
-    PGCI bare = test::Fresh<PGCI>();
+    PGCI bare = testing::Fresh<PGCI>();
     EXPECT_EQ(bare.Layout(0, nullptr), 236u);
     EXPECT_EQ(bare.PGC_GI.PGC_CMDT_SA.Get() + bare.PGC_GI.C_POSIT_SA.Get(), 0u);
     for (const auto& c : cases) {
-        PGCI pgc = test::Fresh<PGCI>();
+        PGCI pgc = testing::Fresh<PGCI>();
         Add(pgc.PGC_CMDT, &pgc);
         if (c.programs > 0) AddMany(Add(pgc.PGC_PGMAP, &pgc).EN_CN, c.programs, nullptr);
         EXPECT_EQ(pgc.Layout(0, nullptr), c.bytes) << c.programs;
@@ -64,11 +64,11 @@ TEST(PGCI, TablesAreOptional) {
 }
 
 TEST(PGCI, ClearedPlaybackTimeReadsThirtyFramesPerSecond) {
-    C_PBI cell = test::Fresh<C_PBI>();
+    C_PBI cell = testing::Fresh<C_PBI>();
     const std::vector<Byte> bytes = Written(cell);
     EXPECT_EQ(std::vector<Byte>(bytes.begin() + 4, bytes.begin() + 8),
               (std::vector<Byte>{0x00, 0x00, 0x00, 0xC0}));
-    PGCI pgc = test::Fresh<PGCI>();
+    PGCI pgc = testing::Fresh<PGCI>();
     EXPECT_EQ(Written(pgc)[7], 0xC0);
 }
 

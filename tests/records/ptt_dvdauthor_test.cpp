@@ -85,7 +85,7 @@ TEST(VTS_PTT_SRPT, ChaptersOfTitleSetsFromAnotherToolMatchLibdvdread) {
         if (volume.empty()) GTEST_SKIP() << "ffmpeg or dvdauthor is not available";
 
         std::string complaints;
-        dvd_logger_cb logger{test::CollectComplaint};
+        dvd_logger_cb logger{testing::CollectComplaint};
         dvd_reader_t* dvd = DVDOpen2(&complaints, &logger, volume.c_str());
         ASSERT_NE(dvd, nullptr);
         ifo_handle_t* ifo = ifoOpenVTSI(dvd, 1);

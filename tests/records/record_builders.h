@@ -6,7 +6,7 @@
 #include "records/bsp_molecule.h"
 #include "records/byte_stream.h"
 
-namespace lumora::test {
+namespace lumora::testing {
 
 /// Appends an element attached to its own storage and cleared.
 template <class T>
@@ -46,4 +46,4 @@ std::vector<Byte> Written(R& record) {
     return sink.Bytes();
 }
 
-}  // namespace lumora::test
+}  // namespace lumora::testing

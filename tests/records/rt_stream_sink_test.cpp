@@ -43,7 +43,7 @@ TEST(RtStreamSink, WritesTheSameBytesAsMemory) {
     VMGI vmgi;
     vmgi.Attach();
     vmgi.Clear();
-    test::AddMany(test::Add(vmgi.VMGM_VOBU_ADMAP, &vmgi).VOBU_AD, 600, nullptr);
+    testing::AddMany(testing::Add(vmgi.VMGM_VOBU_ADMAP, &vmgi).VOBU_AD, 600, nullptr);
     vmgi.Layout(0, nullptr);
     MemorySink memory;
     vmgi.Write(memory, false);

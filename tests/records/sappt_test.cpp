@@ -7,9 +7,9 @@
 namespace lumora {
 namespace {
 
-using test::AddMany;
+using testing::AddMany;
 
-class PlayPointers : public testing::Test {
+class PlayPointers : public ::testing::Test {
   protected:
     PlayPointers() {
         table.Attach();
@@ -77,7 +77,7 @@ TEST_F(PlayPointers, WriteWithRelayoutStoresTheCountOfAResizedTable) {
 }
 
 TEST_F(PlayPointers, EntryFieldsLieAtTheirOffsets) {
-    SAPP& entry = test::Add(table.SAPP, &table);
+    SAPP& entry = testing::Add(table.SAPP, &table);
     entry.groupNumber.Set(2);
     entry.trackNumber.Set(9);
     entry.SAPP_ATR.mlp.Set(1);
@@ -103,7 +103,7 @@ TEST_F(PlayPointers, EntryFieldsLieAtTheirOffsets) {
 }
 
 TEST_F(PlayPointers, CopiedEntryHoldsEveryValueInItsOwnStorage) {
-    SAPP& entry = test::Add(table.SAPP, &table);
+    SAPP& entry = testing::Add(table.SAPP, &table);
     entry.length.Set(1234567);
     entry.SAPP_ATR.timeDiscontinuity.Set(1);
     entry.SAPP_DM_COEFT.phase[11].Set(1);

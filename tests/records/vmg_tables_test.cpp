@@ -16,10 +16,10 @@
 namespace lumora {
 namespace {
 
-using test::Add;
-using test::AddMany;
-using test::Fresh;
-using test::Written;
+using testing::Add;
+using testing::AddMany;
+using testing::Fresh;
+using testing::Written;
 
 PTL_MAIT Parental(std::size_t countries, std::size_t title_sets) {
     PTL_MAIT table = Fresh<PTL_MAIT>();
@@ -44,7 +44,7 @@ std::vector<Byte> Shortened(std::vector<Byte> bytes) {
 }
 
 void FillTitleSets(VTS_ATRT& table, std::size_t count) {
-    test::Prepare(table);
+    testing::Prepare(table);
     AddMany(table.VTS_ATR_SRP, count, &table);
     AddMany(table.VTS_ATR, count, &table);
 }
@@ -53,7 +53,7 @@ TEST(VideoManagerTables, TitleSearchPointers) {
     TT_SRP title = Fresh<TT_SRP>();
     EXPECT_EQ(Written(title), (std::vector<Byte>{0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0}));
     TT_SRPT table;
-    test::Prepare(table);
+    testing::Prepare(table);
     EXPECT_EQ(table.Layout(0, nullptr), 8u);
     AddMany(table.TT_SRP, 3, &table);
     EXPECT_EQ(table.Layout(0, nullptr), 44u);

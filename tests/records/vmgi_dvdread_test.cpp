@@ -48,7 +48,7 @@ void FillVideoManager(VMGI& vmgi) {
     vmgi.Attach();
     vmgi.Clear();
     VMGI_MAT& mat = vmgi.VMGI_MAT;
-    test::Stamp(mat.VMG_ID, "DVDVIDEO-VMG");
+    testing::Stamp(mat.VMG_ID, "DVDVIDEO-VMG");
     mat.VLMS_ID.VLMS_Ns.Set(1);
     mat.VLMS_ID.VLM_NO.Set(1);
     mat.VTS_Ns.SetCount(1);
@@ -145,17 +145,17 @@ void FillVideoManager(VMGI& vmgi) {
 }
 
 TEST(VideoManagerFile, LibdvdreadReadsBackWhatWasWritten) {
-    const std::filesystem::path volume = test::FreshVolume("records_vmgi_dvdread");
+    const std::filesystem::path volume = testing::FreshVolume("records_vmgi_dvdread");
 
     VMGI vmgi;
     FillVideoManager(vmgi);
     MemorySink sink;
     vmgi.Write(sink, false);
     ASSERT_EQ(sink.Position() % kSector, 0u);
-    test::WriteInformationFile(volume, "VIDEO_TS", sink);
+    testing::WriteInformationFile(volume, "VIDEO_TS", sink);
 
     std::string complaints;
-    dvd_logger_cb logger{test::CollectComplaint};
+    dvd_logger_cb logger{testing::CollectComplaint};
     dvd_reader_t* dvd = DVDOpen2(&complaints, &logger, volume.c_str());
     ASSERT_NE(dvd, nullptr);
     // ifoOpen reads every table of the manager and refuses the file when a mandatory one fails;

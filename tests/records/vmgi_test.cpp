@@ -7,10 +7,10 @@
 namespace lumora {
 namespace {
 
-using test::Add;
-using test::AddMany;
+using testing::Add;
+using testing::AddMany;
 
-class VideoManager : public testing::Test {
+class VideoManager : public ::testing::Test {
   protected:
     VideoManager() {
         vmgi.Attach();

@@ -49,7 +49,7 @@ void FillTitleSet(VTSI& vtsi) {
     vtsi.Attach();
     vtsi.Clear();
     VTSI_MAT& mat = vtsi.VTSI_MAT;
-    test::Stamp(mat.VTS_ID, "DVDVIDEO-VTS");
+    testing::Stamp(mat.VTS_ID, "DVDVIDEO-VTS");
     mat.VTS_ATRI.VTS_V_ATR.compressionMode.Set(1);
     mat.VTS_ATRI.VTSM_V_ATR.compressionMode.Set(1);
 
@@ -147,17 +147,17 @@ void FillTitleSet(VTSI& vtsi) {
 }
 
 TEST(TitleSetFile, LibdvdreadReadsBackWhatWasWritten) {
-    const std::filesystem::path volume = test::FreshVolume("records_vtsi_dvdread");
+    const std::filesystem::path volume = testing::FreshVolume("records_vtsi_dvdread");
 
     VTSI vtsi;
     FillTitleSet(vtsi);
     MemorySink sink;
     vtsi.Write(sink, false);
     ASSERT_EQ(sink.Position() % kSector, 0u);
-    test::WriteInformationFile(volume, "VTS_01_0", sink);
+    testing::WriteInformationFile(volume, "VTS_01_0", sink);
 
     std::string complaints;
-    dvd_logger_cb logger{test::CollectComplaint};
+    dvd_logger_cb logger{testing::CollectComplaint};
     dvd_reader_t* dvd = DVDOpen2(&complaints, &logger, volume.c_str());
     ASSERT_NE(dvd, nullptr);
     ifo_handle_t* ifo = ifoOpenVTSI(dvd, 1);

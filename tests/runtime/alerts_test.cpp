@@ -8,7 +8,7 @@ namespace lumora {
 namespace {
 
 // Records every alert and answers with a fixed button.
-class AlertsTest : public testing::Test {
+class AlertsTest : public ::testing::Test {
   protected:
     void SetUp() override {
         previous_ = SetAlertHandler([this](const AlertRequest& request) {
@@ -74,11 +74,11 @@ TEST_F(AlertsTest, ConfirmAnswersFalseOnCancel) {
 
 TEST(Alerts, DefaultAnswerRefusesToDestroyData) {
     CorvoSimpleAlert alert;
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     EXPECT_TRUE(alert.ConfirmMessage(kInsertBlank, kAlertNote, 0, kDomainOS));
     EXPECT_FALSE(alert.ConfirmMessage(kErase, kAlertWarning, 0, kDomainOS, true));
     EXPECT_EQ(alert.Show("Done.", kAlertNote, 0, true), kAlertOk);  // OK alone: nothing to refuse
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "Note: Insert a blank disc, then click OK.\n"
               "Alert: Are you sure you want to erase everything on it?\n"
               "Note: Done.\n");

@@ -8,7 +8,7 @@ namespace lumora {
 namespace {
 
 // Restores the process-wide settings each test changes.
-class AssertionTest : public testing::Test {
+class AssertionTest : public ::testing::Test {
   protected:
     void SetUp() override {
         saved_modes_ = AssertionModes();
@@ -29,7 +29,7 @@ constexpr const char* kLine =
 
 TEST_F(AssertionTest, DefaultLogsTheLineThenThrows) {
     EXPECT_EQ(AssertionModes(), kAssertLog | kAssertThrow);
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     try {
         Assert("tree", "..\\..\\AVTree\\EditorTemplates", 873, 128);
         FAIL() << "no exception";
@@ -39,7 +39,7 @@ TEST_F(AssertionTest, DefaultLogsTheLineThenThrows) {
         EXPECT_EQ(error.Line(), 873);
         EXPECT_EQ(error.Level(), 128);
     }
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string(kLine) + "\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), std::string(kLine) + "\n");
 }
 
 std::vector<std::string> g_calls;
@@ -51,9 +51,9 @@ TEST_F(AssertionTest, CallbackOnlyReturnsWithoutOutput) {
     g_calls.clear();
     SetAssertionModes(kAssertCallback);
     SetAssertionHandler(Record);
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     Assert("x > 0", "a.cpp", 12, 128);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     ASSERT_EQ(g_calls.size(), 1u);
     EXPECT_EQ(g_calls[0], "Assertion failed: x > 0, FILE: a.cpp, LINE: 12, LEVEL: 128");
 }
@@ -63,9 +63,9 @@ TEST_F(AssertionTest, AReportedCheckNeverThrowsNorEndsTheProcess) {
     SetAssertionHandler(Record);
     for (uint32_t modes : {kAssertDefaultModes, kAssertThrow | kAssertAbort | kAssertCallback}) {
         SetAssertionModes(modes);
-        testing::internal::CaptureStderr();
+        ::testing::internal::CaptureStderr();
         ReportFailedCheck("false", "numbering.cpp", 40);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(),
                   "Assertion failed: false, FILE: numbering.cpp, LINE: 40, LEVEL: 128\n");
     }
     EXPECT_EQ(g_calls.size(), 1u);
@@ -75,7 +75,7 @@ TEST_F(AssertionTest, ARequiredCheckAlwaysThrowsAndNeverEndsTheProcess) {
     int value = 1;
     for (uint32_t modes : {0u, uint32_t{kAssertLog}, kAssertAbort | kAssertThrow}) {
         SetAssertionModes(modes);
-        testing::internal::CaptureStderr();
+        ::testing::internal::CaptureStderr();
         EXPECT_NO_THROW(LUMORA_REQUIRE(value == 1));
         try {
             LUMORA_REQUIRE(value == 2);
@@ -83,7 +83,7 @@ TEST_F(AssertionTest, ARequiredCheckAlwaysThrowsAndNeverEndsTheProcess) {
         } catch (const AssertionException& error) {
             EXPECT_EQ(error.Expression(), "value == 2");
         }
-        const std::string logged = testing::internal::GetCapturedStderr();
+        const std::string logged = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(logged.empty(), (modes & kAssertLog) == 0) << modes;
     }
 }
@@ -110,7 +110,7 @@ TEST_F(AssertionTest, AbortModeEndsTheProcessWithStatusThree) {
             SetAssertionModes(kAssertAbort);
             Assert("tree", "..\\..\\AVTree\\EditorTemplates", 873, 128);
         },
-        testing::ExitedWithCode(3),
+        ::testing::ExitedWithCode(3),
         "Assertion failed: tree, FILE: .*EditorTemplates, LINE: 873, LEVEL: 128");
 }
 

@@ -39,9 +39,9 @@ TEST(DebugOutput, StandardErrorOnlyWhenTheVariableSaysSo) {
         } else {
             unsetenv("LUMORA_DEBUG");
         }
-        testing::internal::CaptureStderr();
+        ::testing::internal::CaptureStderr();
         DebugOutput("line\n");
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.on ? "line\n" : "")
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.on ? "line\n" : "")
             << (c.value ? c.value : "unset");
     }
     unsetenv("LUMORA_DEBUG");

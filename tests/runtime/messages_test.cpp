@@ -32,12 +32,12 @@ void WriteMessageFile(const fs::path& path, std::u16string_view text, Mark mark)
 }
 
 // Gives every test its own "Error Strings" folder and restores the default afterwards.
-class MessagesTest : public testing::Test {
+class MessagesTest : public ::testing::Test {
   protected:
     void SetUp() override {
         root_ = fs::temp_directory_path() /
                 ("lumora_messages_" + std::to_string(::getpid()) + "_" +
-                 testing::UnitTest::GetInstance()->current_test_info()->name());
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root_);
         fs::create_directories(root_);
         SetErrorStringsFolder(root_.string());

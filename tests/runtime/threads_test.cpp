@@ -40,19 +40,19 @@ TEST(Threads, CreatedSuspendedRunsOnlyOnceResumed) {
 }
 
 TEST(Threads, NeverStartedThreadIsDestroyedSilently) {
-    testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStdout();
     { FlagThread thread; }
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
 }
 
 TEST(Threads, EndedThreadIsDestroyedSilently) {
-    testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStdout();
     {
         FlagThread thread;
         thread.Resume();
         ASSERT_TRUE(thread.WaitForExit(5000));
     }
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
 }
 
 // A body that polls like a status thread and honours a stop request at once.
@@ -71,13 +71,13 @@ class PollingThread : public CorvoThread {
 
 TEST(Threads, StopRequestEndsASleepingBodyAtOnce) {
     auto start = Clock::now();
-    testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStdout();
     {
         PollingThread thread;
         thread.Resume();
         while (thread.polls == 0) ThreadSleep(1);
     }
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
     EXPECT_LT(ElapsedMs(start), 900);
 }
 

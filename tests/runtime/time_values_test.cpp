@@ -83,7 +83,7 @@ TEST(WriteInt64, FollowsTheStreamBase) {
 }
 
 // Runs the body under a time zone and restores the previous one.
-class TimeZoneTest : public testing::TestWithParam<const char*> {
+class TimeZoneTest : public ::testing::TestWithParam<const char*> {
   protected:
     void SetUp() override {
         const char* old = std::getenv("TZ");
@@ -149,7 +149,7 @@ TEST_P(TimeZoneTest, SecondsSince2000CountsFromLocalMidnight) {
 
 INSTANTIATE_TEST_SUITE_P(Zones, TimeZoneTest,
                          // Rule strings need no zone database on the machine.
-                         testing::Values("UTC0", "EST5EDT,M3.2.0,M11.1.0",
+                         ::testing::Values("UTC0", "EST5EDT,M3.2.0,M11.1.0",
                                          "CET-1CEST,M3.5.0,M10.5.0/3",
                                          "AEST-10AEDT,M10.1.0,M4.1.0/3", "IST-5:30", "NPT-5:45"));
 

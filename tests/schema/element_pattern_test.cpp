@@ -13,8 +13,8 @@ namespace lumora {
 namespace {
 
 using namespace AuthorCore;
-using test::Document;
-using test::Editor;
+using testing::Document;
+using testing::Editor;
 
 TEST(ElementPattern, ChildSetterCopiesTheSourceOrRemovesTheChild) {
     Document doc("cmd = { components = { linkType = 4; }; }");
@@ -41,7 +41,7 @@ TEST(ElementPattern, CopyFromReplacesEveryChildAndUndoes) {
     Document other("cmd = { command = 9; components = { GPRM = 2; }; }");
     Editor<CommandEditorBase> target(doc.RootHandle());
     AVUndo::AVUndoAccessor undo = doc.Undo();
-    const std::string before = test::Text(*doc.Root());
+    const std::string before = testing::Text(*doc.Root());
     const uint32_t action = undo.BeginAction(1, false);
     target.CopyFrom(Editor<CommandEditorBase>(other.RootHandle()));
     undo.EndAction(action);
@@ -49,7 +49,7 @@ TEST(ElementPattern, CopyFromReplacesEveryChildAndUndoes) {
     EXPECT_FALSE(target.GetIsCompiled());
     EXPECT_EQ(Editor<ComponentsEditorBase>(target.GetComponents()).GetGPRM(), 2u);
     undo.UndoLastAction(doc.Root(), false);
-    EXPECT_EQ(test::Text(*doc.Root()), before);
+    EXPECT_EQ(testing::Text(*doc.Root()), before);
 }
 
 TEST(ElementPattern, NamesThatDifferInCaseMeetInTheTreeButNotInTheNameTests) {
@@ -117,7 +117,7 @@ TEST(ElementPattern, CreateChildrenMakesTheDocumentedShapes) {
     for (const Case& c : cases) {
         Document doc("e = { }");
         c.create(doc.RootHandle());
-        EXPECT_EQ(test::Text(*doc.Root()), c.text) << c.element;
+        EXPECT_EQ(testing::Text(*doc.Root()), c.text) << c.element;
     }
 }
 
@@ -143,7 +143,7 @@ TEST(ElementPattern, ValuesSurviveASaveAndALoad) {
     entry.SetSize(3000000000u);
     entry.SetAssetModDate(-5);
     entry.SetSizeEnd(0xffffffffu);
-    Document reloaded(test::Text(*doc.Root()));
+    Document reloaded(testing::Text(*doc.Root()));
     Editor<SFStreamEditorBase> again(reloaded.RootHandle());
     EXPECT_EQ(again.GetSize(), 3000000000u);
     EXPECT_EQ(again.GetAssetModDate(), -5);

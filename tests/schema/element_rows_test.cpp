@@ -11,8 +11,8 @@
 namespace lumora {
 namespace {
 
-using test::Document;
-using test::Editor;
+using testing::Document;
+using testing::Editor;
 
 using t_bool = bool;
 using t_uint32 = uint32_t;
@@ -133,7 +133,7 @@ void CheckElement(const char* tag) {
     Document doc("element = { }");
     Editor<Base> editor(doc.RootHandle());
     editor.CreateChildren();
-    const std::string once = test::Text(*doc.Root());
+    const std::string once = testing::Text(*doc.Root());
     EXPECT_EQ(RecordsOf(doc, [&] { editor.CreateChildren(); }), 0u);
     EXPECT_EQ(test::Text(*doc.Root()), once);
 }

@@ -15,8 +15,8 @@ namespace lumora {
 namespace {
 
 using namespace AuthorCore;
-using test::Document;
-using test::Editor;
+using testing::Document;
+using testing::Editor;
 
 template <class Base>
 using Array = EditorArray<Editor<Base>>;
@@ -228,7 +228,7 @@ constexpr char kAuthoringScript[] = R"(DVDTitle =
 
 TEST(GoldenRoot, AnAuthoringScriptReadsThroughTheBasesAndWritesBackTheSameBytes) {
     Document doc(kAuthoringScript);
-    EXPECT_EQ(test::Text(*doc.Root()), kAuthoringScript);
+    EXPECT_EQ(testing::Text(*doc.Root()), kAuthoringScript);
     Editor<LumoraEditorBase> root(doc.RootHandle());
     EXPECT_EQ(root.GetAssetCompliance(), 1u);
     EXPECT_TRUE(root.GetBuildJoliet());
@@ -330,7 +330,7 @@ TEST(GoldenRoot, AnAuthoringScriptReadsThroughTheBasesAndWritesBackTheSameBytes)
     EXPECT_EQ(chapter.GetSrpIDReference(), "srp1");
 
     EXPECT_EQ(doc.Changes(), 0u) << "reading an existing script creates nothing";
-    EXPECT_EQ(test::Text(*doc.Root()), kAuthoringScript);
+    EXPECT_EQ(testing::Text(*doc.Root()), kAuthoringScript);
 }
 
 constexpr char kImageScript[] = R"(image = 
@@ -453,7 +453,7 @@ constexpr char kImageScript[] = R"(image =
 
 TEST(GoldenRoot, AnImageScriptReadsThroughTheBasesAndWritesBackTheSameBytes) {
     Document doc(kImageScript);
-    EXPECT_EQ(test::Text(*doc.Root()), kImageScript);
+    EXPECT_EQ(testing::Text(*doc.Root()), kImageScript);
     Editor<Image::ImageScriptEditorBase> script(doc.RootHandle());
     EXPECT_EQ(script.GetVersionNumber(), 1u);
 
@@ -526,7 +526,7 @@ TEST(GoldenRoot, AnImageScriptReadsThroughTheBasesAndWritesBackTheSameBytes) {
     EXPECT_EQ(ifo.GetSectors(), 12u);
 
     EXPECT_EQ(doc.Changes(), 0u) << "reading an existing script creates nothing";
-    EXPECT_EQ(test::Text(*doc.Root()), kImageScript);
+    EXPECT_EQ(testing::Text(*doc.Root()), kImageScript);
 }
 
 // The typed rows of the additions and of the protected-file table: read by name through the
@@ -558,7 +558,7 @@ TEST(GoldenRoot, TheImageRowsAreTypedEditorsThatAppendWithUndo) {
     undo.UndoLastAction(doc.Root(), false);
     // The name counters live outside the history.
     doc.Root()->Remove("uniqueCounts");
-    EXPECT_EQ(test::Text(*doc.Root()), kImageScript);
+    EXPECT_EQ(testing::Text(*doc.Root()), kImageScript);
 }
 
 }  // namespace

@@ -13,8 +13,8 @@ namespace lumora {
 namespace {
 
 using namespace AuthorCore;
-using test::Document;
-using test::Editor;
+using testing::Document;
+using testing::Editor;
 
 template <class Base>
 using Array = EditorArray<Editor<Base>>;
@@ -259,7 +259,7 @@ constexpr char kScript[] = R"(DVDTitle =
 
 TEST(GoldenScript, ParsesReadsThroughTheBasesAndWritesBackTheSameBytes) {
     Document doc(kScript);
-    EXPECT_EQ(test::Text(*doc.Root()), kScript);
+    EXPECT_EQ(testing::Text(*doc.Root()), kScript);
     AVTree* root = doc.Root();
     auto handle = [&](const char* path) { return doc.Handle(static_cast<AVTreeMultiNode*>(root->FindPath(path))); };
 
@@ -370,7 +370,7 @@ TEST(GoldenScript, ParsesReadsThroughTheBasesAndWritesBackTheSameBytes) {
     EXPECT_EQ(video.GetApsLevel(), 0u);
 
     EXPECT_EQ(doc.Changes(), 0u) << "reading an existing script creates nothing";
-    EXPECT_EQ(test::Text(*doc.Root()), kScript);
+    EXPECT_EQ(testing::Text(*doc.Root()), kScript);
 }
 
 }  // namespace

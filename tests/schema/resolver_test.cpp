@@ -13,8 +13,8 @@ namespace lumora {
 namespace {
 
 using namespace AuthorCore;
-using test::Document;
-using test::Editor;
+using testing::Document;
+using testing::Editor;
 
 template <class Base>
 using Array = EditorArray<Editor<Base>>;

@@ -8,7 +8,7 @@
 #include "schema/element_support.h"
 #include "tree/avtree.h"
 
-namespace lumora::test {
+namespace lumora::testing {
 
 inline AVTreeNodeRef Parse(const std::string& text) {
     std::istringstream in(text);
@@ -44,4 +44,4 @@ class Editor : public Base {
     EditorBase* Clone() const override { return new Editor(*this); }
 };
 
-}  // namespace lumora::test
+}  // namespace lumora::testing

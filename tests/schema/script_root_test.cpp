@@ -19,8 +19,8 @@ namespace lumora {
 namespace {
 
 using namespace AuthorCore;
-using test::Document;
-using test::Editor;
+using testing::Document;
+using testing::Editor;
 
 TEST(ScriptRoot, CreateChildrenOnAnEmptyRootMakesTheSkeletonShapes) {
     Document doc("DVDTitle = { }");
@@ -156,13 +156,13 @@ TEST(ImageEntries, AppendedEntriesAreEmptyAndCodesAreStoredInHexadecimal) {
     EXPECT_FALSE(entry.GetIsDirectory());
     EXPECT_EQ(entry.GetSectors(), 0u);
     entry.SetFileType(0x49464F20);
-    EXPECT_NE(test::Text(*doc.Root()).find("file_type = $49464f20;"), std::string::npos)
-        << test::Text(*doc.Root());
+    EXPECT_NE(testing::Text(*doc.Root()).find("file_type = $49464f20;"), std::string::npos)
+        << testing::Text(*doc.Root());
 
     Document master("master = { }");
     Image::MasterOptions options(master.RootHandle());
     options.SetPlayableRegions(255);
-    EXPECT_NE(test::Text(*master.Root()).find("playable_regions = $ff;"), std::string::npos);
+    EXPECT_NE(testing::Text(*master.Root()).find("playable_regions = $ff;"), std::string::npos);
     options.SetPlayableRegions(192);
     EXPECT_EQ(master.Root()->Count(), 0u);
 }

@@ -9,8 +9,8 @@
 namespace lumora::AuthorCore {
 namespace {
 
-using test::Document;
-using test::Editor;
+using testing::Document;
+using testing::Editor;
 
 TEST(StreamSizeCache, ARangeIsStoredInWholeSecondsAndFoundAgain) {
     Document doc("ID_12 = { }");

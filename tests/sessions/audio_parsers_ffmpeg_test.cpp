@@ -1,7 +1,6 @@
 // Streams made by ffmpeg, judged by ffprobe: every frame the parser places by arithmetic must be
 // a packet ffprobe finds at the same offset with the same size.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,17 +15,18 @@
 #include <vector>
 
 #include "../streams/memory_file_stream.h"
-#include "../udf/process_output.h"
 #include "sessions/audio_parsers/ac3_stream.h"
 #include "sessions/audio_parsers/dts_stream.h"
 #include "sessions/audio_parsers/mpeg_audio_stream.h"
 #include "sessions/audio_parsers/pcm_stream.h"
+#include "support/run_command.h"
+#include "support/temp_folder.h"
 
 namespace lumora {
 namespace {
 
 using testing::memory_file_stream;
-using udf::testing::RunCommand;
+using testing::RunCommand;
 
 struct Packet {
     int64_t pos = -1;
@@ -36,14 +36,10 @@ struct Packet {
 class FfmpegAudio : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        char pattern[] = "/tmp/lumora-audio-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder_ = pattern;
+        temp_ = std::make_unique<testing::TempFolder>();
+        folder_ = temp_->Path().string();
     }
-    static void TearDownTestSuite() {
-        int status = 0;
-        RunCommand("rm -rf '" + folder_ + "'", status);
-    }
+    static void TearDownTestSuite() { temp_.reset(); }
 
     // Makes a file with ffmpeg from a few seconds of a tone; the arguments pick the codec.
     static std::string Make(const std::string& name, const std::string& arguments) {
@@ -63,9 +59,11 @@ class FfmpegAudio : public ::testing::Test {
 
     static std::vector<Packet> Probe(const std::string& path, const std::string& format = "") {
         int status = 0;
-        const std::string out = RunCommand(
-            "ffprobe -v error " + format + " -show_packets -show_entries packet=pos,size "
-            "-of compact=p=0 '" + path + "'", status);
+        const std::string out = RunCommand("ffprobe -v error " + format +
+                                               " -show_packets -show_entries packet=pos,size "
+                                               "-of compact=p=0 '" +
+                                               path + "'",
+                                           status);
         EXPECT_EQ(status, 0);
         std::vector<Packet> packets;
         std::istringstream lines(out);
@@ -96,11 +94,12 @@ class FfmpegAudio : public ::testing::Test {
             ASSERT_EQ(position + parser.GetFramePrefixSize(), packets[n].pos) << "frame " << n;
             ASSERT_EQ(parser.GetFrameSize(), packets[n].size) << "frame " << n;
         }
-        const int64_t units =
-            (static_cast<int64_t>(file_size) - parser.GetStartPosition()) / parser.GetBytesPerFrameUnit();
+        const int64_t units = (static_cast<int64_t>(file_size) - parser.GetStartPosition()) /
+                              parser.GetBytesPerFrameUnit();
         EXPECT_EQ(units, static_cast<int64_t>(packets.size()));
     }
 
+    static inline std::unique_ptr<testing::TempFolder> temp_;
     static inline std::string folder_;
 };
 

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "../udf/process_output.h"
+#include "support/run_command.h"
 #include "audio_test_frames.h"
 #include "session_fixture.h"
 #include "sessions/audio/audio_param_managers.h"
@@ -15,7 +15,7 @@
 #include "sessions/stream_types.h"
 #include "tree/avtree.h"
 
-namespace lumora::test {
+namespace lumora::testing {
 namespace {
 
 namespace code = session_code;
@@ -31,7 +31,7 @@ class AudioStreamTest : public SessionFolderTest {
     // Makes a file with ffmpeg from three seconds of a tone.
     std::string Make(const std::string& name, const std::string& arguments) {
         int status = 0;
-        udf::testing::RunCommand("ffmpeg -v error -y -f lavfi -i 'sine=frequency=440:duration=3' " +
+        testing::RunCommand("ffmpeg -v error -y -f lavfi -i 'sine=frequency=440:duration=3' " +
                                      arguments + " -threads 1 '" + pathOf(name) + "' 2>&1",
                                  status);
         EXPECT_EQ(status, 0) << name;
@@ -226,4 +226,4 @@ TEST_F(AudioStreamTest, ParamInfoPeriodsAndRefusals) {
 }
 
 }  // namespace
-}  // namespace lumora::test
+}  // namespace lumora::testing

@@ -12,7 +12,7 @@
 #include "sessions/stream_types.h"
 #include "tree/avtree.h"
 
-namespace lumora::test {
+namespace lumora::testing {
 namespace {
 
 namespace code = session_code;
@@ -153,4 +153,4 @@ TEST(StreamTypeNames, AreWrittenForTheReportedCodesOnly) {
 }
 
 }  // namespace
-}  // namespace lumora::test
+}  // namespace lumora::testing

@@ -26,7 +26,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 }
 
-namespace lumora::test {
+namespace lumora::testing {
 namespace {
 
 namespace code = session_code;
@@ -748,4 +748,4 @@ TEST_F(MenuStreamTest, ParameterInfoOfSubpictureAndHighlightStreams) {
 }
 
 }  // namespace
-}  // namespace lumora::test
+}  // namespace lumora::testing

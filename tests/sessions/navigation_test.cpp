@@ -9,7 +9,7 @@
 #include "sessions/stream_types.h"
 #include "tree/avtree.h"
 
-namespace lumora::test {
+namespace lumora::testing {
 namespace {
 
 namespace code = session_code;
@@ -87,4 +87,4 @@ TEST_F(NavigationTest, OpeningAllAndClosingSavesTheTree) {
 }
 
 }  // namespace
-}  // namespace lumora::test
+}  // namespace lumora::testing

@@ -10,7 +10,7 @@
 #include "sessions/checked_auto_ptr.h"
 #include "tree/avtree.h"
 
-namespace lumora::test {
+namespace lumora::testing {
 namespace {
 
 const char kEmptySession[] =
@@ -97,4 +97,4 @@ TEST(CheckedAutoPtr, RaisesWhenEmptyAndHandsOver) {
 }
 
 }  // namespace
-}  // namespace lumora::test
+}  // namespace lumora::testing

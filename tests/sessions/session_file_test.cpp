@@ -17,7 +17,7 @@
 #include "tree/avtree.h"
 #include "write_failure.h"
 
-namespace lumora::test {
+namespace lumora::testing {
 namespace {
 
 namespace code = session_code;
@@ -371,4 +371,4 @@ TEST_F(SessionFileTest, AHugeIdentifierAllocatesNothingBig) {
 }
 
 }  // namespace
-}  // namespace lumora::test
+}  // namespace lumora::testing

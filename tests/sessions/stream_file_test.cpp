@@ -12,7 +12,7 @@
 #include "tree/avtree.h"
 #include "write_failure.h"
 
-namespace lumora::test {
+namespace lumora::testing {
 namespace {
 
 namespace code = session_code;
@@ -298,4 +298,4 @@ TEST_F(StreamFileTest, ClonesGetAFreeName) {
 }
 
 }  // namespace
-}  // namespace lumora::test
+}  // namespace lumora::testing

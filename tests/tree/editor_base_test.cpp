@@ -13,16 +13,16 @@
 namespace lumora {
 namespace {
 
-using test::DiscEditor;
-using test::Document;
-using test::TrackArray;
-using test::TrackEditor;
+using testing::DiscEditor;
+using testing::Document;
+using testing::TrackArray;
+using testing::TrackEditor;
 
 constexpr char kDisc[] = "Disc = { label = \"demo\"; Tracks = []; }";
 
 class EditorTest : public ::testing::Test {
   protected:
-    void SetUp() override { test::RegisterTestPrototypes(); }
+    void SetUp() override { testing::RegisterTestPrototypes(); }
 
     Document doc{kDisc};
     DiscEditor disc{doc.Record(doc.Root())};
@@ -37,7 +37,7 @@ TEST_F(EditorTest, UniqueNamesCountPerTagInTheRoot) {
     EditorArray<TrackEditor> keyless(doc.Record(tracks.GetNode()), nullptr);
     EXPECT_EQ(keyless.MakeUniqueName(), "unknown1");
     EditorArray<TrackEditor> rootless(EditorRecord(tracks.GetNode(), nullptr, doc.Undo()),
-                                      &test::TrackArrayKey());
+                                      &testing::TrackArrayKey());
     EXPECT_EQ(rootless.MakeUniqueName(), "sf");
 }
 
@@ -152,7 +152,7 @@ TEST_F(EditorTest, ParentEditorComesFromTheSchemaOfTheRoot) {
     auto* parent = dynamic_cast<TrackArray*>(track.GetParentRecord());
     ASSERT_NE(parent, nullptr);
     EXPECT_EQ(parent->GetNode(), tracks.GetNode());
-    EXPECT_EQ(parent->GetClassKey(), &test::TrackArrayKey());
+    EXPECT_EQ(parent->GetClassKey(), &testing::TrackArrayKey());
     EXPECT_EQ(parent, track.GetParentRecord());
     auto* root_editor = dynamic_cast<DiscEditor*>(parent->GetParentRecord());
     ASSERT_NE(root_editor, nullptr);
@@ -188,7 +188,7 @@ TEST_F(EditorTest, ParentEditorNeedsAKnownClass) {
 
 TEST_F(EditorTest, SetsAddCopiesUnderUniqueOrGivenNames) {
     AVTree* set_node = AVUndo::AddTree(doc.Root(), "Tracks2", doc.Stack());
-    EditorSet<TrackEditor> set(doc.Record(set_node), &test::TrackArrayKey());
+    EditorSet<TrackEditor> set(doc.Record(set_node), &testing::TrackArrayKey());
     TrackEditor added = set.Add();
     EXPECT_EQ(added.GetName(), "sf1");
     TrackEditor::kTitle.Set(added.AsTree(), "intro", added.GetUndoAccessor());
@@ -210,7 +210,7 @@ TEST_F(EditorTest, CopyChildrenReplacesTheContentAndSurvivesCopyingFromInside) {
     AVTree* inner = AVUndo::AddTree(a, "inner", doc.Stack());
     DiscEditor::kRegion.Set(inner, 4, editor.GetUndoAccessor());
     editor.CopyChildrenFrom(inner);
-    EXPECT_EQ(test::Text(*a), test::Text(*test::Parse("A = { region = 4; }")));
+    EXPECT_EQ(testing::Text(*a), testing::Text(*testing::Parse("A = { region = 4; }")));
 }
 
 class CountingCache : public AVUndo::ClientCache {

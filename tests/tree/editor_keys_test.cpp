@@ -13,7 +13,7 @@
 namespace lumora {
 namespace {
 
-using test::Document;
+using testing::Document;
 
 const IntEditorKey kCount{"count", 3};
 const LongEditorKey kOffset{"offset", -1};
@@ -41,7 +41,7 @@ TEST(EditorKeys, AbsentKeysReadTheirDefaultAndStoredOnesTheirValue) {
 
 TEST(EditorKeys, WritingTheDefaultRemovesTheChildUndoably) {
     Document doc(kDoc);
-    const std::string before = test::Text(*doc.Root());
+    const std::string before = testing::Text(*doc.Root());
     AVUndo::AVUndoAccessor undo = doc.Undo();
     uint32_t action = undo.BeginAction(1, false);
     EXPECT_EQ(kCount.Set(doc.Root(), 3, undo), nullptr);
@@ -53,7 +53,7 @@ TEST(EditorKeys, WritingTheDefaultRemovesTheChildUndoably) {
     EXPECT_EQ(doc.Stack().GetChangeCount(), 2u);
     undo.EndAction(action);
     undo.UndoLastAction(doc.Root(), false);
-    EXPECT_EQ(test::Text(*doc.Root()), before);
+    EXPECT_EQ(testing::Text(*doc.Root()), before);
 }
 
 TEST(EditorKeys, WritingTheCurrentValueRecordsNothingAndKeepsTheForm) {
@@ -78,7 +78,7 @@ TEST(EditorKeys, DisplayFormOfAWriteReachesTheText) {
         Document doc(kDoc);
         AVTreeNode* written = kCount.Set(doc.Root(), c.value, doc.Undo(), c.format);
         ASSERT_NE(written, nullptr);
-        EXPECT_NE(test::Text(*doc.Root()).find(c.text), std::string::npos) << c.text;
+        EXPECT_NE(testing::Text(*doc.Root()).find(c.text), std::string::npos) << c.text;
         EXPECT_EQ(kCount.Get(doc.Root()), c.value);
     }
 }
@@ -100,7 +100,7 @@ TEST(EditorKeys, EveryKindWritesANodeOfItsTypeThatUndoRemoves) {
     EXPECT_EQ(kRate.Get(doc.Root()), 2.25);
     EXPECT_EQ(kWide.Get(doc.Root()), u"\u00e9t\u00e9");
     undo.UndoLastAction(doc.Root(), false);
-    EXPECT_EQ(test::Text(*doc.Root()), test::Text(*test::Parse(kDoc)));
+    EXPECT_EQ(testing::Text(*doc.Root()), testing::Text(*testing::Parse(kDoc)));
 }
 
 TEST(EditorKeys, ArrayKeysGrowShrinkAndReplaceItemsThroughTheRecorders) {
@@ -117,7 +117,7 @@ TEST(EditorKeys, ArrayKeysGrowShrinkAndReplaceItemsThroughTheRecorders) {
     EXPECT_EQ(kTags.GetCount(doc.Root()), 0u);
     undo.EndAction(action);
     undo.UndoLastAction(doc.Root(), false);
-    EXPECT_EQ(test::Text(*doc.Root()), test::Text(*test::Parse(kDoc)));
+    EXPECT_EQ(testing::Text(*doc.Root()), testing::Text(*testing::Parse(kDoc)));
 
     const StringArrayEditorKey langs{"langs", "en"};
     langs.SetItem(doc.Root(), 3, "fr", undo);
@@ -176,7 +176,7 @@ TEST(EditorKeys, StringKeysReadUnderTheirOwnName) {
     Document doc("doc = { name = \"x\"; wide = \"y\"; }");
     EXPECT_EQ(kName.Read(*doc.Root()), "x");
     EXPECT_EQ(StringEditorKey("other", "d").Read(*doc.Root()), "d");
-    EXPECT_EQ(kWide.Read(*test::Parse("doc = { }").AsTree()), u"");
+    EXPECT_EQ(kWide.Read(*testing::Parse("doc = { }").AsTree()), u"");
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include "tree/editor_keys.h"
 #include "tree/node_cache.h"
 
-namespace lumora::test {
+namespace lumora::testing {
 
 inline AVTreeNodeRef Parse(const std::string& text) {
     std::istringstream in(text);
@@ -106,4 +106,4 @@ inline void RegisterTestPrototypes() {
     TrackArrayKey().SetPrototype(TrackArray());
 }
 
-}  // namespace lumora::test
+}  // namespace lumora::testing

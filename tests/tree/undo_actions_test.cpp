@@ -13,7 +13,7 @@
 namespace lumora::AVUndo {
 namespace {
 
-using test::Document;
+using testing::Document;
 
 constexpr char kDoc[] = "doc = { a = 1; list = [ v1 = {}, v2 = {} ]; }";
 
@@ -39,7 +39,7 @@ TEST(UndoActions, NestedActionsFoldIntoTheOuterOne) {
     EXPECT_EQ(action.GetEnd(), 3u);
 
     doc.Undo().UndoLastAction(doc.Root(), false);
-    EXPECT_EQ(test::Text(*doc.Root()), test::Text(*test::Parse(kDoc)));
+    EXPECT_EQ(testing::Text(*doc.Root()), testing::Text(*testing::Parse(kDoc)));
     EXPECT_EQ(stack.GetActionCount(), 0u);
     EXPECT_EQ(stack.GetChangeCount(), 0u);
 }
@@ -149,12 +149,12 @@ TEST(UndoActions, LooseChangesAreUndoneWithTheActionBeforeThem) {
     undo.EndAction(a);
     Write(doc, "z", 9);
     undo.UndoLastAction(doc.Root(), false);
-    EXPECT_EQ(test::Text(*doc.Root()), test::Text(*test::Parse(kDoc)));
+    EXPECT_EQ(testing::Text(*doc.Root()), testing::Text(*testing::Parse(kDoc)));
 }
 
 TEST(UndoActions, UndoThenRedoRestoresTheExactText) {
     Document doc(kDoc);
-    const std::string before = test::Text(*doc.Root());
+    const std::string before = testing::Text(*doc.Root());
     AVUndoAccessor undo = doc.Undo();
     uint32_t a = undo.BeginAction(3, false);
     Write(doc, "a", 2);
@@ -164,19 +164,19 @@ TEST(UndoActions, UndoThenRedoRestoresTheExactText) {
     MoveElement(list, 0, 3, doc.Stack());
     RemoveElement(list, 0, doc.Stack());
     undo.EndAction(a);
-    const std::string after = test::Text(*doc.Root());
+    const std::string after = testing::Text(*doc.Root());
 
     undo.UndoLastAction(doc.Root(), true);
-    EXPECT_EQ(test::Text(*doc.Root()), before);
+    EXPECT_EQ(testing::Text(*doc.Root()), before);
     EXPECT_EQ(undo.GetRedoStack().GetActionCount(), 1u);
     EXPECT_EQ(undo.GetRedoStack().LastAction().GetType(), 3u);
 
     undo.RedoLastAction(doc.Root());
-    EXPECT_EQ(test::Text(*doc.Root()), after);
+    EXPECT_EQ(testing::Text(*doc.Root()), after);
     EXPECT_EQ(undo.GetRedoStack().GetActionCount(), 0u);
 
     undo.UndoLastAction(doc.Root(), true);
-    EXPECT_EQ(test::Text(*doc.Root()), before);
+    EXPECT_EQ(testing::Text(*doc.Root()), before);
 }
 
 TEST(UndoActions, ReplayOnAReshapedDocumentNamesTheMissingContainer) {
@@ -221,13 +221,13 @@ TEST(UndoActions, EmptyAccessorsDoNothingAndReportTheirWordWhenChecked) {
 
 TEST(ActionGuard, UncommittedGuardRollsBackAndCommittedGuardKeeps) {
     Document doc(kDoc);
-    const std::string before = test::Text(*doc.Root());
+    const std::string before = testing::Text(*doc.Root());
     {
         ActionGuard guard(doc.Undo(), 4, doc.Root());
         Write(doc, "a", 2);
         RemoveElement(AsArray(doc.Root()->Get("list")), 1, doc.Stack());
     }
-    EXPECT_EQ(test::Text(*doc.Root()), before);
+    EXPECT_EQ(testing::Text(*doc.Root()), before);
     EXPECT_EQ(doc.Stack().GetActionCount(), 0u);
     {
         ActionGuard guard(doc.Undo(), 4, doc.Root());

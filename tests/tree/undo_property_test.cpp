@@ -14,10 +14,10 @@
 namespace lumora {
 namespace {
 
-using test::DiscEditor;
-using test::Document;
-using test::TrackArray;
-using test::TrackEditor;
+using testing::DiscEditor;
+using testing::Document;
+using testing::TrackArray;
+using testing::TrackEditor;
 
 constexpr char kDoc[] = R"(Disc = {
     label = "base";
@@ -51,7 +51,7 @@ std::string OtherCase(std::string name) {
 std::string TextWithoutCounters(const AVTree& root) {
     AVTreeNodeRef copy(root.Clone());
     if (copy.AsTree()->FindChild("uniqueCounts") != nullptr) copy.AsTree()->Remove("uniqueCounts");
-    return test::Text(*copy);
+    return testing::Text(*copy);
 }
 
 class RandomEdits {
@@ -185,7 +185,7 @@ class RandomEdits {
 };
 
 TEST(UndoProperty, UndoRestoresAndRedoReplaysRandomEditSequences) {
-    test::RegisterTestPrototypes();
+    testing::RegisterTestPrototypes();
     for (uint32_t seed = 1; seed <= 120; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         Document doc(seed % 2 == 0 ? kDoc : kDocOtherCase);

@@ -13,7 +13,7 @@
 namespace lumora::AVUndo {
 namespace {
 
-using test::Document;
+using testing::Document;
 
 constexpr char kDoc[] = R"(doc = {
     a = 1;
@@ -71,7 +71,7 @@ TEST(UndoRecorders, MoveRecordsWhereTheElementEndsUpAndSkipsMovesInPlace) {
             EXPECT_EQ(records[0].from, c.rec_from);
             EXPECT_EQ(records[0].path, "doc/list/" + list->GetChild(c.rec_from)->Name());
             doc.Stack().ApplyLast(doc.Root(), UndoStack());
-            EXPECT_EQ(test::Text(*doc.Root()), test::Text(*test::Parse(kDoc)));
+            EXPECT_EQ(testing::Text(*doc.Root()), testing::Text(*testing::Parse(kDoc)));
         }
     }
 }
@@ -136,9 +136,9 @@ TEST(UndoRecorders, CoverageStopsAtPathSeparatorsAndUnnamedElements) {
     EXPECT_EQ(records[3].to, 6);
     EXPECT_EQ(records[4].path, "doc/set/x");
 
-    std::string original = test::Text(*test::Parse(kDoc));
+    std::string original = testing::Text(*testing::Parse(kDoc));
     while (doc.Stack().GetChangeCount() > 0) doc.Stack().ApplyLast(doc.Root(), UndoStack());
-    EXPECT_EQ(test::Text(*doc.Root()), original);
+    EXPECT_EQ(testing::Text(*doc.Root()), original);
 }
 
 TEST(UndoRecorders, InsertionCoversChangesInsideButNotMovesOfTheElement) {
@@ -152,7 +152,7 @@ TEST(UndoRecorders, InsertionCoversChangesInsideButNotMovesOfTheElement) {
     RemoveElement(List(doc), 5, doc.Stack());
     EXPECT_EQ(doc.Stack().GetChangeCount(), 3u);
     while (doc.Stack().GetChangeCount() > 0) doc.Stack().ApplyLast(doc.Root(), UndoStack());
-    EXPECT_EQ(test::Text(*doc.Root()), test::Text(*test::Parse(kDoc)));
+    EXPECT_EQ(testing::Text(*doc.Root()), testing::Text(*testing::Parse(kDoc)));
 }
 
 TEST(UndoRecorders, TreeInsertionIsUndoneByName) {
@@ -161,7 +161,7 @@ TEST(UndoRecorders, TreeInsertionIsUndoneByName) {
     InsertNode(doc.Root(), "aa", 0, &value, doc.Stack());
     ASSERT_EQ(doc.Root()->IndexOf(doc.Root()->Get("aa")), 1u);
     doc.Stack().ApplyLast(doc.Root(), UndoStack());
-    EXPECT_EQ(test::Text(*doc.Root()), test::Text(*test::Parse(kDoc)));
+    EXPECT_EQ(testing::Text(*doc.Root()), testing::Text(*testing::Parse(kDoc)));
 }
 
 TEST(UndoRecorders, DuplicateTreeInsertionFailsWithoutARecord) {
@@ -214,7 +214,7 @@ TEST(UndoRecorders, LedgerRefusesContainersAddedTwiceOrBehindItsBack) {
 // records: a container renamed by case is the same name to all three.
 TEST(UndoRecorders, CaseVariantsOfANameAreOneNameToLedgerAndCoverage) {
     Document doc("doc = { t = { }; }");
-    const std::string before = test::Text(*doc.Root());
+    const std::string before = testing::Text(*doc.Root());
     AVTree* t = AsTree(doc.Root()->Get("t"));
     EnsureTreeCache(t);
     AVUndoAccessor undo = doc.Undo();
@@ -226,15 +226,15 @@ TEST(UndoRecorders, CaseVariantsOfANameAreOneNameToLedgerAndCoverage) {
     RemoveChild(t, "a", nullptr, doc.Stack());
     AddArray(t, "A", doc.Stack());
     undo.EndAction(action);
-    const std::string after = test::Text(*doc.Root());
+    const std::string after = testing::Text(*doc.Root());
     EXPECT_EQ(doc.Stack().GetChangeCount(), 1u);
 
     undo.UndoLastAction(doc.Root(), true);
-    EXPECT_EQ(test::Text(*doc.Root()), before);
+    EXPECT_EQ(testing::Text(*doc.Root()), before);
     undo.RedoLastAction(doc.Root());
-    EXPECT_EQ(test::Text(*doc.Root()), after);
+    EXPECT_EQ(testing::Text(*doc.Root()), after);
     undo.UndoLastAction(doc.Root(), true);
-    EXPECT_EQ(test::Text(*doc.Root()), before);
+    EXPECT_EQ(testing::Text(*doc.Root()), before);
     // The ledger knows "a" as absent again, in any case.
     AddTree(t, "A", doc.Stack());
     EXPECT_THROW(InsertNode(t, "a", 0, &copy, doc.Stack()), std::runtime_error);
@@ -242,8 +242,8 @@ TEST(UndoRecorders, CaseVariantsOfANameAreOneNameToLedgerAndCoverage) {
 
 TEST(UndoRecorders, CopiesHoldingUnnamedContainersAreIndexed) {
     Document doc("doc = { }");
-    AVTreeNodeRef source = test::Parse("s = { items = [ {a = 1;}, {a = 2;} ]; }");
-    AVTreeNodeRef twins = test::Parse("s = { items = [ t = {}, t = {} ]; }");
+    AVTreeNodeRef source = testing::Parse("s = { items = [ {a = 1;}, {a = 2;} ]; }");
+    AVTreeNodeRef twins = testing::Parse("s = { items = [ t = {}, t = {} ]; }");
     EnsureTreeCache(doc.Root());
     AVTreeNode* copy = InsertNode(doc.Root(), "s", 0, source.Get(), doc.Stack());
     ASSERT_NE(copy, nullptr);

@@ -5,7 +5,7 @@
 
 #include "udf/tagged_descriptor.h"
 
-namespace lumora::udf::testing {
+namespace lumora::testing {
 
 inline constexpr uint32_t kBlockSize = 2048;
 
@@ -15,7 +15,7 @@ inline std::vector<uint8_t> Block() {
 }
 
 // The block holding `descriptor` written at `location`.
-inline std::vector<uint8_t> Written(TaggedDescriptor& descriptor, uint32_t location = 0) {
+inline std::vector<uint8_t> Written(udf::TaggedDescriptor& descriptor, uint32_t location = 0) {
     std::vector<uint8_t> block = Block();
     descriptor.Write(block, location);
     return block;
@@ -30,4 +30,4 @@ inline uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
            uint32_t{b[at + 3]} << 24;
 }
 
-}  // namespace lumora::udf::testing
+}  // namespace lumora::testing

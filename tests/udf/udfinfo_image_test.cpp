@@ -8,7 +8,7 @@
 #include <string>
 
 #include "block.h"
-#include "process_output.h"
+#include "support/run_command.h"
 #include "udf/anchor_volume_desc.h"
 #include "udf/file_entry.h"
 #include "udf/file_identifier_desc.h"

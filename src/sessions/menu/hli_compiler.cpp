@@ -9,7 +9,7 @@
 #include "records/hli.h"
 #include "runtime/assertion.h"
 #include "runtime/errors.h"
-#include "sessions/menu/raw_buffer_streambuf.h"
+#include "streams/raw_buffer_streambuf.h"
 
 namespace lumora {
 

@@ -10,6 +10,8 @@
 
 namespace lumora {
 
+class DVDStream;
+
 /// The bytes of a highlight information record.
 inline constexpr int32_t kHighlightRecordBytes = 694;
 
@@ -43,6 +45,17 @@ class HLIStream : public MenuUnitStream {
     virtual void CloseRawFile();
     /// The stream's manager over "HLIParams", made on first use.
     virtual HLIParamManager* GetHLIParamManager();
+
+    /// The handle's own Encode stays unsupported for a highlight stream: the record is written
+    /// through the handle by the static Encode below.
+    using MenuUnitStream::Encode;
+    /// Writes the highlight record of the stream's "HL_Info" value at time 0 to the stream's raw
+    /// file and records it (RawFile, AUInfoSize 694). The record is made in memory first and the
+    /// file replaced whole, so a failure never leaves an empty or partial file behind and never
+    /// destroys a record written before. Answers 0; -19012 when the first progress call asks to
+    /// stop; the code of a coded error (the parameters' -20001, the file's -19013 ...); -19016
+    /// for any other failure. A failure removes the stream's RawFile reference.
+    static int32_t Encode(DVDStream& stream, StreamProgressProc progress, void* user);
 };
 
 }  // namespace lumora

@@ -10,7 +10,7 @@
 namespace lumora {
 namespace {
 
-using DumpTest = test::TempFolderTest;
+using DumpTest = testing::TempFolderTest;
 
 bool has(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;

@@ -11,7 +11,7 @@
 namespace lumora {
 namespace {
 
-using LocationRecordTest = test::TempFolderTest;
+using LocationRecordTest = testing::TempFolderTest;
 
 TEST_F(LocationRecordTest, FindsTheEntryItWasWrittenFor) {
     makeFile("f");

@@ -58,7 +58,7 @@ int32_t codeOf(Call call) {
 
 /// A temporary folder with, where the test may mount one, a small tmpfs "small" inside it:
 /// a file system of its own, nearly full as soon as a test writes to it.
-class CopySafetyTest : public test::TempFolderTest {
+class CopySafetyTest : public testing::TempFolderTest {
   protected:
     void SetUp() override {
         TempFolderTest::SetUp();

@@ -28,7 +28,7 @@ std::pair<ErrorDomain, int32_t> raised(Call&& call) {
     return {0, 0};
 }
 
-class FileSpecTest : public test::TempFolderTest {};
+class FileSpecTest : public testing::TempFolderTest {};
 
 TEST_F(FileSpecTest, MissingFileIsValidAndCanBeCreated) {
     const FileSpec spec(pathOf("clip.take.m2v"));

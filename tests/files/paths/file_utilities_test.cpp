@@ -39,7 +39,7 @@ std::string patternBytes(std::size_t size) {
     return bytes;
 }
 
-class FileUtilitiesTest : public test::TempFolderTest {
+class FileUtilitiesTest : public testing::TempFolderTest {
   protected:
     std::string contents(const std::string& name) const {
         std::ifstream in(root_ / name, std::ios::binary);

@@ -12,7 +12,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class TempFileTest : public test::TempFolderTest {};
+class TempFileTest : public testing::TempFolderTest {};
 
 TEST_F(TempFileTest, FileLivesAsLongAsTheObject) {
     {

@@ -18,7 +18,7 @@ namespace lumora {
 namespace {
 
 namespace fs = std::filesystem;
-using PosixDirEntryTest = test::TempFolderTest;
+using PosixDirEntryTest = testing::TempFolderTest;
 
 constexpr uid_t kNobody = 65534;
 

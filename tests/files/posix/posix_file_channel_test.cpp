@@ -19,7 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class PosixFileChannelTest : public test::TempFolderTest {
+class PosixFileChannelTest : public testing::TempFolderTest {
   protected:
     FileChannelHandle openFile(const std::string& name, uint32_t permission) {
         DirEntryHandle entry = entryOf(pathOf(name));

@@ -13,7 +13,7 @@
 namespace lumora {
 namespace {
 
-using PosixLocalServerTest = test::TempFolderTest;
+using PosixLocalServerTest = testing::TempFolderTest;
 
 TEST_F(PosixLocalServerTest, LooksUpExistingAndMissingPaths) {
     makeFile("present.txt", "abc");

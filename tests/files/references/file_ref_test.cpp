@@ -50,10 +50,10 @@ class ScriptedChooser : public BaseFileChooser {
 };
 
 /// A document whose changes are recorded in a history beside it.
-class FileRefTest : public test::TempFolderTest {
+class FileRefTest : public testing::TempFolderTest {
   protected:
     void SetUp() override {
-        test::TempFolderTest::SetUp();
+        testing::TempFolderTest::SetUp();
         root = AVTreeNodeRef(new AVTree("Script"));
         history = AVTreeNodeRef(new AVTree("History"));
         element = root.AsTree()->AddTree("FileReference");

@@ -57,7 +57,7 @@ TEST(SegmentNames, NamesOfBothConventions) {
 }
 
 /// Installs a segment layer for the test and puts the plain one back afterwards.
-class SegmentedFilesTest : public test::TempFolderTest {
+class SegmentedFilesTest : public testing::TempFolderTest {
   protected:
     void install(bool anyVolume) {
         layer_ = std::make_unique<SegmentedFileLayer>(anyVolume);
@@ -65,7 +65,7 @@ class SegmentedFilesTest : public test::TempFolderTest {
     }
     void TearDown() override {
         InstallSegmentLayer(nullptr);
-        test::TempFolderTest::TearDown();
+        testing::TempFolderTest::TearDown();
     }
     /// A sparse file of the size whose last bytes are the tail text.
     void makeSized(const std::string& name, uint64_t size, const std::string& tail) {

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <memory>
 #include <sstream>
 
 #include "accessors/bp_accessor.h"
@@ -24,7 +25,6 @@
 #include "runtime/assertion.h"
 #include "runtime/debug_output.h"
 #include "runtime/errors.h"
-#include "session_media.h"
 #include "sessions/menu/highlight_accessor.h"
 #include "sessions/menu/menu_param_managers.h"
 #include "sessions/menu/menu_stream_classes.h"
@@ -32,23 +32,21 @@
 #include "sessions/session_files/script_sessions_service.h"
 #include "sessions/session_files/session_file_accessor.h"
 #include "sessions/stream_types.h"
+#include "support/session_media.h"
+#include "support/temp_folder.h"
 
-namespace lumora::test {
+namespace lumora::testing {
 namespace {
 
 class SessionFiles : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        char pattern[] = "/tmp/lumora-sesmgr-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder_ = pattern;
+        temp_ = std::make_unique<TempFolder>();
+        folder_ = temp_->Path().string();
         ntsc_ = MakeSessionMedia(folder_, "ntsc", "720x480", "30000/1001", "4:3");
         pal_ = MakeSessionMedia(folder_, "pal", "720x576", "25", "16:9");
     }
-    static void TearDownTestSuite() {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
+    static void TearDownTestSuite() { temp_.reset(); }
     void SetUp() override {
         RegisterVideoStreamClasses();
         ASSERT_NE(ntsc_.id, 0);
@@ -75,6 +73,7 @@ class SessionFiles : public ::testing::Test {
         root.SetStreamDescription(key, media.id, description);
     }
 
+    static inline std::unique_ptr<TempFolder> temp_;
     static std::string folder_;
     static SessionMedia ntsc_;
     static SessionMedia pal_;
@@ -560,4 +559,4 @@ TEST_F(SessionFiles, ProgramChainStreamInformationFollowsTheRealStreams) {
 }
 
 }  // namespace
-}  // namespace lumora::test
+}  // namespace lumora::testing

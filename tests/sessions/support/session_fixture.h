@@ -7,25 +7,19 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include "sessions/stream_handle.h"
+#include "support/temp_folder.h"
 #include "table_stream.h"
 
-namespace lumora::test {
+namespace lumora::testing {
 
 class SessionFolderTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "lumora-sessions-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(root_, ignored);
-    }
+    void SetUp() override { root_ = folder_.emplace().Path(); }
+    void TearDown() override { folder_.reset(); }
 
     /// The absolute path of a name inside the folder.
     std::string pathOf(const std::string& name) const { return (root_ / name).string(); }
@@ -43,6 +37,7 @@ class SessionFolderTest : public ::testing::Test {
     }
 
     TableStreamClasses classes_;
+    std::optional<TempFolder> folder_;
     std::filesystem::path root_;
 };
 
@@ -62,4 +57,4 @@ inline std::string CrLf(const std::string& text) {
     return out;
 }
 
-}  // namespace lumora::test
+}  // namespace lumora::testing

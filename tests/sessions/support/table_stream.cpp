@@ -7,7 +7,7 @@
 #include "sessions/stream_classes.h"
 #include "tree/multi_node.h"
 
-namespace lumora::test {
+namespace lumora::testing {
 
 namespace code = session_code;
 
@@ -216,4 +216,4 @@ TableStreamClasses::~TableStreamClasses() {
     for (auto& [type, streamClass] : earlier_) RegisterStreamClass(type, std::move(streamClass));
 }
 
-}  // namespace lumora::test
+}  // namespace lumora::testing

@@ -12,7 +12,7 @@
 #include "sessions/base_stream.h"
 #include "sessions/stream_classes.h"
 
-namespace lumora::test {
+namespace lumora::testing {
 
 class TableStream : public DVDBaseStream {
   public:
@@ -72,4 +72,4 @@ class TableStreamClasses {
     std::map<int32_t, StreamClass> earlier_;
 };
 
-}  // namespace lumora::test
+}  // namespace lumora::testing

@@ -4,7 +4,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 
-namespace lumora::test {
+namespace lumora::testing {
 
 class FileSizeLimit {
   public:
@@ -27,4 +27,4 @@ class FileSizeLimit {
     sighandler_t oldHandler_;
 };
 
-}  // namespace lumora::test
+}  // namespace lumora::testing

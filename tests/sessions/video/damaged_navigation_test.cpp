@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "mpeg_stream_builder.h"
@@ -15,25 +16,21 @@
 #include "sessions/stream_handle.h"
 #include "sessions/video/video_codes.h"
 #include "sessions/video/video_stream_classes.h"
+#include "support/temp_folder.h"
 
-namespace lumora::test {
+namespace lumora::testing {
 namespace {
 
 class DamagedNavigationTest : public ::testing::Test {
   protected:
     void SetUp() override {
         RegisterVideoStreamClasses();
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "lumora-damaged-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
+        root_ = folder_.emplace().Path();
     }
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(root_, ignored);
-    }
+    void TearDown() override { folder_.reset(); }
 
     DebugOutputCapture capture_;
+    std::optional<TempFolder> folder_;
     std::filesystem::path root_;
 };
 
@@ -71,4 +68,4 @@ TEST_F(DamagedNavigationTest, ReadAtPositionPlusOffsetOverflow) {
 }
 
 }  // namespace
-}  // namespace lumora::test
+}  // namespace lumora::testing

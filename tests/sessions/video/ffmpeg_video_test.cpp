@@ -8,12 +8,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "../../udf/process_output.h"
 #include "runtime/debug_output.h"
 #include "sessions/param_info/stream_param_info.h"
 #include "sessions/session_codes.h"
@@ -21,12 +21,14 @@
 #include "sessions/stream_handle.h"
 #include "sessions/video/video_param_managers.h"
 #include "sessions/video/video_stream_classes.h"
+#include "support/run_command.h"
+#include "support/temp_folder.h"
 #include "tree/multi_node.h"
 
-namespace lumora::test {
+namespace lumora::testing {
 namespace {
 
-using udf::testing::RunCommand;
+using testing::RunCommand;
 
 struct Frame {
     int64_t position = -1;
@@ -39,14 +41,10 @@ struct Frame {
 class FfmpegVideo : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        char pattern[] = "/tmp/lumora-video-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder_ = pattern;
+        temp_ = std::make_unique<TempFolder>();
+        folder_ = temp_->Path().string();
     }
-    static void TearDownTestSuite() {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
+    static void TearDownTestSuite() { temp_.reset(); }
     void SetUp() override { RegisterVideoStreamClasses(); }
 
     static std::string Path(const std::string& name) { return folder_ + "/" + name; }
@@ -139,6 +137,7 @@ class FfmpegVideo : public ::testing::Test {
     }
 
     DebugOutputCapture capture_;
+    static inline std::unique_ptr<TempFolder> temp_;
     static std::string folder_;
 };
 
@@ -330,9 +329,9 @@ TEST_F(FfmpegVideo, TheSameStreamInsideAnAVIGivesTheSameAccessUnits) {
     const std::string media =
         Make("inner.m2v", "size=720x576:rate=25:duration=2' -c:v mpeg2video -bf 2 -g 12");
     int status = 0;
-    RunCommand(
-        "ffmpeg -v error -y -i '" + media + "' -c copy -threads 1 -f avi '" + Path("inner.avi") + "' 2>&1",
-        status);
+    RunCommand("ffmpeg -v error -y -i '" + media + "' -c copy -threads 1 -f avi '" +
+                   Path("inner.avi") + "' 2>&1",
+               status);
     ASSERT_EQ(status, 0);
     DVDSession plain;
     DVDStream plainStream;
@@ -450,4 +449,4 @@ TEST_F(FfmpegVideo, ParamInfoGivesPictureParametersAndFieldPeriods) {
 }
 
 }  // namespace
-}  // namespace lumora::test
+}  // namespace lumora::testing

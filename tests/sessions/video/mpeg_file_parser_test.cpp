@@ -11,7 +11,7 @@
 #include "runtime/errors.h"
 #include "sessions/video/video_codes.h"
 
-namespace lumora::test {
+namespace lumora::testing {
 namespace {
 
 using lumora::testing::memory_file_stream;
@@ -237,4 +237,4 @@ TEST(MPEGFileParser, ProgressValuesFitIn31BitsAndKeepTheirRatio) {
 }
 
 }  // namespace
-}  // namespace lumora::test
+}  // namespace lumora::testing

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace lumora::test {
+namespace lumora::testing {
 
 struct SequenceSpec {
     int width = 720;
@@ -150,4 +150,4 @@ class MPEGStreamBuilder {
     int used_ = 0;
 };
 
-}  // namespace lumora::test
+}  // namespace lumora::testing

@@ -7,15 +7,17 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "../../streams/memory_file_stream.h"
 #include "mpeg_stream_builder.h"
 #include "runtime/debug_output.h"
 #include "sessions/video/video_codes.h"
 #include "sessions/video/video_param_managers.h"
+#include "support/temp_folder.h"
 #include "tree/multi_node.h"
 
-namespace lumora::test {
+namespace lumora::testing {
 namespace {
 
 using lumora::testing::memory_file_stream;
@@ -23,18 +25,14 @@ using lumora::testing::memory_file_stream;
 class ScanTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "lumora-video-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
+        root_ = folder_.emplace().Path();
         params_ = std::make_unique<AVTree>("MPEGVideoParams");
         manager_ = std::make_unique<MPEGVideoParamManagerAVTree>(params_.get(),
                                                                  (root_ / "stream").string());
     }
     void TearDown() override {
         manager_.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(root_, ignored);
+        folder_.reset();
     }
 
     int32_t Scan(const MPEGStreamBuilder& builder) {
@@ -48,6 +46,7 @@ class ScanTest : public ::testing::Test {
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
 
+    std::optional<TempFolder> folder_;
     std::filesystem::path root_;
     std::unique_ptr<AVTree> params_;
     std::unique_ptr<MPEGVideoParamManagerAVTree> manager_;
@@ -355,4 +354,4 @@ TEST(HeaderContainer, FindAnswersByBeforeAndInclusive) {
 }
 
 }  // namespace
-}  // namespace lumora::test
+}  // namespace lumora::testing

@@ -10,7 +10,7 @@
 #include "sessions/video/video_param_managers.h"
 #include "tree/multi_node.h"
 
-namespace lumora::test {
+namespace lumora::testing {
 namespace {
 
 TEST(VideoParams, AbsentValuesHaveTheirFixedAnswers) {
@@ -121,4 +121,4 @@ TEST(SourceList, WritingReplacesTheStoredRecords) {
 }
 
 }  // namespace
-}  // namespace lumora::test
+}  // namespace lumora::testing

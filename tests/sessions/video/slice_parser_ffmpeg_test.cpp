@@ -8,18 +8,20 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "../../streams/memory_file_stream.h"
-#include "../../udf/process_output.h"
 #include "slice_test_support.h"
+#include "support/run_command.h"
+#include "support/temp_folder.h"
 
-namespace lumora::test {
+namespace lumora::testing {
 namespace {
 
 using lumora::testing::memory_file_stream;
-using udf::testing::RunCommand;
+using testing::RunCommand;
 
 constexpr int kColumns = 11;  // 176 pixels
 constexpr int kRows = 10;     // 160 lines, also in interlaced sequences
@@ -35,21 +37,17 @@ struct Encoding {
 class SliceParserFfmpeg : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        char pattern[] = "/tmp/lumora-slices-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder_ = pattern;
+        temp_ = std::make_unique<TempFolder>();
+        folder_ = temp_->Path().string();
     }
-    static void TearDownTestSuite() {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
+    static void TearDownTestSuite() { temp_.reset(); }
 
     static std::vector<uint8_t> Make(const Encoding& encoding) {
         const std::string path = folder_ + "/" + encoding.name;
         int status = 0;
         RunCommand("ffmpeg -v error -y -f lavfi -i 'testsrc=size=176x160:rate=25:duration=0.48" +
-                       std::string(encoding.filter) + "' " + encoding.arguments + " -threads 1 '" + path +
-                       "' 2>&1",
+                       std::string(encoding.filter) + "' " + encoding.arguments + " -threads 1 '" +
+                       path + "' 2>&1",
                    status);
         EXPECT_EQ(status, 0) << encoding.name;
         std::ifstream file(path, std::ios::binary);
@@ -76,6 +74,7 @@ class SliceParserFfmpeg : public ::testing::Test {
         return CheckSlices(parser, [&](int64_t start, int) { return expected[start]; });
     }
 
+    static inline std::unique_ptr<TempFolder> temp_;
     static inline std::string folder_;
 };
 
@@ -88,8 +87,8 @@ const Encoding kEncodings[] = {
      true},
     {"yuv422.m2v", "", "-c:v mpeg2video -pix_fmt yuv422p -bf 2 -g 6 -f mpeg2video", true},
     {"mpeg1.m1v", "", "-c:v mpeg1video -slices 10 -bf 2 -g 6 -f mpeg1video", false},
-    {"mpeg1_noise.m1v", ",noise=alls=60:allf=t", "-c:v mpeg1video -slices 10 -q:v 2 -bf 2 -g 6 -f mpeg1video",
-     false},
+    {"mpeg1_noise.m1v", ",noise=alls=60:allf=t",
+     "-c:v mpeg1video -slices 10 -q:v 2 -bf 2 -g 6 -f mpeg1video", false},
 };
 
 TEST_F(SliceParserFfmpeg, EverySliceIsOneRowOfMacroblocks) {
@@ -183,4 +182,4 @@ TEST_F(SliceParserFfmpeg, DamagedSliceOfAnIPictureFailsAndPassesOncePatched) {
 }
 
 }  // namespace
-}  // namespace lumora::test
+}  // namespace lumora::testing

@@ -14,7 +14,7 @@
 #include "slice_test_support.h"
 #include "streams/bit_reader.h"
 
-namespace lumora::test {
+namespace lumora::testing {
 namespace {
 
 using lumora::testing::memory_file_stream;
@@ -828,4 +828,4 @@ TEST(SliceParser, ParseSliceRefusesAnotherStartCode) {
 }
 
 }  // namespace
-}  // namespace lumora::test
+}  // namespace lumora::testing

@@ -16,7 +16,7 @@
 #include "streams/mpeg/vlc_tables.h"
 #include "streams/rt_stream.h"
 
-namespace lumora::test {
+namespace lumora::testing {
 
 /// (run, signed level) of one DCT coefficient.
 using Coefficient = std::pair<int, int>;
@@ -89,14 +89,14 @@ struct SliceBits {
         Code(block < 4 ? LumaDcSizeCode(dcSize) : ChromaDcSizeCode(dcSize));
         out.Bits((1u << dcSize) - 1u, dcSize);
     }
-    void Intra(int block, int dcSize, const std::vector<test::Coefficient>& coefficients = {}) {
+    void Intra(int block, int dcSize, const std::vector<testing::Coefficient>& coefficients = {}) {
         IntraDc(block, dcSize);
         if (dPicture) return;
         for (const auto& [run, level] : coefficients) Coefficient(IntraTable(), run, level);
         Code(EndOfBlockCode(IntraTable()));
     }
     /// A non-intra block; a first coefficient (0, ±1) takes its short form.
-    void NonIntra(const std::vector<test::Coefficient>& coefficients) {
+    void NonIntra(const std::vector<testing::Coefficient>& coefficients) {
         bool first = true;
         for (const auto& [run, level] : coefficients) {
             if (first && run == 0 && std::abs(level) == 1) {
@@ -110,9 +110,9 @@ struct SliceBits {
         Code(EndOfBlockCode(CoefficientTable::kZero));
     }
     /// The blocks of an intra macroblock, the first with the coefficients given.
-    void IntraBlocks(int blocks, const std::vector<test::Coefficient>& first = {{0, 3}, {4, -1}}) {
+    void IntraBlocks(int blocks, const std::vector<testing::Coefficient>& first = {{0, 3}, {4, -1}}) {
         for (int block = 0; block < blocks; ++block) {
-            Intra(block, 2, block == 0 ? first : std::vector<test::Coefficient>{});
+            Intra(block, 2, block == 0 ? first : std::vector<testing::Coefficient>{});
         }
     }
     /// The blocks a pattern marks, most significant bit first.
@@ -203,4 +203,4 @@ inline void ApplyPatch(const SliceResult& result, std::vector<uint8_t>& bytes) {
     }
 }
 
-}  // namespace lumora::test
+}  // namespace lumora::testing

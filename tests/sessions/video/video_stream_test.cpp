@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "mpeg_stream_builder.h"
 #include "runtime/debug_output.h"
@@ -16,10 +17,11 @@
 #include "sessions/video/video_codes.h"
 #include "sessions/video/video_param_managers.h"
 #include "sessions/video/video_stream_classes.h"
+#include "support/temp_folder.h"
 #include "tree/multi_node.h"
 #include "tree/node_ref.h"
 
-namespace lumora::test {
+namespace lumora::testing {
 namespace {
 
 namespace code = session_code;
@@ -28,15 +30,9 @@ class VideoSessionTest : public ::testing::Test {
   protected:
     void SetUp() override {
         RegisterVideoStreamClasses();
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "lumora-video-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
+        root_ = folder_.emplace().Path();
     }
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(root_, ignored);
-    }
+    void TearDown() override { folder_.reset(); }
 
     std::string Write(const std::string& name, const std::string& bytes) const {
         std::ofstream((root_ / name), std::ios::binary | std::ios::trunc) << bytes;
@@ -55,6 +51,7 @@ class VideoSessionTest : public ::testing::Test {
     }
 
     DebugOutputCapture capture_;
+    std::optional<TempFolder> folder_;
     std::filesystem::path root_;
 };
 
@@ -459,4 +456,4 @@ TEST_F(VideoSessionTest, StillParamsOnATinyRawFileAreRefused) {
 }
 
 }  // namespace
-}  // namespace lumora::test
+}  // namespace lumora::testing

@@ -1,26 +1,12 @@
-// Stream slot numbers and the recorder target messages.
+// The coded messages of the disc recording layer's targets.
+#include "runtime/recorder_target_messages.h"
+
 #include <gtest/gtest.h>
 
 #include "runtime/errors.h"
-#include "sessions/recorder_target_messages.h"
-#include "sessions/stream_slots.h"
 
 namespace lumora {
 namespace {
-
-TEST(StreamSlots, SubpicturesTakeStridedSlotsAndVideoNone) {
-    struct Case {
-        int32_t type, stride, index, offset, slot;
-    };
-    const Case cases[] = {
-        {5, 4, 3, 2, 10}, {5, 4, 3, 7, 8},   {5, 4, 3, 1, 9},  {5, 4, 3, 0, 8},
-        {8, 3, 1, 2, 2},  {2, 4, 3, 0, 2},   {3, 4, 1, 2, 0},  {7, 4, 3, 2, 0},
-        {1, 9, 9, 9, 0},  {6, 4, 5, 1, 4},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(ComputeSlotNumber(c.type, c.stride, c.index, c.offset), c.slot)
-            << c.type << " " << c.stride << " " << c.index << " " << c.offset;
-}
 
 TEST(RecorderTargetMessages, CodesTextsAndRaising) {
     EXPECT_EQ(recorder_target::kNotFound.GetCode(), -27800);

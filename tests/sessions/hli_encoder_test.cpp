@@ -1,4 +1,6 @@
 // Encoding highlight streams of a session into their record files, judged by libdvdread.
+#include "sessions/menu/hli_encoder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -13,7 +15,6 @@
 #include "sessions/session_codes.h"
 #include "sessions/session_handle.h"
 #include "sessions/stream_types.h"
-#include "subpicture/hli_encoder.h"
 #include "tree/avtree.h"
 
 extern "C" {
@@ -21,7 +22,7 @@ extern "C" {
 #include <dvdread/nav_types.h>
 }
 
-namespace lumora::test {
+namespace lumora::testing {
 namespace {
 
 namespace code = session_code;
@@ -82,7 +83,8 @@ TEST_F(HLIEncoderTest, DefaultsGiveTheRecordOfOneEmptyGroup) {
     EXPECT_EQ(bytes[14], '\x10');
     EXPECT_EQ(bytes.substr(15, 7), std::string(7, '\0'));
     for (int set = 0; set < 3; ++set)
-        EXPECT_EQ(bytes.substr(22 + 8 * set, 8), std::string("\x70\xBB\x77\xF0\x70\xBF\x77\xFF", 8));
+        EXPECT_EQ(bytes.substr(22 + 8 * set, 8),
+                  std::string("\x70\xBB\x77\xF0\x70\xBF\x77\xFF", 8));
     EXPECT_EQ(bytes.substr(46), std::string(648, '\0'));
     EXPECT_EQ(stream.GetSize(false), 694);
     EXPECT_EQ(std::filesystem::path(stream.GetRawFilePath()).extension(), ".hli");
@@ -190,4 +192,4 @@ TEST_F(HLIEncoderTest, MissingParametersAndForeignPathsAreRefused) {
 }
 
 }  // namespace
-}  // namespace lumora::test
+}  // namespace lumora::testing

@@ -1,4 +1,4 @@
-#include "sessions/stream_slots.h"
+#include "records/stream_slots.h"
 
 namespace lumora {
 
@@ -7,7 +7,8 @@ int32_t ComputeSlotNumber(int32_t streamType, int32_t stride, int32_t index, int
     // 32-bit result always has.
     switch (streamType) {
         case 1:
-        case 7: return 0;
+        case 7:
+            return 0;
         case 5:
         case 8: {
             int64_t slot = (static_cast<int64_t>(index) - 1) * stride;

@@ -1,6 +1,6 @@
-// Streams made by ffmpeg (NTSC 4:3 and PAL 16:9, closed groups of pictures) imported into
-// session files once per test program, the key frames ffprobe finds in them, and an authoring
-// script that names the session files.
+// Streams made by outside tools (ffmpeg's NTSC 4:3 and PAL 16:9 with closed groups of pictures,
+// or any other command) imported into session files once per test program, the key frames ffprobe
+// finds in them, and an authoring script that names the session files.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,16 +14,16 @@
 #include <utility>
 #include <vector>
 
-#include "../../udf/process_output.h"
 #include "editors/lm_editor.h"
 #include "files/paths/file_location.h"
 #include "sessions/session_handle.h"
 #include "sessions/stream_handle.h"
 #include "sessions/video/video_stream_classes.h"
+#include "support/run_command.h"
 #include "tree/avtree.h"
 #include "tree/text_parser.h"
 
-namespace lumora::test {
+namespace lumora::testing {
 
 /// One ffmpeg-made video stream imported into its own session file.
 struct SessionMedia {
@@ -34,11 +34,28 @@ struct SessionMedia {
     std::vector<double> keyFrames;
 };
 
+/// Runs the command; a nonzero exit fails the test. Answers its standard output.
 inline std::string RunOrFail(const std::string& command) {
     int status = 0;
-    const std::string output = udf::testing::RunCommand(command, status);
+    const std::string output = testing::RunCommand(command, status);
     EXPECT_EQ(status, 0) << command;
     return output;
+}
+
+/// Imports the media's stream into a new session file of its own and records the stream's id.
+inline void ImportSessionMedia(SessionMedia& media) {
+    RegisterVideoStreamClasses();
+    DVDSession session;
+    EXPECT_EQ(session.Create(media.ses), 0);
+    std::vector<DVDStream> list;
+    EXPECT_EQ(session.Import(media.m2v, 2, list), 0);
+    EXPECT_EQ(list.size(), 1u);
+    if (list.empty()) return;
+    EXPECT_EQ(list.front().Reparse(nullptr, nullptr), 0);
+    media.id = list.front().GetUniqueID();
+    list.clear();
+    EXPECT_EQ(session.Save(), 0);
+    EXPECT_EQ(session.Close(), 0);
 }
 
 /// Makes the stream (4 s of test pattern, groups of pictures closed) and its session file.
@@ -70,18 +87,7 @@ inline SessionMedia MakeSessionMedia(const std::string& folder, const std::strin
         if (key) media.keyFrames.push_back(time - first);
     }
 
-    RegisterVideoStreamClasses();
-    DVDSession session;
-    EXPECT_EQ(session.Create(media.ses), 0);
-    std::vector<DVDStream> list;
-    EXPECT_EQ(session.Import(media.m2v, 2, list), 0);
-    EXPECT_EQ(list.size(), 1u);
-    if (list.empty()) return media;
-    EXPECT_EQ(list.front().Reparse(nullptr, nullptr), 0);
-    media.id = list.front().GetUniqueID();
-    list.clear();
-    EXPECT_EQ(session.Save(), 0);
-    EXPECT_EQ(session.Close(), 0);
+    ImportSessionMedia(media);
     return media;
 }
 
@@ -103,4 +109,4 @@ struct SessionScript {
     AVTreeNodeRef root;
 };
 
-}  // namespace lumora::test
+}  // namespace lumora::testing

@@ -1,4 +1,4 @@
-#include "subpicture/hli_encoder.h"
+#include "sessions/menu/hli_encoder.h"
 
 #include <string>
 #include <string_view>
@@ -50,12 +50,16 @@ void WriteRecord(DVDStream& stream) {
 
 }  // namespace
 
-int32_t EncodeHLIStream(DVDStream& stream, StreamProgressProc progress, void* user) {
+int32_t HLIStream::Encode(DVDStream& stream, StreamProgressProc progress, void* user) {
     if (progress != nullptr && progress(0, 100, user) != 0) return code::kCancelled;
     const int32_t result = CodedResult([&] { WriteRecord(stream); });
     if (result != 0) stream.SetRawFile("");
     if (progress != nullptr) progress(100, 100, user);
     return result;
+}
+
+int32_t EncodeHLIStream(DVDStream& stream, StreamProgressProc progress, void* user) {
+    return HLIStream::Encode(stream, progress, user);
 }
 
 }  // namespace lumora

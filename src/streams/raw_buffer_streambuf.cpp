@@ -1,4 +1,4 @@
-#include "sessions/menu/raw_buffer_streambuf.h"
+#include "streams/raw_buffer_streambuf.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,4 +1,4 @@
-#include "sessions/recorder_target_messages.h"
+#include "runtime/recorder_target_messages.h"
 
 namespace lumora::recorder_target {
 
