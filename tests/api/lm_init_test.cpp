@@ -93,7 +93,7 @@ TEST_F(LmInitTest, TheStageObjectCountsTheScriptsProgramChains) {
     CMainUI& ui = CMainUI::Instance();
     ui.Reset();
     ASSERT_EQ(LM_Init(), 0);
-    test::RecordingFeedback feedback;
+    testing::RecordingFeedback feedback;
     ui.SetFeedback(&feedback);
     ui.HandleStage(kStageAnalysingScript, script.AsTree(), nullptr);
     EXPECT_EQ(ui.GetScriptPGCCount(), 2);

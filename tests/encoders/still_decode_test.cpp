@@ -189,9 +189,9 @@ namespace lumora {
 namespace {
 
 TEST(StillEncodeStep, StopsAtTheFirstQualityUnderTheLimit) {
-    test::TempFolder folder;
+    testing::TempFolder folder;
     const std::string path = (folder / "menu.m2v").string();
-    const test::MemoryBitmap picture = test::NaturalPicture(352, 240);
+    const testing::MemoryBitmap picture = testing::NaturalPicture(352, 240);
     std::string error;
     ASSERT_EQ(StillEncodeStep(picture, true, path, ProgressRange(), &error, 1 << 30), 0) << error;
     EXPECT_EQ(M2VFrameEncoder().Quality(), 1);
@@ -206,7 +206,7 @@ TEST(StillEncodeStep, StopsAtTheFirstQualityUnderTheLimit) {
     pal_wide.ntsc = false;
     pal_wide.wide = true;
     EXPECT_EQ(
-        StillEncodeStep(test::NaturalPicture(720, 576), pal_wide, path, ProgressRange(), &error), 0)
+        StillEncodeStep(testing::NaturalPicture(720, 576), pal_wide, path, ProgressRange(), &error), 0)
         << error;
 }
 

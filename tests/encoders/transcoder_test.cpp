@@ -50,10 +50,10 @@ TEST(PictureToRgb, ReadsYuvRangesAndPackedRgbAndRefusesTheRest) {
 }
 
 TEST(M2VMotionTranscoder, EncodesEveryPictureCloseToTheSource) {
-    if (test::RunCommand("ffmpeg -version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no ffmpeg";
-    test::TempFolder folder;
+    if (testing::RunCommand("ffmpeg -version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no ffmpeg";
+    testing::TempFolder folder;
     const std::string source = (folder / "source.avi").string();
-    ASSERT_EQ(test::RunCommand("ffmpeg -v error -nostdin -f lavfi "
+    ASSERT_EQ(testing::RunCommand("ffmpeg -v error -nostdin -f lavfi "
                                "-i testsrc=size=352x240:rate=30000/1001 -frames:v 7 -c:v ffv1 "
                                "-pix_fmt yuv420p -threads 1 '" +
                                source + "'"),
@@ -75,13 +75,13 @@ TEST(M2VMotionTranscoder, EncodesEveryPictureCloseToTheSource) {
 
     std::string types;
     ASSERT_EQ(
-        test::RunCommand("ffprobe -v error -show_entries frame=pict_type -of csv=p=0 '" + out + "'",
+        testing::RunCommand("ffprobe -v error -show_entries frame=pict_type -of csv=p=0 '" + out + "'",
                          &types),
         0);
     std::erase_if(types, [](char c) { return c != 'I' && c != 'P' && c != 'B'; });
     EXPECT_EQ(types, "IBBPBBP");
     std::string log;
-    test::RunCommand("ffmpeg -v info -nostdin -i '" + out + "' -i '" + source +
+    testing::RunCommand("ffmpeg -v info -nostdin -i '" + out + "' -i '" + source +
                          "' -lavfi '[0:v][1:v]psnr' -f null - 2>&1",
                      &log);
     std::smatch match;

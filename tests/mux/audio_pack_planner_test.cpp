@@ -12,9 +12,9 @@
 namespace lumora {
 namespace {
 
-using test::Leaves;
-using test::PackView;
-using test::TestEntry;
+using testing::Leaves;
+using testing::PackView;
+using testing::TestEntry;
 
 constexpr int64_t kSecond = 27000000;
 
@@ -48,7 +48,7 @@ AudioAUList PCMFrames(uint16_t bits, int count) {
 std::vector<PackView> Plan(const AUList& list, const Leaves& leaves) {
     PackListMap map;
     PlanStreamPacks(map, nullptr, &list, leaves.Begin(), 1);
-    return test::ViewPacks(*FindPackList(map, {list.StreamType(), 1}));
+    return testing::ViewPacks(*FindPackList(map, {list.StreamType(), 1}));
 }
 
 TEST(AudioPackPlannerTest, PackLayoutsOfTheDVDVideoKinds) {

@@ -19,13 +19,14 @@
 #include "mux/plan_packs.h"
 #include "pack_fixture.h"
 #include "planning/audio_au_list.h"
-#include "temp_folder.h"
+#include "file_bytes.h"
+#include "support/temp_folder.h"
 
 namespace lumora {
 namespace {
 
-using test::ReadFileBytes;
-using test::TempFolder;
+using testing::ReadFileBytes;
+using testing::TempFolder;
 
 // Runs a shell command; its exit status and what it wrote to standard error.
 struct RunResult {
@@ -226,7 +227,7 @@ TEST(CDataPackFFmpeg, PlannedAC3PacksKeepTheirBytesAndTimes) {
         frames.AddAU({kFrameBytes, i * int64_t{42336000}});
     }
     frames.SetStartTime(27'000'000 / 2);
-    const test::Leaves leaves({27'000'000 * 2});
+    const testing::Leaves leaves({27'000'000 * 2});
     PackListMap map;
     PlanAC3Packs(map, nullptr, &frames, leaves.Begin(), 0);
     PackList& list = *FindPackList(map, {PlanStreamType::kAC3, 0});

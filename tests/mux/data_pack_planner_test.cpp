@@ -18,8 +18,8 @@
 namespace lumora {
 namespace {
 
-using test::Leaves;
-using test::PackView;
+using testing::Leaves;
+using testing::PackView;
 
 constexpr int64_t kField = 540000;
 constexpr int64_t kVOBU = 30 * kField;
@@ -31,7 +31,7 @@ std::vector<PackView> Plan(const AUList& list, const Leaves& leaves, uint32_t in
     EXPECT_NE(planned, nullptr);
     if (planned == nullptr) return {};
     EXPECT_EQ(planned->SCRTableSize(), planned->PackCount());
-    return test::ViewPacks(*planned);
+    return testing::ViewPacks(*planned);
 }
 
 TEST(SPUPackPlannerTest, AFirstUnitOf5000BytesFillsTwoPacksAndPadsTheThird) {

@@ -18,7 +18,7 @@
 namespace lumora {
 namespace {
 
-using test::Leaves;
+using testing::Leaves;
 using Bytes = std::vector<uint8_t>;
 using PackBytes = std::array<uint8_t, kPackBytes>;
 

@@ -15,13 +15,14 @@
 #include "build/debug_log.h"
 #include "build/preferences.h"
 #include "mux/sector_headers.h"
-#include "temp_folder.h"
+#include "file_bytes.h"
+#include "support/temp_folder.h"
 
 namespace lumora {
 namespace {
 
-using test::ReadFileBytes;
-using test::TempFolder;
+using testing::ReadFileBytes;
+using testing::TempFolder;
 
 // Pack i holds the byte i (mod 251) in every position, its header (if any) the byte 0xC0 + i % 8.
 uint8_t PackByte(uint32_t i) {

@@ -52,7 +52,7 @@ struct Plan {
         }
         nav.AddAU({0, kSecond / 2, 0, 0, 0, 0});
         list = std::make_unique<PackList>(
-            nav, nullptr, std::make_unique<test::FixedChunkPlan>(23, 0, PCIAUList::kNAVUnitBytes));
+            nav, nullptr, std::make_unique<testing::FixedChunkPlan>(23, 0, PCIAUList::kNAVUnitBytes));
         list->Append({PCIAUList::kNAVUnitBytes, &Vobu()});
         list->SizeSCRTable(1);
         list->SetSCR(0, 900 * kField - 1000);
@@ -138,7 +138,7 @@ TEST(CNavPackerTest, ASequenceEndSetsItsEndTimeAndAMissingSCRIsARangeError) {
               static_cast<uint32_t>((900 * kField + kSecond / 4) / 300));
 
     PackList bare(plan.nav, nullptr,
-                  std::make_unique<test::FixedChunkPlan>(23, 0, PCIAUList::kNAVUnitBytes));
+                  std::make_unique<testing::FixedChunkPlan>(23, 0, PCIAUList::kNAVUnitBytes));
     bare.Append({PCIAUList::kNAVUnitBytes, &plan.Vobu()});
     std::array<uint8_t, 2048> bytes{};
     CNavPacker packer;

@@ -11,13 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "temp_folder.h"
+#include "file_bytes.h"
+#include "support/temp_folder.h"
 
 namespace lumora {
 namespace {
 
-using test::ReadFileBytes;
-using test::TempFolder;
+using testing::ReadFileBytes;
+using testing::TempFolder;
 
 // In a child process that may write 1000 bytes, a 5000-byte file must fail with its path named
 // and leave nothing behind. Exit status 0 means both held.

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "../udf/process_output.h"
+#include "support/run_command.h"
 #include "mux/pack_list_map.h"
 #include "mux/plan_packs.h"
 #include "pack_fixture.h"
@@ -21,7 +21,7 @@
 namespace lumora {
 namespace {
 
-using udf::testing::RunCommand;
+using lumora::testing::RunCommand;
 
 constexpr int32_t kPALField = 540000;
 constexpr uint32_t kAC3FrameBytes = 768;     // 192 kbit/s at 48 kHz
@@ -154,7 +154,7 @@ TEST_F(PackCountMplexTest, VideoAndAC3PackCountsAgreeWithinAFewPercent) {
     for (size_t i = 0; i + 1 < gop_starts.size(); ++i) {
         plays.push_back(gop_starts[i + 1] - gop_starts[i]);
     }
-    const test::Leaves leaves(plays);
+    const testing::Leaves leaves(plays);
 
     PackListMap map;
     PlanVideoPacks(map, nullptr, &video, leaves.Begin());

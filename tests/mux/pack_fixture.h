@@ -12,7 +12,7 @@
 #include "mux/pack_list_map.h"
 #include "planning/program_stream_entry.h"
 
-namespace lumora::test {
+namespace lumora::testing {
 
 /// A leaf entry with a start and a play time.
 class TestEntry : public ProgramStreamEntry {
@@ -116,4 +116,4 @@ inline std::vector<PackView> ViewPacks(PackList& list) {
     return views;
 }
 
-}  // namespace lumora::test
+}  // namespace lumora::testing

@@ -19,7 +19,7 @@
 namespace lumora {
 namespace {
 
-using test::FixedChunkPlan;
+using testing::FixedChunkPlan;
 
 constexpr int64_t kField = 540000;
 
@@ -44,7 +44,7 @@ TEST(VOBPackIteratorTest, MergesBySCRAndTheLaterKeyWinsATie) {
     for (int i = 0; i < 2; ++i) ac3.AddAU({100, i * int64_t{42336000}});
     PCIAUList nav(PlanStreamType::kNAV, kField);
     for (int i = 0; i < 2; ++i) nav.AddAU({i * kField, kField, 0, 0, 0, 0});
-    test::TestEntry entry(0, 27000000);
+    testing::TestEntry entry(0, 27000000);
     PackListMap map;
     AddPacks(map, ac3, 100, {{&entry, 500}, {&entry, 900}});
     AddPacks(map, nav, PCIAUList::kNAVUnitBytes, {{&entry, 500}, {&entry, 700}});
@@ -123,7 +123,7 @@ TEST(VOBUIteratorTest, FlagsEachNewCellAndRefusesAnUnplannedVOB) {
 }
 
 TEST(LeafIteratorTest, AStillHasOneLeafAndAnEmptyIteratorRefusesToBeRead) {
-    test::TestEntry still(0, 27000000);
+    testing::TestEntry still(0, 27000000);
     LeafIterator leaf(still, false);
     EXPECT_TRUE(leaf.IsBegin());
     EXPECT_FALSE(leaf.IsEnd());

@@ -18,9 +18,9 @@
 namespace lumora {
 namespace {
 
-using test::FixedChunkPlan;
-using test::Leaves;
-using test::TestEntry;
+using testing::FixedChunkPlan;
+using testing::Leaves;
+using testing::TestEntry;
 
 constexpr int64_t kAC3FrameGrid = 42336000;  // 32 ms in audio grid units
 
@@ -173,7 +173,7 @@ TEST(PackTest, StepsForwardAndBackAgreeAndStopAtTheEnds) {
     PackListMap map;
     PlanAC3Packs(map, nullptr, &frames, leaves.Begin(), 0);
     PackList& list = *FindPackList(map, {PlanStreamType::kAC3, 0});
-    const std::vector<test::PackView> forward = test::ViewPacks(list);
+    const std::vector<testing::PackView> forward = testing::ViewPacks(list);
     ASSERT_GT(forward.size(), 10u);
 
     Pack pack = list.End();

@@ -15,7 +15,7 @@
 namespace lumora {
 namespace {
 
-using test::FixedChunkPlan;
+using testing::FixedChunkPlan;
 
 constexpr int64_t kSecond = 27000000;
 constexpr int64_t kAC3Frame = 42336000;

@@ -11,14 +11,15 @@
 #include <vector>
 
 #include "planning/domain_nodes.h"
-#include "temp_folder.h"
+#include "file_bytes.h"
+#include "support/temp_folder.h"
 
 namespace lumora {
 namespace {
 
-using test::ReadFileBytes;
-using test::TempFolder;
-using test::WriteFileBytes;
+using testing::ReadFileBytes;
+using testing::TempFolder;
+using testing::WriteFileBytes;
 
 SectorHeader Copied(SectorHeaders& headers, bool scrambled) {
     SectorHeader out{};

@@ -11,8 +11,8 @@
 namespace lumora {
 namespace {
 
-using test::Leaves;
-using test::PackView;
+using testing::Leaves;
+using testing::PackView;
 
 constexpr int64_t kField = 540000;
 constexpr int64_t kFrame = 2 * kField;
@@ -47,7 +47,7 @@ VideoAUList Pictures(const std::vector<Picture>& pictures) {
 std::vector<PackView> Plan(const VideoAUList& list, const Leaves& leaves) {
     PackListMap map;
     PlanVideoPacks(map, nullptr, &list, leaves.Begin());
-    return test::ViewPacks(*FindPackList(map, {PlanStreamType::kVideo, 0}));
+    return testing::ViewPacks(*FindPackList(map, {PlanStreamType::kVideo, 0}));
 }
 
 TEST(VideoPackPlannerTest, FirstPackCarriesBufferFieldAndBothTimeStamps) {

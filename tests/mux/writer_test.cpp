@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "../sessions/session_files/session_media.h"
+#include "support/session_media.h"
 #include "accessors/lumora_accessor.h"
 #include "build/stop_exceptions.h"
 #include "files/paths/file_location.h"
@@ -84,14 +84,14 @@ class WriterTest : public ::testing::Test {
         for (uint32_t i = 0; i < audio_packs; ++i) ac3->AddAU({1000, i * int64_t{42336000}});
         PackList* nav_list = RegisterPackList(
             vob.PackLists(), std::make_unique<PackList>(*nav, &vob,
-                                                        std::make_unique<test::FixedChunkPlan>(
+                                                        std::make_unique<testing::FixedChunkPlan>(
                                                             23, 0, PCIAUList::kNAVUnitBytes)));
         nav_list->Append({PCIAUList::kNAVUnitBytes, &vobu});
         nav_list->SizeSCRTable(1);
         nav_list->SetSCR(0, 0);
         PackList* ac3_list = RegisterPackList(
             vob.PackLists(), std::make_unique<PackList>(
-                                 *ac3, &vob, std::make_unique<test::FixedChunkPlan>(23, 4, 1000)));
+                                 *ac3, &vob, std::make_unique<testing::FixedChunkPlan>(23, 4, 1000)));
         for (uint32_t i = 0; i < audio_packs; ++i) ac3_list->Append({1000, &vobu});
         ac3_list->SizeSCRTable(audio_packs);
         for (uint32_t i = 0; i < audio_packs; ++i) ac3_list->SetSCR(i, 1000 + i);
@@ -103,7 +103,7 @@ class WriterTest : public ::testing::Test {
     std::vector<uint8_t> MakeAC3(double seconds) {
         RegisterAudioStreamClasses();
         const std::string ac3 = (folder_ / "a.ac3").string();
-        test::RunOrFail(
+        testing::RunOrFail(
             "ffmpeg -v error -y -threads 1 -f lavfi -i sine=frequency=440:sample_rate=48000 -t " +
             std::to_string(seconds) + " -ac 2 -c:a ac3 -b:a 192k -f ac3 '" + ac3 + "' 2>&1");
         std::vector<uint8_t> es = ReadFile(ac3);
@@ -140,7 +140,7 @@ class WriterTest : public ::testing::Test {
     AVTreeNodeRef script_{new AVTree("DVDTitle")};
     std::unique_ptr<CVolumePlan> plan_;
     std::vector<std::unique_ptr<AUList>> lists_;
-    test::SessionScript sessions_;
+    testing::SessionScript sessions_;
     CESPlan es_plan_{false, false};
     esTRACK* track_ = nullptr;
     fs::path folder_;
@@ -284,12 +284,12 @@ TEST_F(WriterTest, TwoAnglesSharingAnAC3TrackEachCarryTheWholeTrack) {
         audio->SetTrack(&track);
         PackList* nav_list = RegisterPackList(
             vob.PackLists(), std::make_unique<PackList>(*nav, &vob,
-                                                        std::make_unique<test::FixedChunkPlan>(
+                                                        std::make_unique<testing::FixedChunkPlan>(
                                                             23, 0, PCIAUList::kNAVUnitBytes)));
         PackList* ac3_list = RegisterPackList(
             vob.PackLists(),
             std::make_unique<PackList>(*audio, &vob,
-                                       std::make_unique<test::FixedChunkPlan>(23, 4, kFrameBytes)));
+                                       std::make_unique<testing::FixedChunkPlan>(23, 4, kFrameBytes)));
         nav_list->SizeSCRTable(2);
         ac3_list->SizeSCRTable(frames);
         int64_t scr = 0;
@@ -356,7 +356,7 @@ TEST_F(WriterTest, AWrittenTitleIsReadByFFmpegAsItsSourceStream) {
     PackList* nav_list = RegisterPackList(
         vob.PackLists(),
         std::make_unique<PackList>(
-            *nav, &vob, std::make_unique<test::FixedChunkPlan>(23, 0, PCIAUList::kNAVUnitBytes)));
+            *nav, &vob, std::make_unique<testing::FixedChunkPlan>(23, 0, PCIAUList::kNAVUnitBytes)));
     nav_list->Append({PCIAUList::kNAVUnitBytes, &vobu});
     nav_list->SizeSCRTable(1);
     nav_list->SetSCR(0, 0);
@@ -378,7 +378,7 @@ TEST_F(WriterTest, AWrittenTitleIsReadByFFmpegAsItsSourceStream) {
     const std::string vob_path = (VideoTS() / "VTS_01_1.VOB").string();
     EXPECT_EQ(fs::file_size(vob_path), (1 + ac3_list.PackCount()) * 2048u);
     EXPECT_EQ(
-        test::RunOrFail("ffmpeg -v error -err_detect explode -i '" + vob_path + "' -f null - 2>&1"),
+        testing::RunOrFail("ffmpeg -v error -err_detect explode -i '" + vob_path + "' -f null - 2>&1"),
         "");
     // libdvdread reads the navigation pack without a complaint and finds the plan's values.
     std::vector<uint8_t> bytes = ReadFile(vob_path);
@@ -395,7 +395,7 @@ TEST_F(WriterTest, AWrittenTitleIsReadByFFmpegAsItsSourceStream) {
     EXPECT_EQ(uint32_t{dsi.synci.a_synca[0]}, 1u);
 
     const std::string back = (folder_ / "back.ac3").string();
-    test::RunOrFail("ffmpeg -v error -y -i '" + vob_path + "' -map 0:a -c copy -f ac3 '" + back +
+    testing::RunOrFail("ffmpeg -v error -y -i '" + vob_path + "' -map 0:a -c copy -f ac3 '" + back +
                     "' 2>&1");
     EXPECT_TRUE(ReadFile(back) == es);
 }

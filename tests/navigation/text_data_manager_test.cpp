@@ -19,7 +19,7 @@ struct Filled {
 };
 
 Filled Fill(const std::string& vmg) {
-    test::Script script("DVDTitle = { VMG = { " + vmg + " }; }");
+    testing::Script script("DVDTitle = { VMG = { " + vmg + " }; }");
     VMGEditor editor;
     script.Editor().GetVMG(editor);
     VMGI vmgi;
@@ -102,11 +102,11 @@ TEST(TextDataManager, RefusesWhatTheUnitCannotHoldBeforeWritingAnything) {
         {"id = \"ABCDEFGHIJKLM\";", "\"id\""},
     };
     for (const auto& c : cases) {
-        test::Script script("DVDTitle = { VMG = { hasTextDataManager = 1; " + c.vmg + " }; }");
+        testing::Script script("DVDTitle = { VMG = { hasTextDataManager = 1; " + c.vmg + " }; }");
         VMGEditor editor;
         script.Editor().GetVMG(editor);
         VMGI vmgi;
-        const std::string message = test::ThrownText([&] { FillTextDataManager(vmgi, editor); });
+        const std::string message = testing::ThrownText([&] { FillTextDataManager(vmgi, editor); });
         EXPECT_NE(message.find(c.message_part), std::string::npos) << message;
         if (c.message_part != "\"id\"") {
             EXPECT_NE(message.find("\"td1\""), std::string::npos) << "names the unit: " << message;

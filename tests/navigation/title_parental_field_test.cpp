@@ -27,7 +27,7 @@ constexpr char kChains[] = R"(DVDTitle = { PGC = [
   ]; })";
 
 TEST(TitleParentalField, TheEntryChainsGroupAloneContributes) {
-    test::Script script(kChains);
+    testing::Script script(kChains);
     LMEditor root = script.Editor();
     EXPECT_EQ(GetTitleParentalIDField(root, "tt1"), 1 | 4);
     EXPECT_EQ(GetTitleParentalIDField(root, "tt2"), 2) << "no group: the entry chain's field";

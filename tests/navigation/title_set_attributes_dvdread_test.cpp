@@ -61,7 +61,7 @@ void Plan(CVolumePlan& plan) {
 // A video manager around the table, laid out with the end addresses and sectors stored.
 void WriteManager(VMGI& vmgi, const std::filesystem::path& volume) {
     VMGI_MAT& mat = vmgi.VMGI_MAT;
-    test::Stamp(mat.VMG_ID, "DVDVIDEO-VMG");
+    testing::Stamp(mat.VMG_ID, "DVDVIDEO-VMG");
     mat.VLMS_ID.VLMS_Ns.Set(1);
     mat.VLMS_ID.VLM_NO.Set(1);
     mat.VTS_Ns.SetCount(vmgi.VTS_ATRT.VTS_ATR.size());
@@ -74,12 +74,12 @@ void WriteManager(VMGI& vmgi, const std::filesystem::path& volume) {
     mat.VMG_EA.Set(2 * (LastSectorOfSize(bytes) + 1) - 1);
     MemorySink sink;
     vmgi.Write(sink, false);
-    test::WriteInformationFile(volume, "VIDEO_TS", sink);
+    testing::WriteInformationFile(volume, "VIDEO_TS", sink);
 }
 
 TEST(TitleSetAttributesFile, LibdvdreadReadsTheDecidedAttributes) {
-    const std::filesystem::path volume = test::FreshVolume("navigation_vts_atrt_dvdread");
-    test::Script script(kScript);
+    const std::filesystem::path volume = testing::FreshVolume("navigation_vts_atrt_dvdread");
+    testing::Script script(kScript);
     CVolumePlan plan(script.Root());
     Plan(plan);
     VMGI vmgi;
@@ -89,7 +89,7 @@ TEST(TitleSetAttributesFile, LibdvdreadReadsTheDecidedAttributes) {
     WriteManager(vmgi, volume);
 
     std::string complaints;
-    dvd_logger_cb logger{test::CollectComplaint};
+    dvd_logger_cb logger{testing::CollectComplaint};
     dvd_reader_t* dvd = DVDOpen2(&complaints, &logger, volume.c_str());
     ASSERT_NE(dvd, nullptr);
     ifo_handle_t* ifo = ifoOpenVMGI(dvd);

@@ -54,7 +54,7 @@ struct Filled {
 // Fills one title set's attributes; the record's bytes when it succeeds, else the error text.
 Filled Fill(const std::string& script_text, const VideoAttributes& menus,
             const VideoAttributes& titles) {
-    test::Script script(script_text);
+    testing::Script script(script_text);
     LMEditor root = script.Editor();
     PGCArray pgcs;
     root.GetPGCArray(pgcs);
@@ -63,7 +63,7 @@ Filled Fill(const std::string& script_text, const VideoAttributes& menus,
     Filled filled;
     filled.record.Attach();
     filled.record.Clear();
-    filled.error = test::ThrownText([&] {
+    filled.error = testing::ThrownText([&] {
         FillTitleSetAttributes(filled.record, menus, titles, vts, pgcs, root.GetAssetCompliance());
     });
     if (filled.error.empty()) {
@@ -75,7 +75,7 @@ Filled Fill(const std::string& script_text, const VideoAttributes& menus,
 }
 
 TEST(TitleSetAttributes, SearchPointersOfThreeSetsAndTheirCount) {
-    test::Script script("DVDTitle = { VTS = [ a = { }, b = { }, c = { } ]; }");
+    testing::Script script("DVDTitle = { VTS = [ a = { }, b = { }, c = { } ]; }");
     CVolumePlan plan(script.Root());
     for (int v = 0; v < 3; ++v) plan.AppendVTS();
     VTS_ATRT table;

@@ -9,7 +9,7 @@
 #include <map>
 #include <sstream>
 
-#include "../sessions/session_files/session_media.h"
+#include "support/session_media.h"
 #include "planning/au_passes.h"
 #include "planning/au_planner.h"
 #include "planning/audio_au_planner.h"
@@ -21,7 +21,7 @@
 #include "sessions/audio/audio_stream_classes.h"
 #include "sessions/stream_types.h"
 
-namespace lumora::test {
+namespace lumora::testing {
 namespace {
 
 constexpr int64_t kSecond = 27000000;
@@ -298,4 +298,4 @@ TEST_F(PassesAgainstFFprobe, TheIncrementalPlannerPlansEveryStreamInBatches) {
 }
 
 }  // namespace
-}  // namespace lumora::test
+}  // namespace lumora::testing

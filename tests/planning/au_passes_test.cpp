@@ -18,7 +18,7 @@
 #include "sessions/param_info/stream_param_info.h"
 #include "sessions/stream_types.h"
 
-namespace lumora::test {
+namespace lumora::testing {
 namespace {
 
 constexpr int64_t kVOBStart = 27000000;
@@ -202,4 +202,4 @@ TEST(AUPassesDomain, TheSecondPassMakesPresentationAndDIVXUnitsOfTheDomain) {
 }
 
 }  // namespace
-}  // namespace lumora::test
+}  // namespace lumora::testing

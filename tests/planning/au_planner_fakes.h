@@ -11,7 +11,7 @@
 #include "sessions/session_codes.h"
 #include "sessions/stream_data.h"
 
-namespace lumora::test {
+namespace lumora::testing {
 
 /// One access unit of a table track.
 struct TableAU {
@@ -105,4 +105,4 @@ inline std::vector<TableAU> IntraFrames(uint32_t count, int64_t first, int64_t f
     return aus;
 }
 
-}  // namespace lumora::test
+}  // namespace lumora::testing

@@ -21,7 +21,7 @@
 #include "runtime/progress.h"
 #include "sessions/stream_types.h"
 
-namespace lumora::test {
+namespace lumora::testing {
 namespace {
 
 constexpr int64_t kPALField = 540000;
@@ -318,4 +318,4 @@ TEST_F(AudioFixture, LinearPCMAtRateCode1Is96kHz) {
 }
 
 }  // namespace
-}  // namespace lumora::test
+}  // namespace lumora::testing

@@ -20,10 +20,10 @@
 namespace lumora {
 namespace {
 
-using test::Chain;
-using test::Entry;
-using test::Stream;
-using test::Track;
+using testing::Chain;
+using testing::Entry;
+using testing::Stream;
+using testing::Track;
 
 // A cell of 3.003 s: 180 NTSC fields.
 constexpr int64_t kCell = 81081000;
@@ -44,7 +44,7 @@ struct Planned {
         return cells;
     }
 
-    test::ScriptText script;
+    testing::ScriptText script;
     CVolumePlan plan;
     BlockPlanCollection collection;
 };
@@ -55,7 +55,7 @@ std::string VideoTrack(int sequence = 1, const std::string& key = "trk1") {
 
 std::string ThreeCells(const std::string& secondSeamless, const std::string& thirdSeamless,
                        const std::vector<std::string>& tracks = {VideoTrack()}) {
-    return test::TitleScript(
+    return testing::TitleScript(
         {"pgc1"},
         {Chain("pgc1", "T1", "9.009",
                {Entry("bp1", "PGENTRY", "0"),
@@ -104,7 +104,7 @@ TEST(BlockPlannerTest, SeamlessCellsShareOneVOBAndABreakOpensTheNext) {
 
 TEST(BlockPlannerTest, TwoAngleVideosMakeAnAngleBlockPaddedToTheTitlesAngles) {
     const std::string script =
-        test::TitleScript({"pgc1"},
+        testing::TitleScript({"pgc1"},
                           {Chain("pgc1", "T1", "3.003", {Entry("bp1", "PGENTRY", "0")},
                                  {Track("trk1", "VIDEO", 1, {Stream(1, "0", "3.003")}),
                                   Track("trk2", "VIDEO", 2, {Stream(1, "0", "3.003")})})},
@@ -130,7 +130,7 @@ TEST(BlockPlannerTest, UnplannableChainsFailNamingTheChain) {
         std::string message;
     };
     const auto single = [](std::vector<std::string> tracks, int angles = 1) {
-        return test::TitleScript(
+        return testing::TitleScript(
             {"pgc1"},
             {Chain("pgc1", "T1", "6.006",
                    {Entry("bp1", "PGENTRY", "0"), Entry("bp2", "JUMPPT", "3.003")}, tracks)},

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace lumora::test {
+namespace lumora::testing {
 
 /// An entry point: its key, type ("PGENTRY" or "JUMPPT"), time and extra keys.
 inline std::string Entry(const std::string& key, const std::string& type, const std::string& time,
@@ -63,4 +63,4 @@ inline std::string TitleScript(const std::vector<std::string>& chainKeys,
     return text + " ]; }";
 }
 
-}  // namespace lumora::test
+}  // namespace lumora::testing

@@ -50,7 +50,7 @@ std::vector<uint16_t> TitleNumbers(CVolumePlan& plan) {
 }
 
 TEST(ScriptCheckTest, TitlePointersInGroupsGetTheNumberOfTheirEntryChain) {
-    test::ScriptText script(
+    testing::ScriptText script(
         TitleSetScript({{"T1", true}, {"T1", false}, {"T2", true}, {"T2", false}}));
     CVolumePlan plan(script.Tree());
     AuthoringScriptChecker(plan, false).Run();
@@ -60,12 +60,12 @@ TEST(ScriptCheckTest, TitlePointersInGroupsGetTheNumberOfTheirEntryChain) {
 }
 
 TEST(ScriptCheckTest, AFirstPointerOutsideAnyTitleTakesNumberZeroOnlyWithoutATitle) {
-    test::ScriptText loose(TitleSetScript({{"", false}, {"T1", true}}));
+    testing::ScriptText loose(TitleSetScript({{"", false}, {"T1", true}}));
     CVolumePlan plan(loose.Tree());
     AuthoringScriptChecker(plan, false).Run();
     EXPECT_EQ(TitleNumbers(plan), (std::vector<uint16_t>{0, 1}));
 
-    test::ScriptText named(TitleSetScript({{"T1", false}}));
+    testing::ScriptText named(TitleSetScript({{"T1", false}}));
     CVolumePlan refused(named.Tree());
     EXPECT_THROW(AuthoringScriptChecker(refused, false).Run(), BR_X);
 }
@@ -73,7 +73,7 @@ TEST(ScriptCheckTest, AFirstPointerOutsideAnyTitleTakesNumberZeroOnlyWithoutATit
 TEST(ScriptCheckTest, InterleavedTitlesFailAndExplainInTheBuildLog) {
     std::string folder = (fs::temp_directory_path() / "lumora-srpcheck-XXXXXX").string();
     ASSERT_NE(::mkdtemp(folder.data()), nullptr);
-    test::ScriptText script(TitleSetScript({{"T1", true}, {"T2", false}}));
+    testing::ScriptText script(TitleSetScript({{"T1", true}, {"T2", false}}));
     CVolumePlan plan(script.Tree());
     std::string message;
     int32_t code = 0;
@@ -100,7 +100,7 @@ TEST(ScriptCheckTest, InterleavedTitlesFailAndExplainInTheBuildLog) {
 }
 
 TEST(ScriptCheckTest, CopiesProtectionAndBuildsMenuUnits) {
-    test::ScriptText script(R"(DVDTitle = {
+    testing::ScriptText script(R"(DVDTitle = {
       AssetCompliance = 2;
       VMG = { MenuStreamAttributes = { Video = { isCopyrighted = 1; css = 1; copyrights = 2;
                                                  apsLevel = 3; }; };

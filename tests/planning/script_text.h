@@ -8,7 +8,7 @@
 #include "tree/node_ref.h"
 #include "tree/text_parser.h"
 
-namespace lumora::test {
+namespace lumora::testing {
 
 /// The script tree parsed from the text; it lives as long as this object.
 struct ScriptText {
@@ -21,4 +21,4 @@ struct ScriptText {
     AVTreeNodeRef root;
 };
 
-}  // namespace lumora::test
+}  // namespace lumora::testing

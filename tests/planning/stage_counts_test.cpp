@@ -26,7 +26,7 @@ class StageCountsTest : public ::testing::Test {
         vob.AppendCell().AppendVOBU().SetPackCount(packs);
     }
 
-    test::RecordingFeedback feedback_;
+    testing::RecordingFeedback feedback_;
     CMainUI& ui_ = CMainUI::Instance();
 };
 

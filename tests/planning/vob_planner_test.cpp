@@ -23,10 +23,10 @@
 namespace lumora {
 namespace {
 
-using test::Chain;
-using test::Entry;
-using test::Stream;
-using test::Track;
+using testing::Chain;
+using testing::Entry;
+using testing::Stream;
+using testing::Track;
 
 constexpr int64_t kCell = 81081000;
 
@@ -43,7 +43,7 @@ struct Planned {
         return plan.VTSNodes().front().TitleDomain().NavPlan().PGCNodes()[index];
     }
 
-    test::ScriptText script;
+    testing::ScriptText script;
     CVolumePlan plan;
     BlockPlanCollection collection;
 };
@@ -56,7 +56,7 @@ std::string OneCellChain(const std::string& key, const std::string& title) {
 TEST(VobPlannerTest, IdenticalBlocksAreSharedOnOneLayerOnly) {
     for (int layers : {1, 2}) {
         SCOPED_TRACE(layers);
-        Planned planned(test::TitleScript(
+        Planned planned(testing::TitleScript(
             {"p1", "p2"}, {OneCellChain("p1", "T1"), OneCellChain("p2", "T2")}, 1, layers));
         const uint32_t expected = layers == 1 ? 1u : 2u;
         EXPECT_EQ(planned.VOBS().Blocks().size(), expected);
@@ -70,7 +70,7 @@ TEST(VobPlannerTest, IdenticalBlocksAreSharedOnOneLayerOnly) {
 
 TEST(VobPlannerTest, CellsOfAVOBRunOnAndReferencesCarryTheEntryPoints) {
     const std::string cmd = "CellCommand = [ cmd1 = { } ];";
-    Planned planned(test::TitleScript(
+    Planned planned(testing::TitleScript(
         {"p1"}, {Chain("p1", "T1", "9.009",
                        {Entry("bp1", "PGENTRY", "0", cmd),
                         Entry("bp2", "JUMPPT", "3.003", "seamlessFlag = 1;"),
@@ -107,7 +107,7 @@ TEST(VobPlannerTest, CellsOfAVOBRunOnAndReferencesCarryTheEntryPoints) {
 }
 
 TEST(VobPlannerTest, AngleVOBsAreNumberedAndEachAngleGetsACellReference) {
-    Planned planned(test::TitleScript(
+    Planned planned(testing::TitleScript(
         {"p1"},
         {Chain("p1", "T1", "6.006",
                {Entry("bp1", "PGENTRY", "0"), Entry("bp2", "JUMPPT", "3.003", "seamlessFlag = 1;")},
@@ -132,7 +132,7 @@ TEST(VobPlannerTest, AngleVOBsAreNumberedAndEachAngleGetsACellReference) {
 }
 
 TEST(DomainVOBIteratorTest, WalksManagerMenusThenEachTitleSetsMenusAndTitles) {
-    test::ScriptText script("DVDTitle = { }");
+    testing::ScriptText script("DVDTitle = { }");
     CVolumePlan empty(script.Tree());
     EXPECT_TRUE(DomainVOBIterator(empty).AtEnd());
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "../udf/process_output.h"
+#include "support/run_command.h"
 #include "planning/au_list_map.h"
 #include "planning/block_node.h"
 #include "planning/gop_grouper.h"
@@ -23,7 +23,7 @@
 namespace lumora {
 namespace {
 
-using udf::testing::RunCommand;
+using lumora::testing::RunCommand;
 
 struct Picture {
     int64_t pts = 0;  // 90 kHz

@@ -135,7 +135,7 @@ void CheckElement(const char* tag) {
     editor.CreateChildren();
     const std::string once = testing::Text(*doc.Root());
     EXPECT_EQ(RecordsOf(doc, [&] { editor.CreateChildren(); }), 0u);
-    EXPECT_EQ(test::Text(*doc.Root()), once);
+    EXPECT_EQ(testing::Text(*doc.Root()), once);
 }
 
 std::vector<Row> Rows() {

@@ -8,7 +8,7 @@
 
 #include "runtime/debug_output.h"
 
-namespace lumora::test {
+namespace lumora::testing {
 namespace {
 
 namespace code = session_code;
@@ -56,4 +56,4 @@ TEST(SessionErrors, CodeOfAStandardExceptionLooksForTheCodedError) {
 }
 
 }  // namespace
-}  // namespace lumora::test
+}  // namespace lumora::testing

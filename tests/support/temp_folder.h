@@ -19,6 +19,8 @@ class TempFolder {
     const std::filesystem::path& Path() const { return path_; }
     /// The path of a name inside the folder.
     std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+    /// The same path as text.
+    std::string File(const std::string& name) const { return (path_ / name).string(); }
 
   private:
     std::filesystem::path path_;

@@ -19,7 +19,7 @@
 #include "sessions/session_handle.h"
 #include "sessions/stream_handle.h"
 #include "sessions/stream_types.h"
-#include "subpicture/hli_encoder.h"
+#include "sessions/menu/hli_encoder.h"
 #include "tree/node_ref.h"
 
 namespace lumora::MediaScript {
