@@ -10,6 +10,7 @@
 #include "pack_fixture.h"
 #include "planning/audio_au_list.h"
 #include "planning/program_stream.h"
+#include "planning/spu_au_list.h"
 
 namespace lumora::testing {
 
@@ -17,16 +18,24 @@ namespace lumora::testing {
 inline constexpr int64_t kAC3FrameTicks = 864000;
 inline constexpr uint32_t kAC3FrameBytes = 1536;
 
-/// A program stream of a fixed play time holding one AC-3 stream (index 0) of n frames.
+/// A program stream of a fixed play time holding one AC-3 stream (index 0) of n frames and,
+/// when asked, one subpicture (stream 0) of the given size shown at time 0.
 class AC3Stream : public ProgramStream {
   public:
-    AC3Stream(int frames, int64_t play_time) : play_time_(play_time), leaves_({play_time}) {
+    AC3Stream(int frames, int64_t play_time, uint32_t subpicture_bytes = 0)
+        : play_time_(play_time), leaves_({play_time}) {
         auto list = std::make_unique<AudioAUList>(PlanStreamType::kAC3);
         for (int i = 0; i < frames; ++i) {
             list->AddAU({kAC3FrameBytes, MultiplyBy49(i * kAC3FrameTicks)});
         }
         au_list_ = std::move(list);
         if (frames > 0) PlanStreamPacks(PackLists(), this, au_list_.get(), leaves_.Begin(), 0);
+        if (subpicture_bytes > 0) {
+            auto spu = std::make_unique<SPUAUList>(kAC3FrameTicks);
+            spu->AddAU({subpicture_bytes, 0, play_time});
+            spu_list_ = std::move(spu);
+            PlanStreamPacks(PackLists(), this, spu_list_.get(), leaves_.Begin(), 0);
+        }
     }
     int64_t PlayTime() const override { return play_time_; }
     uint32_t FirstLBN() const override { return 0; }
@@ -37,11 +46,13 @@ class AC3Stream : public ProgramStream {
 
     static StreamKey Key() { return {PlanStreamType::kAC3, 0}; }
     PackList& List() { return *FindPackList(PackLists(), Key()); }
+    const AUList& AC3AUs() const { return *au_list_; }
 
   private:
     int64_t play_time_;
     Leaves leaves_;
     std::unique_ptr<AUList> au_list_;
+    std::unique_ptr<AUList> spu_list_;
 };
 
 /// The buffer bytes of a pack and the bytes before the first of them.
