@@ -5,8 +5,10 @@
 #include <memory>
 #include <vector>
 
+#include "mux/mux_factory.h"
 #include "mux/pack_list_map.h"
 #include "mux/plan_packs.h"
+#include "mux/stream_muxer.h"
 #include "pack_fixture.h"
 #include "planning/audio_au_list.h"
 #include "planning/program_stream.h"
@@ -42,7 +44,17 @@ class AC3Stream : public ProgramStream {
     void SetStartTime(int64_t) override {}
     int64_t StartTime() const override { return 0; }
     void MakePackListPlanners(PackListPlannerMap&) override {}
-    void MakeStreamMuxers(StreamMuxerMap&) override {}
+    /// One muxer per pack list through the multiplexer's factory.
+    void MakeStreamMuxers(StreamMuxerMap& muxers) override {
+        MuxFactory factory;
+        for (auto& [key, list] : PackLists()) {
+            StreamMuxerRequest request;
+            request.key = key;
+            request.packs = list.get();
+            request.streams = {this};
+            factory.AddStreamMuxer(muxers, request);
+        }
+    }
 
     static StreamKey Key() { return {PlanStreamType::kAC3, 0}; }
     PackList& List() { return *FindPackList(PackLists(), Key()); }

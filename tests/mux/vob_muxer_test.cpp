@@ -1,0 +1,105 @@
+#include "mux/vob_muxer.h"
+
+#include <gtest/gtest.h>
+
+#include "mux_stream_fixture.h"
+
+namespace lumora {
+namespace {
+
+using testing::AC3Stream;
+
+constexpr int64_t kSecond = 27000000;
+constexpr int64_t kStartLead = 1620000;
+constexpr int64_t kPackTicks = 43886;
+const StreamKey kSPUKey{PlanStreamType::kSPU, 0};
+
+void SizeTables(AC3Stream& stream) {
+    for (auto& [key, list] : stream.PackLists()) {
+        auto* packs = dynamic_cast<PackList*>(list.get());
+        packs->SizeSCRTable(packs->PackCount());
+    }
+}
+
+// Every pack of every list, in SCR order, once the muxer has run.
+std::vector<int64_t> AllSCRs(AC3Stream& stream) {
+    std::vector<int64_t> scrs;
+    for (auto& [key, list] : stream.PackLists()) {
+        auto* packs = dynamic_cast<PackList*>(list.get());
+        for (uint32_t i = 0; i < packs->PackCount(); ++i) scrs.push_back(packs->SCR(i));
+    }
+    std::sort(scrs.begin(), scrs.end());
+    return scrs;
+}
+
+template <typename Muxer>
+void RunToEnd(Muxer& muxer) {
+    StreamKey overflow;
+    bool forced = false;
+    for (int steps = 0; steps < 10000; ++steps) {
+        if (muxer.Step(true, overflow, forced)) return;
+        ASSERT_EQ(overflow.kind, PlanStreamType::kNone) << "overflow";
+    }
+    FAIL() << "the muxer never finished";
+}
+
+TEST(VOBMuxerTest, SimpleAndAdvancedMuxersScheduleEveryPack) {
+    for (bool advanced : {false, true}) {
+        AC3Stream stream(30, kSecond, 40000);
+        SizeTables(stream);
+        int64_t first = 0;
+        if (advanced) {
+            AdvancedMuxer muxer(&stream, kStartLead, kSecond);
+            RunToEnd(muxer);
+            first = muxer.SCR();
+        } else {
+            VOBMuxer muxer(&stream, kStartLead, kSecond);
+            EXPECT_EQ(muxer.PackDuration(), kPackTicks);
+            RunToEnd(muxer);
+            first = muxer.SCR();
+        }
+        const std::vector<int64_t> scrs = AllSCRs(stream);
+        ASSERT_FALSE(scrs.empty());
+        EXPECT_EQ(scrs.front(), first) << advanced;
+        EXPECT_EQ(first % 300, 0) << advanced;
+        EXPECT_LE(first, -kStartLead) << advanced;
+        for (size_t i = 1; i < scrs.size(); ++i) {
+            EXPECT_GE(scrs[i] - scrs[i - 1], kPackTicks) << advanced << " pack " << i;
+        }
+        // The subpicture packs, all due by time 0, go back to back without pressure.
+        PackList* spu = FindPackList(stream.PackLists(), kSPUKey);
+        const uint32_t n = spu->PackCount();
+        ASSERT_GE(n, 3u);
+        EXPECT_EQ(spu->SCR(n - 1) - spu->SCR(n - 2), kPackTicks) << advanced;
+    }
+}
+
+TEST(VOBMuxerTest, ForcedLastStepStillGetsTheStartLeadAndRounding) {
+    AC3Stream stream(1, kSecond);
+    SizeTables(stream);
+    VOBMuxer muxer(&stream, kStartLead, 0);
+    StreamKey hint = AC3Stream::Key();
+    bool forced = false;
+    EXPECT_FALSE(muxer.Step(true, hint, forced));
+    EXPECT_TRUE(forced);
+    EXPECT_EQ(muxer.SCR(), -kStartLead);
+    EXPECT_EQ(stream.List().SCR(0), -kStartLead);
+    StreamKey none;
+    EXPECT_TRUE(muxer.Step(true, none, forced));
+}
+
+TEST(VOBMuxerTest, FirstPackIsRoundedDownToA90kHzTick) {
+    AC3Stream stream(1, kSecond);
+    SizeTables(stream);
+    VOBMuxer muxer(&stream, 0, 0);
+    StreamKey key;
+    bool forced = false;
+    ASSERT_GT(muxer.FindMuxer(AC3Stream::Key())->Latest(), -kPackTicks);
+    muxer.Step(true, key, forced);
+    // One pack time before the end, -43886, down to the 90 kHz tick below it.
+    EXPECT_EQ(muxer.SCR(), -44100);
+    EXPECT_EQ(stream.List().SCR(0), -44100);
+}
+
+}  // namespace
+}  // namespace lumora
