@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "mux/dvd_audio_stream_muxers.h"
 #include "mux/dvd_video_stream_muxers.h"
 #include "mux/mux_factory.h"
 #include "mux_stream_fixture.h"
@@ -133,6 +134,45 @@ TEST(StreamMuxerTest, SubpictureSendsAtMostTenPacksPerWindow) {
     EXPECT_EQ(muxer.Latest(), scr(1) - 1316571);
     // A copy starts with no recent packs.
     EXPECT_GT(muxer.Clone(muxers)->LatestStart(), scr(1) - 1316571);
+}
+
+// Each kind's buffer less its header allowance and the 9 bytes of a PES header, and whether
+// it waits for the navigation pack that opens an interleaved unit.
+TEST(StreamMuxerTest, KindsCarryTheirBufferAndUnitRules) {
+    AC3Stream stream(2, kSecond);
+    PackList* list = &stream.List();
+    StreamMuxerMap map;
+    const std::vector<ProgramStream*> s{&stream};
+    struct Case {
+        const char* name;
+        std::unique_ptr<StreamMuxer> muxer;
+        uint32_t capacity;
+        bool shares;
+    };
+    Case cases[] = {
+        {"NAV", std::make_unique<NAVStreamMuxer>(list, &map, s, 0), 2940 - 10, true},
+        {"Video", std::make_unique<VideoStreamMuxer>(list, &map, s, 237568), 237568 - 9, false},
+        {"SPU", std::make_unique<SPUStreamMuxer>(list, &map, s), 53248 - 10, true},
+        {"AC3", std::make_unique<AC3StreamMuxer>(list, &map, s), 4096 - 27, true},
+        {"MPA", std::make_unique<MPAStreamMuxer>(list, &map, s), 4096 - 23, true},
+        {"PCM", std::make_unique<PCMStreamMuxer>(list, &map, s), 4096 - 30, true},
+        {"DTS", std::make_unique<DTSStreamMuxer>(list, &map, s), 4096 - 23, true},
+        {"DIVX", std::make_unique<DIVXStreamMuxer>(list, &map, s), 2940 - 9, false},
+        {"still", std::make_unique<StillVideoStreamMuxer>(list, &map, s, 237568), 237568 - 9,
+         false},
+        {"ASV SPU", std::make_unique<ASVSPUStreamMuxer>(list, &map, s), 53248 - 10, false},
+        {"HLI", std::make_unique<HLIStreamMuxer>(list, &map, s), 1024 - 10, true},
+        {"AOB audio", std::make_unique<AOAudioStreamMuxer>(list, &map, s), 8192 - 23, true},
+        {"RTI", std::make_unique<RTIStreamMuxer>(list, &map, s), 10240 - 14, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.muxer->Verifier().Capacity(), c.capacity) << c.name;
+        EXPECT_EQ(c.muxer->SharesUnitLimit(), c.shares) << c.name;
+    }
+    // The highlight's deadline waits for the still picture; the capped subpicture rate.
+    EXPECT_EQ(cases[10].muxer->Latest(), -10800000);
+    cases[9].muxer->SetMuxRate(10080000.0);
+    EXPECT_EQ(cases[9].muxer->MuxRate(), 3360000.0);
 }
 
 }  // namespace
