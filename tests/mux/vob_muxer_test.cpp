@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "mux/plan_program_stream.h"
 #include "mux_stream_fixture.h"
 
 namespace lumora {
@@ -99,6 +100,25 @@ TEST(VOBMuxerTest, FirstPackIsRoundedDownToA90kHzTick) {
     // One pack time before the end, -43886, down to the 90 kHz tick below it.
     EXPECT_EQ(muxer.SCR(), -44100);
     EXPECT_EQ(stream.List().SCR(0), -44100);
+}
+
+TEST(VOBMuxerTest, ProgramStreamPlanningClearsCountsAndPlansEveryList) {
+    testing::Leaves leaves({kSecond});
+    leaves[0].SetPackCount(7);
+    AUListMap lists;
+    PackListMap packs;
+    // No lists: nothing to split the progress over, nothing planned.
+    PlanProgramStreamPacks(packs, lists, nullptr, leaves.Begin(), ProgressRange());
+    EXPECT_TRUE(packs.empty());
+    EXPECT_EQ(leaves[0].PackCount(), 0);
+
+    auto ac3 = std::make_unique<AudioAUList>(PlanStreamType::kAC3);
+    for (int i = 0; i < 4; ++i) ac3->AddAU({1536, MultiplyBy49(i * testing::kAC3FrameTicks)});
+    lists[{PlanStreamType::kAC3, 2}] = std::move(ac3);
+    PlanProgramStreamPacks(packs, lists, nullptr, leaves.Begin(), ProgressRange());
+    PackList* list = FindPackList(packs, {PlanStreamType::kAC3, 2});
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->PackCount(), 4u);
 }
 
 }  // namespace
