@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "mux/dvd_audio_stream_muxers.h"
 #include "mux/plan_program_stream.h"
 #include "mux_stream_fixture.h"
+#include "runtime/diagnostics_sink.h"
 
 namespace lumora {
 namespace {
@@ -119,6 +121,40 @@ TEST(VOBMuxerTest, ProgramStreamPlanningClearsCountsAndPlansEveryList) {
     PackList* list = FindPackList(packs, {PlanStreamType::kAC3, 2});
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->PackCount(), 4u);
+}
+
+// Streams whose first pack waits for every other stream: with two of them on their first
+// packs none can go.
+class WaitingStreams : public AC3Stream {
+  public:
+    WaitingStreams() : AC3Stream(1, kSecond, 500) {}
+    void MakeStreamMuxers(StreamMuxerMap& muxers) override {
+        for (auto& [key, list] : PackLists()) {
+            auto* packs = dynamic_cast<PackList*>(list.get());
+            muxers.Add(key, std::make_unique<AOAudioStreamMuxer>(
+                                packs, &muxers, std::vector<ProgramStream*>{this}));
+        }
+    }
+};
+
+TEST(VOBMuxerTest, BlockedStreamsAreReportedAsDeadlocked) {
+    WaitingStreams stream;
+    std::string report;
+    const DiagnosticsSink previous =
+        SetDiagnosticsSink([&report](std::string_view text) { report += text; });
+    VOBMuxer muxer(&stream, kStartLead, 0);
+    StreamKey key;
+    bool forced = false;
+    std::string error;
+    try {
+        muxer.Step(true, key, forced);
+    } catch (const std::runtime_error& e) {
+        error = e.what();
+    }
+    SetDiagnosticsSink(previous);
+    EXPECT_EQ(error, "Stream muxers are deadlocked.");
+    EXPECT_EQ(report.rfind("Stream muxers are deadlocked.  Pending packs:\n", 0), 0u);
+    EXPECT_GT(report.size(), std::string("Stream muxers are deadlocked.  Pending packs:\n").size());
 }
 
 }  // namespace
