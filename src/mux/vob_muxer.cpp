@@ -87,7 +87,9 @@ StreamKey VOBMuxer::NextPack(StreamKey& hint, bool& forced) {
     if (!IsEmpty(hint)) {
         StreamMuxer* muxer = muxers_.Find(hint);
         if (muxer == nullptr) RequireFailed("it != mStreamMuxers.end()", __FILE__, __LINE__);
-        while (!muxer->IsReady() && !IsEmpty(muxer->Redirect())) {
+        // A chain longer than the number of streams has closed on itself: the scan decides.
+        size_t links = muxers_.Muxers().size();
+        while (!muxer->IsReady() && !IsEmpty(muxer->Redirect()) && links-- > 0) {
             hint = muxer->Redirect();
             muxer = muxers_.Find(hint);
             if (muxer == nullptr) RequireFailed("it != mStreamMuxers.end()", __FILE__, __LINE__);

@@ -157,5 +157,25 @@ TEST(VOBMuxerTest, BlockedStreamsAreReportedAsDeadlocked) {
     EXPECT_GT(report.size(), std::string("Stream muxers are deadlocked.  Pending packs:\n").size());
 }
 
+// A subpicture larger than its decoder buffer cannot be multiplexed: both muxers name it.
+TEST(VOBMuxerTest, OverflowNamesTheStream) {
+    for (bool advanced : {false, true}) {
+        AC3Stream stream(0, kSecond, 60000);
+        SizeTables(stream);
+        VOBMuxer simple(&stream, kStartLead, 0);
+        AdvancedMuxer careful(&stream, kStartLead, 0);
+        StreamKey overflow;
+        bool forced = false;
+        bool done = false;
+        for (int steps = 0; steps < 100 && !done && overflow.kind == PlanStreamType::kNone;
+             ++steps) {
+            done = advanced ? careful.Step(true, overflow, forced)
+                            : simple.Step(true, overflow, forced);
+        }
+        EXPECT_FALSE(done) << advanced;
+        EXPECT_EQ(overflow.kind, PlanStreamType::kSPU) << advanced;
+    }
+}
+
 }  // namespace
 }  // namespace lumora
