@@ -109,6 +109,7 @@ int64_t StreamMuxer::LatestStart() {
 int64_t StreamMuxer::BaseLatestStart() {
     cell_ = cursor_.Entry() != nullptr ? cursor_.Entry()->CellID() : 0;
     buffer_bytes_ = 0;
+    first_buffer_offset_ = 0;
     uint32_t n = 0;
     int64_t result = kNoDeadline;
     const uint32_t stamp = cursor_.HasPTS() ? time_stamp_byte_ : 0;
