@@ -1,5 +1,6 @@
 #include "mux/mux_factory.h"
 
+#include "mux/dvd_video_stream_muxers.h"
 #include "mux/plan_packs.h"
 #include "mux/vobu_iterator.h"
 #include "planning/vob_node.h"
@@ -19,8 +20,8 @@ ref_ptr<PackListPlanner> MuxFactory::MakePackListPlanner(const StreamKey& key, A
     return ref_ptr<PackListPlanner>(planner.release());
 }
 
-void MuxFactory::AddStreamMuxer(StreamMuxerMap&, const StreamMuxerRequest&) {
-    ThrowError("Illegal stream type in VOB.");
+void MuxFactory::AddStreamMuxer(StreamMuxerMap& muxers, const StreamMuxerRequest& request) {
+    muxers.Add(request.key, MakeVOBStreamMuxer(request, muxers));
 }
 
 std::unique_ptr<VOBUNavInfo> MuxFactory::MakeVOBUNavInfo(CVNode&) {

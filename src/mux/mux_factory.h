@@ -7,7 +7,7 @@
 
 namespace lumora {
 
-/// Makes the pack planners of VOB streams for the plan nodes.
+/// Makes the pack planners and stream muxers of VOB streams for the plan nodes.
 class MuxFactory : public MuxObjectFactory {
   public:
     /// The planner of the key's kind over the VOB's AU list, its list in the VOB's map; a
@@ -15,7 +15,8 @@ class MuxFactory : public MuxObjectFactory {
     /// "Illegal stream type in VOB.".
     ref_ptr<PackListPlanner> MakePackListPlanner(const StreamKey& key, AUList& list,
                                                  ProgramStream& stream) override;
-    /// No stream muxer is made here yet: the runtime error "Illegal stream type in VOB.".
+    /// Stores the VOB stream muxer of the request's kind under its key; a kind a VOB cannot
+    /// carry gives the runtime error "Illegal stream type in VOB.".
     void AddStreamMuxer(StreamMuxerMap& muxers, const StreamMuxerRequest& request) override;
     /// A plain navigation-pack state.
     std::unique_ptr<VOBUNavInfo> MakeVOBUNavInfo(CVNode& vob) override;
