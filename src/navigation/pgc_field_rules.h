@@ -1,0 +1,45 @@
+// The rules the program chain filler applies to single fields: playback times, user
+// operations, angle block modes, still times, subpicture numbers and cell sectors.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace lumora {
+
+class C_PBI;
+class CCellNode;
+class CVNode;
+class PGC_PB_TM;
+class PGC_UOP_CTL;
+
+/// Domain kinds of a program chain: video manager, video title set, audio manager.
+inline constexpr int32_t kPGCKindVMG = 1;
+inline constexpr int32_t kPGCKindVTS = 2;
+inline constexpr int32_t kPGCKindAMG = 3;
+
+/// Stores 27 MHz ticks as BCD hours, minutes, seconds and frames with frame-rate bits 3 for
+/// 30-frame (ntsc) and 1 for 25-frame time codes.
+void SetPlaybackTime(PGC_PB_TM& field, int64_t ticks, bool ntsc);
+
+/// Prohibits user operation b when item b of the script's "UOP" array is set; operation 4 is
+/// never prohibited and an audio manager program chain prohibits nothing.
+void SetUserOperations(PGC_UOP_CTL& field, const std::vector<bool>& uop, int32_t domainKind);
+
+/// The block mode of cell c (counted from 0 within its angle block) when the title has angles
+/// angles: 1 first, 3 last, 2 between. "AGL_Ns" outside 1 to 9 is refused.
+uint32_t AngleBlockMode(uint32_t c, int64_t angles);
+
+/// The still time field: "stillTime" when the playback mode is not sequential (0), else 0.
+/// A still time past the 8-bit field is refused naming key.
+uint32_t StillTimeField(int64_t playbackMode, int64_t stillTime, const char* key);
+
+/// A subpicture stream number checked against its 5-bit field.
+uint32_t SubpictureNumberField(int64_t number);
+
+/// Stores a planned cell's first and last VOBU sectors, the last sector of the cell and, for
+/// interleaved blocks (type 2 or 3), the last sector of the cell's first interleaved unit. A
+/// cell without VOBUs is an internal error naming its VOB and cell.
+void SetCellSectors(C_PBI& entry, const CVNode& vob, const CCellNode& cell, int32_t blockType);
+
+}  // namespace lumora
