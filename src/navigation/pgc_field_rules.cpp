@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "editors/pgc_editor.h"
 #include "planning/block_node.h"
 #include "planning/vob_node.h"
 #include "records/pgc_gi.h"
@@ -82,6 +83,12 @@ void SetCellSectors(C_PBI& entry, const CVNode& vob, const CCellNode& cell, int3
             if (vobu.ILVUNum() == vobus.front().ILVUNum()) first_unit_end = LastSector(vobu);
     }
     entry.C_FILVU_EA.Set(first_unit_end);
+}
+
+void DropTimeSearch(PGCEditor& pgc) {
+    pgc.SetTimeInterval(0);
+    if (pgc.GetUOPCount() == 0) pgc.SetUOPCount(1);
+    pgc.SetUOP(0, true);
 }
 
 }  // namespace lumora

@@ -10,6 +10,7 @@ namespace lumora {
 class C_PBI;
 class CCellNode;
 class CVNode;
+class PGCEditor;
 class PGC_PB_TM;
 class PGC_UOP_CTL;
 
@@ -41,5 +42,9 @@ uint32_t SubpictureNumberField(int64_t number);
 /// interleaved blocks (type 2 or 3), the last sector of the cell's first interleaved unit. A
 /// cell without VOBUs is an internal error naming its VOB and cell.
 void SetCellSectors(C_PBI& entry, const CVNode& vob, const CCellNode& cell, int32_t blockType);
+
+/// Takes time play and time search away from a program chain that gets no time map: clears
+/// its "timeInterval" and sets item 0 of its "UOP" array, through recorded editor writes.
+void DropTimeSearch(PGCEditor& pgc);
 
 }  // namespace lumora

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "editor_test_support.h"
 #include "planning/block_node.h"
 #include "planning/vob_node.h"
 #include "records/pgc_gi.h"
@@ -108,6 +109,23 @@ TEST(PGCFieldRules, CellSectorsCoverTheFirstInterleavedUnitAndRefuseACellWithout
     empty.SetID(2);
     EXPECT_EQ(ErrorOf([&] { SetCellSectors(entry, vob, empty, CBlockNode::kContiguous); }),
               "Internal error: cell 2 of VOB 4 has no VOBU.");
+}
+
+TEST(PGCFieldRules, DroppingTimeSearchClearsTheIntervalAndProhibitsTimePlay) {
+    testing::Script script(R"(DVDTitle = { PGC = [
+        p1 = { domain = "VTS"; timeInterval = 10; UOP = [ false, true ]; },
+        p2 = { domain = "VTS"; timeInterval = 4; } ]; })");
+    LMEditor root = script.Editor();
+    for (const char* key : {"p1", "p2"}) {
+        PGCEditor pgc;
+        root.FindPGC(key, pgc);
+        DropTimeSearch(pgc);
+        EXPECT_EQ(pgc.GetTimeInterval(), 0u) << key;
+        EXPECT_TRUE(pgc.GetUOP(0)) << key;
+    }
+    PGCEditor first;
+    EXPECT_TRUE(root.FindPGC("p1", first).GetUOP(1)) << "the other items stay";
+    EXPECT_GT(script.Changes(), 0u) << "the writes are recorded";
 }
 
 }  // namespace
