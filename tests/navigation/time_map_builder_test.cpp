@@ -131,7 +131,7 @@ TEST_F(TimeMap, MoreThan2048UnitsLogFourLinesAndFail) {
         << text.str();
 }
 
-TEST(TimeMapInterval, AnIntervalPastTheEightBitUnitIsRefused) {
+TEST(TimeMapUnit, AnIntervalPastTheEightBitUnitIsRefused) {
     EXPECT_NO_THROW(CTimeMapBuilder::CheckTimeInterval(255));
     try {
         CTimeMapBuilder::CheckTimeInterval(256);
