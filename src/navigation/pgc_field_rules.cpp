@@ -4,6 +4,7 @@
 
 #include "editors/pgc_editor.h"
 #include "planning/block_node.h"
+#include "planning/nav_plan.h"
 #include "planning/vob_node.h"
 #include "records/pgc_gi.h"
 #include "records/pgc_tables.h"
@@ -19,6 +20,7 @@ constexpr size_t kAlwaysAllowedOperation = 4;
 constexpr int64_t kMaxAngles = 9;
 constexpr int64_t kMaxStillTime = 255;
 constexpr int64_t kMaxSubpictureNumber = 31;
+constexpr uint32_t kMaxEntryCell = 255;
 
 uint32_t LastSector(const CVobuNode& vobu) {
     return vobu.LBNumber() + static_cast<uint32_t>(vobu.PackCount()) - 1;
@@ -83,6 +85,20 @@ void SetCellSectors(C_PBI& entry, const CVNode& vob, const CCellNode& cell, int3
             if (vobu.ILVUNum() == vobus.front().ILVUNum()) first_unit_end = LastSector(vobu);
     }
     entry.C_FILVU_EA.Set(first_unit_end);
+}
+
+void FillProgramMap(PGC_PGMAP& map, const PGCNode& pgc) {
+    map.EN_CN.clear();
+    uint32_t entry = 1;
+    for (const PGNode& program : pgc.PGs()) {
+        if (entry > kMaxEntryCell)
+            ThrowValueTooLarge("Entry cell of a program", entry, kMaxEntryCell);
+        EN_CN& cell = map.EN_CN.emplace_back();
+        cell.Attach(nullptr, &map);
+        cell.Clear();
+        cell.cell.Set(entry);
+        entry += program.CellRefCount();
+    }
 }
 
 void DropTimeSearch(PGCEditor& pgc) {

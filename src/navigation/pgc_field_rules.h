@@ -11,6 +11,8 @@ class C_PBI;
 class CCellNode;
 class CVNode;
 class PGCEditor;
+class PGCNode;
+class PGC_PGMAP;
 class PGC_PB_TM;
 class PGC_UOP_CTL;
 
@@ -42,6 +44,10 @@ uint32_t SubpictureNumberField(int64_t number);
 /// interleaved blocks (type 2 or 3), the last sector of the cell's first interleaved unit. A
 /// cell without VOBUs is an internal error naming its VOB and cell.
 void SetCellSectors(C_PBI& entry, const CVNode& vob, const CCellNode& cell, int32_t blockType);
+
+/// Fills the program map of a planned program chain: program p enters at cell 1 + the cells
+/// of programs 1 to p - 1. An entry cell past the 8-bit field is refused.
+void FillProgramMap(PGC_PGMAP& map, const PGCNode& pgc);
 
 /// Takes time play and time search away from a program chain that gets no time map: clears
 /// its "timeInterval" and sets item 0 of its "UOP" array, through recorded editor writes.

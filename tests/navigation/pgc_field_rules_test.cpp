@@ -8,6 +8,7 @@
 
 #include "editor_test_support.h"
 #include "planning/block_node.h"
+#include "planning/nav_plan.h"
 #include "planning/vob_node.h"
 #include "records/pgc_gi.h"
 #include "records/pgc_tables.h"
@@ -109,6 +110,24 @@ TEST(PGCFieldRules, CellSectorsCoverTheFirstInterleavedUnitAndRefuseACellWithout
     empty.SetID(2);
     EXPECT_EQ(ErrorOf([&] { SetCellSectors(entry, vob, empty, CBlockNode::kContiguous); }),
               "Internal error: cell 2 of VOB 4 has no VOBU.");
+}
+
+TEST(PGCFieldRules, ProgramMapEntersEachProgramAfterTheCellsBeforeIt) {
+    PGCNode pgc;
+    for (uint32_t cells : {2u, 1u, 3u}) {
+        PGNode& program = pgc.AppendPG();
+        for (uint32_t i = 0; i < cells; ++i) program.AppendCellRef();
+    }
+    PGC_PGMAP map;
+    map.Attach();
+    FillProgramMap(map, pgc);
+    ASSERT_EQ(map.EN_CN.size(), 3u);
+    EXPECT_EQ(map.EN_CN[0].cell.Get(), 1u);
+    EXPECT_EQ(map.EN_CN[1].cell.Get(), 3u);
+    EXPECT_EQ(map.EN_CN[2].cell.Get(), 4u);
+
+    pgc.PGs().front().CellRefs().resize(300);
+    EXPECT_NE(ErrorOf([&] { FillProgramMap(map, pgc); }).find("at most 255"), std::string::npos);
 }
 
 TEST(PGCFieldRules, DroppingTimeSearchClearsTheIntervalAndProhibitsTimePlay) {
