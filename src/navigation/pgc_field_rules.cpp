@@ -21,6 +21,7 @@ constexpr int64_t kMaxAngles = 9;
 constexpr int64_t kMaxStillTime = 255;
 constexpr int64_t kMaxSubpictureNumber = 31;
 constexpr uint32_t kMaxEntryCell = 255;
+constexpr uint32_t kMaxCellCommand = 255;
 
 uint32_t LastSector(const CVobuNode& vobu) {
     return vobu.LBNumber() + static_cast<uint32_t>(vobu.PackCount()) - 1;
@@ -85,6 +86,28 @@ void SetCellSectors(C_PBI& entry, const CVNode& vob, const CCellNode& cell, int3
             if (vobu.ILVUNum() == vobus.front().ILVUNum()) first_unit_end = LastSector(vobu);
     }
     entry.C_FILVU_EA.Set(first_unit_end);
+}
+
+void FillCellPlayback(C_PBI& entry, const PGCellRef& ref, const CVNode& vob, const CCellNode& cell,
+                      const CellPlaySetting& setting) {
+    if (ref.CellCommand() > kMaxCellCommand)
+        ThrowValueTooLarge("Cell command number", ref.CellCommand(), kMaxCellCommand);
+    C_CAT& category = entry.C_CAT;
+    const bool angles = setting.blockType == CBlockNode::kAngles;
+    category.C_BLK_TY.Set(angles ? 1 : 0);
+    category.C_BLK_MODE.Set(angles ? AngleBlockMode(setting.c, setting.angles) : 0);
+    category.seamlessPlayback.Set(ref.Seamless());
+    category.interleaved.Set(angles || setting.blockType == CBlockNode::kInterleaved ? 1 : 0);
+    category.stcDiscontinuity.Set(cell.Discon());
+    category.seamlessAngleChange.Set(setting.domainKind == kPGCKindAMG ? 0 : 1);
+    category.playbackMode.Set(0);
+    category.cellType.Set(0);
+    category.accessRestricted.Set(ref.AccessRestricted());
+    // The reference carries the still time as planned; a cell plays it in every mode.
+    category.C_STILL_TM.Set(StillTimeField(1, ref.StillTime(), "stillTime"));
+    category.C_CMD_NR.Set(ref.CellCommand());
+    SetPlaybackTime(entry.C_PBTM, cell.PlayTime(), setting.ntsc);
+    SetCellSectors(entry, vob, cell, setting.blockType);
 }
 
 void FillProgramMap(PGC_PGMAP& map, const PGCNode& pgc) {

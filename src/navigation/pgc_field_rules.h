@@ -12,6 +12,7 @@ class CCellNode;
 class CVNode;
 class PGCEditor;
 class PGCNode;
+class PGCellRef;
 class PGC_PGMAP;
 class PGC_PB_TM;
 class PGC_UOP_CTL;
@@ -44,6 +45,22 @@ uint32_t SubpictureNumberField(int64_t number);
 /// interleaved blocks (type 2 or 3), the last sector of the cell's first interleaved unit. A
 /// cell without VOBUs is an internal error naming its VOB and cell.
 void SetCellSectors(C_PBI& entry, const CVNode& vob, const CCellNode& cell, int32_t blockType);
+
+/// Where a cell plays: its block's type, its position c among the consecutive cells of that
+/// block, the title's angle count ("AGL_Ns", 1 outside titles), the time code kind and the
+/// domain kind.
+struct CellPlaySetting {
+    int32_t blockType = 0;
+    uint32_t c = 0;
+    int64_t angles = 1;
+    bool ntsc = false;
+    int32_t domainKind = kPGCKindVTS;
+};
+
+/// Fills one cell playback entry from the cell reference and the planned cell: category,
+/// playback time and sectors. A still time or cell command number past 8 bits is refused.
+void FillCellPlayback(C_PBI& entry, const PGCellRef& ref, const CVNode& vob, const CCellNode& cell,
+                      const CellPlaySetting& setting);
 
 /// Fills the program map of a planned program chain: program p enters at cell 1 + the cells
 /// of programs 1 to p - 1. An entry cell past the 8-bit field is refused.

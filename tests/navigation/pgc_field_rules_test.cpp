@@ -112,6 +112,48 @@ TEST(PGCFieldRules, CellSectorsCoverTheFirstInterleavedUnitAndRefuseACellWithout
               "Internal error: cell 2 of VOB 4 has no VOBU.");
 }
 
+TEST(PGCFieldRules, CellsOfATwoAngleBlockAlternateFirstAndLastMode) {
+    CBlockNode block;
+    CVNode& vob = block.AppendVNode();
+    vob.SetID(1);
+    CCellNode& cell = vob.AppendCell();
+    cell.SetID(1);
+    cell.SetPlayTime(90000000);
+    cell.SetDiscon(1);
+    CVobuNode& vobu = cell.AppendVOBU();
+    vobu.SetLBNumber(7);
+    vobu.SetPackCount(3);
+    PGCellRef ref;
+    ref.SetSeamless(1);
+    ref.SetStillTime(30);
+    ref.SetCellCommand(2);
+    C_PBI entry;
+    entry.Attach();
+    const uint32_t modes[] = {1, 3, 1, 3};
+    for (uint32_t c = 0; c < 4; ++c) {
+        FillCellPlayback(entry, ref, vob, cell, {CBlockNode::kAngles, c, 2, true, kPGCKindVTS});
+        EXPECT_EQ(entry.C_CAT.C_BLK_MODE.Get(), modes[c]) << c;
+        EXPECT_EQ(entry.C_CAT.C_BLK_TY.Get(), 1u);
+    }
+    EXPECT_EQ(entry.C_CAT.interleaved.Get(), 1u);
+    EXPECT_EQ(entry.C_CAT.seamlessPlayback.Get(), 1u);
+    EXPECT_EQ(entry.C_CAT.stcDiscontinuity.Get(), 1u);
+    EXPECT_EQ(entry.C_CAT.seamlessAngleChange.Get(), 1u);
+    EXPECT_EQ(entry.C_CAT.C_STILL_TM.Get(), 30u);
+    EXPECT_EQ(entry.C_CAT.C_CMD_NR.Get(), 2u);
+    EXPECT_EQ(entry.C_PBTM.frames.Get(), 9u);
+    EXPECT_EQ(entry.C_LVOBU_EA.Get(), 9u);
+
+    FillCellPlayback(entry, ref, vob, cell, {CBlockNode::kContiguous, 1, 1, false, kPGCKindAMG});
+    EXPECT_EQ(entry.C_CAT.C_BLK_MODE.Get(), 0u);
+    EXPECT_EQ(entry.C_CAT.interleaved.Get(), 0u);
+    EXPECT_EQ(entry.C_CAT.seamlessAngleChange.Get(), 0u);
+
+    ref.SetStillTime(256);
+    EXPECT_NE(ErrorOf([&] { FillCellPlayback(entry, ref, vob, cell, {}); }).find("\"stillTime\""),
+              std::string::npos);
+}
+
 TEST(PGCFieldRules, ProgramMapEntersEachProgramAfterTheCellsBeforeIt) {
     PGCNode pgc;
     for (uint32_t cells : {2u, 1u, 3u}) {
