@@ -110,6 +110,16 @@ void FillCellPlayback(C_PBI& entry, const PGCellRef& ref, const CVNode& vob, con
     SetCellSectors(entry, vob, cell, setting.blockType);
 }
 
+void SetSubpictureControl(PGC_SPST_CTLT& entry, const SubpictureControl& control) {
+    entry.available.Set(control.available ? 1 : 0);
+    entry.streamFor4x3.Set(SubpictureNumberField(control.number4x3));
+    const bool wide = control.available && control.wideVideo;
+    const int64_t base = static_cast<int64_t>(control.i - 1) * control.c;
+    entry.streamForWide.Set(wide ? SubpictureNumberField(base + 1) : 0);
+    entry.streamForLetterbox.Set(wide && control.letterbox ? SubpictureNumberField(base + 2) : 0);
+    entry.streamForPanScan.Set(wide && control.other ? SubpictureNumberField(base) : 0);
+}
+
 void FillProgramMap(PGC_PGMAP& map, const PGCNode& pgc) {
     map.EN_CN.clear();
     uint32_t entry = 1;

@@ -15,6 +15,7 @@ class PGCNode;
 class PGCellRef;
 class PGC_PGMAP;
 class PGC_PB_TM;
+class PGC_SPST_CTLT;
 class PGC_UOP_CTL;
 
 /// Domain kinds of a program chain: video manager, video title set, audio manager.
@@ -61,6 +62,26 @@ struct CellPlaySetting {
 /// playback time and sectors. A still time or cell command number past 8 bits is refused.
 void FillCellPlayback(C_PBI& entry, const PGCellRef& ref, const CVNode& vob, const CCellNode& cell,
                       const CellPlaySetting& setting);
+
+/// What one subpicture stream control entry i (from 1) is made of: the script entry's flag
+/// and 4:3 number, the number c of distinct decode types among the chain's subpicture tracks,
+/// whether the tracks of stream i include "LETTERBOX" or a type other than "WIDE" and
+/// "LETTERBOX", and whether the domain's video is 16:9.
+struct SubpictureControl {
+    uint32_t i = 1;
+    bool available = false;
+    int64_t number4x3 = 0;
+    uint32_t c = 0;
+    bool letterbox = false;
+    bool other = false;
+    bool wideVideo = false;
+};
+
+/// Fills one subpicture stream control entry: an available stream of 16:9 video gets its wide
+/// number (i - 1) c + 1, its letterbox number (i - 1) c + 2 and its pan-scan number (i - 1) c
+/// where its tracks have those types; 4:3 video gets only the 4:3 number. Numbers past the
+/// 5-bit fields are refused.
+void SetSubpictureControl(PGC_SPST_CTLT& entry, const SubpictureControl& control);
 
 /// Fills the program map of a planned program chain: program p enters at cell 1 + the cells
 /// of programs 1 to p - 1. An entry cell past the 8-bit field is refused.

@@ -154,6 +154,30 @@ TEST(PGCFieldRules, CellsOfATwoAngleBlockAlternateFirstAndLastMode) {
               std::string::npos);
 }
 
+TEST(PGCFieldRules, SubpictureNumbersFollowTheVideosAspect) {
+    PGC_SPST_CTLT entry;
+    entry.Attach();
+    // Stream 2 of a chain with three decode types, letterbox and pan-scan tracks among them.
+    SubpictureControl control{2, true, 1, 3, true, true, true};
+    SetSubpictureControl(entry, control);
+    EXPECT_EQ(entry.available.Get(), 1u);
+    EXPECT_EQ(entry.streamFor4x3.Get(), 1u);
+    EXPECT_EQ(entry.streamForWide.Get(), 4u);
+    EXPECT_EQ(entry.streamForLetterbox.Get(), 5u);
+    EXPECT_EQ(entry.streamForPanScan.Get(), 3u);
+
+    control.wideVideo = false;
+    SetSubpictureControl(entry, control);
+    EXPECT_EQ(entry.streamFor4x3.Get(), 1u);
+    EXPECT_EQ(
+        entry.streamForWide.Get() | entry.streamForLetterbox.Get() | entry.streamForPanScan.Get(),
+        0u);
+
+    control = {32, true, 0, 4, true, false, true};
+    EXPECT_NE(ErrorOf([&] { SetSubpictureControl(entry, control); }).find("at most 31"),
+              std::string::npos);
+}
+
 TEST(PGCFieldRules, ProgramMapEntersEachProgramAfterTheCellsBeforeIt) {
     PGCNode pgc;
     for (uint32_t cells : {2u, 1u, 3u}) {
