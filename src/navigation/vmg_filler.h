@@ -1,0 +1,37 @@
+// Fills the video manager information of a volume plan in two passes: the tables before the
+// title sets are filled, the layout and sectors after.
+#pragma once
+
+#include <cstddef>
+
+namespace lumora {
+
+class CVolumePlan;
+class VMGI;
+
+/// The video manager filler of one build: FirstPass before the title set fillers, SecondPass
+/// after them (it needs each title set's sector count).
+class CVMGFiller {
+  public:
+    /// Binds the plan, its script and its video manager record.
+    explicit CVMGFiller(CVolumePlan& plan);
+
+    /// Refuses a volume past 99 title sets or titles and script values past their fields before
+    /// anything is written, then fills the management table, the title search pointers, the
+    /// parental management table, the title set attributes and the text data manager.
+    void FirstPass();
+    /// Lays the record out, places the title sets, sets each title's time play/search bit from
+    /// the title set's program chains and clears the menu attributes of title sets without
+    /// menu material.
+    void SecondPass();
+
+  private:
+    void FillTitleSearchPointers();
+    void FillParentalManagement();
+    void SetTimeSearchProhibitions();
+
+    CVolumePlan& plan_;
+    VMGI& vmgi_;
+};
+
+}  // namespace lumora
