@@ -15,7 +15,10 @@
 #include "navigation/title_set_attributes.h"
 #include "navigation/vmg_header.h"
 #include "navigation/vmg_layout.h"
+#include "navigation/vobu_address_map.h"
 #include "planning/domain_nodes.h"
+#include "planning/domain_plan.h"
+#include "planning/vob_set.h"
 #include "planning/volume_plan.h"
 #include "records/vmgi.h"
 
@@ -60,6 +63,11 @@ void CVMGFiller::FirstPass() {
     FillParentalManagement();
     FillTitleSetAttributeTable(vmgi_.VTS_ATRT, plan_);
     FillTextDataManager(vmgi_, vmg);
+    const VOBSNode& menus = plan_.VMGNode().MenuDomain().VOBS();
+    if (!menus.IsEmpty()) {
+        SizeAndClear(vmgi_.VMGM_VOBU_ADMAP, 1, &vmgi_);
+        FillVOBUAddressMap(vmgi_.VMGM_VOBU_ADMAP[0], menus, false);
+    }
 }
 
 void CVMGFiller::FillTitleSearchPointers() {

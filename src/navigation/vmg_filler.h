@@ -18,7 +18,8 @@ class CVMGFiller {
 
     /// Refuses a volume past 99 title sets or titles and script values past their fields before
     /// anything is written, then fills the management table, the title search pointers, the
-    /// parental management table, the title set attributes and the text data manager.
+    /// parental management table, the title set attributes, the text data manager and the menu VOBU
+    /// address map.
     void FirstPass();
     /// Lays the record out, places the title sets, sets each title's time play/search bit from
     /// the title set's program chains and clears the menu attributes of title sets without

@@ -1,0 +1,133 @@
+#include "navigation/vts_filler.h"
+
+#include <string>
+
+#include "editors/editor_arrays.h"
+#include "editors/element_editors.h"
+#include "editors/lm_editor.h"
+#include "editors/pgc_editor.h"
+#include "navigation/vobu_address_map.h"
+#include "navigation/vts_layout.h"
+#include "planning/domain_nodes.h"
+#include "planning/domain_plan.h"
+#include "planning/vob_set.h"
+#include "planning/volume_plan.h"
+#include "records/record_errors.h"
+#include "records/vmgi.h"
+#include "records/vtsi.h"
+#include "runtime/errors.h"
+
+namespace lumora {
+
+namespace {
+
+constexpr char kIdentifier[] = "DVDVIDEO-VTS";
+
+template <class Element, class Holder>
+void SizeAndClear(std::vector<Element>& elements, std::size_t count, Holder* holder) {
+    elements.resize(count);
+    for (Element& element : elements) {
+        element.Attach(nullptr, holder);
+        element.Clear();
+    }
+}
+
+VTSEditor ScriptSet(CVolumePlan& plan, uint32_t number) {
+    VTSEditor set;
+    plan.Editor().GetVTS(number - 1, set);
+    return set;
+}
+
+}  // namespace
+
+CVTSFiller::CVTSFiller(CVolumePlan& plan, uint32_t number) : number_(number), plan_(plan) {
+    if (number == 0 || number > plan.VTSCount() || number > plan.Editor().GetVTSCount())
+        ThrowSelfConsistencyFailure(
+            "VTSI", "title set " + std::to_string(number) + " is not one of the volume's");
+}
+
+void CVTSFiller::Run() {
+    FillManagementTable();
+    FillPartsOfTitle();
+    FillAddressMaps();
+    LayOut();
+}
+
+void CVTSFiller::FillManagementTable() {
+    VTSI& vtsi = plan_.VTSNodes()[number_ - 1].GetVTSI();
+    VTSI_MAT& mat = vtsi.VTSI_MAT;
+    mat.Attach(nullptr, &vtsi);
+    mat.Clear();
+    for (std::size_t i = 0; i + 1 < sizeof kIdentifier; ++i)
+        mat.VTS_ID[i].Set(static_cast<unsigned char>(kIdentifier[i]));
+    const VTS_ATRT& attributes = plan_.VMGNode().GetVMGI().VTS_ATRT;
+    if (number_ > attributes.VTS_ATR.size())
+        ThrowSelfConsistencyFailure("VTSI", "the video manager holds no attributes of title set " +
+                                                std::to_string(number_));
+    const VTS_ATR& set = attributes.VTS_ATR[number_ - 1];
+    mat.VTS_CAT.CopyFrom(set.VTS_CAT);
+    mat.VTS_ATRI.CopyFrom(set.VTS_ATRI);
+}
+
+void CVTSFiller::FillPartsOfTitle() {
+    VTSI& vtsi = plan_.VTSNodes()[number_ - 1].GetVTSI();
+    VTSEditor set = ScriptSet(plan_, number_);
+    TTEditorArray titles;
+    set.GetTitleArray(titles);
+    if (titles.GetCount() == 0) return;
+    VTS_PTT_SRPT& table = vtsi.VTS_PTT_SRPT;
+    table.Attach(nullptr, &vtsi);
+    table.Clear();
+    SizeAndClear(table.TTU_SRP, titles.GetCount(), &table);
+    SizeAndClear(table.TTU, titles.GetCount(), &table);
+    auto pointers = MakeArray<SRPEditor>(set.GetVTS_PGCI_SRP());
+    LMEditor& script = plan_.Editor();
+    uint64_t offset = 8 + 4 * uint64_t{titles.GetCount()};
+    for (std::size_t t = 0; t < titles.GetCount(); ++t) {
+        TTEditor title = titles.At(t);
+        table.TTU_SRP[t].TTU_SA.SetChecked(offset, "Bytes of the part-of-title table");
+        auto parts = MakeArray<PTTEditor>(title.GetVTS_PTT());
+        SizeAndClear(table.TTU[t].PTT_SRP, parts.GetCount(), &table.TTU[t]);
+        for (std::size_t p = 0; p < parts.GetCount(); ++p) {
+            const PTTEditor part = parts.At(p);
+            std::size_t chain = 0;
+            while (chain < pointers.GetCount() &&
+                   pointers.At(chain).GetName() != part.GetSrpIDReference())
+                ++chain;
+            EntryPointEditor entry;
+            if (chain < pointers.GetCount()) {
+                PGCEditor pgc;
+                script.FindPGC(pointers.At(chain).GetBpIDReference(), pgc);
+                pgc.FindEntryPoint(part.GetPgIDReference(), entry);
+            }
+            if (!entry.IsValid()) ThrowCodeError(-1, "Counldn't find an EP described by a PTT.");
+            table.TTU[t].PTT_SRP[p].PGCN.SetChecked(chain + 1, "Program chains of a title set");
+            table.TTU[t].PTT_SRP[p].PGN.SetChecked(static_cast<uint32_t>(entry.GetNumber()),
+                                                   "Programs of a program chain");
+        }
+        offset += 4 * uint64_t{parts.GetCount()};
+    }
+}
+
+void CVTSFiller::FillAddressMaps() {
+    CVTSNode& node = plan_.VTSNodes()[number_ - 1];
+    VTSI& vtsi = node.GetVTSI();
+    const VOBSNode& menus = node.MenuDomain().VOBS();
+    if (!menus.IsEmpty()) {
+        SizeAndClear(vtsi.VTSM_VOBU_ADMAP, 1, &vtsi);
+        FillVOBUAddressMap(vtsi.VTSM_VOBU_ADMAP[0], menus, false);
+    }
+    vtsi.VTS_VOBU_ADMAP.Attach(nullptr, &vtsi);
+    vtsi.VTS_VOBU_ADMAP.Clear();
+    FillVOBUAddressMap(vtsi.VTS_VOBU_ADMAP, node.TitleDomain().VOBS(), true);
+}
+
+void CVTSFiller::LayOut() {
+    CVTSNode& node = plan_.VTSNodes()[number_ - 1];
+    const VOBSNode& menus = node.MenuDomain().VOBS();
+    LayOutTitleSet(node.GetVTSI(), menus.PackCount(), menus.Blocks().size(),
+                   node.TitleDomain().VOBS().PackCount(),
+                   !plan_.VMGNode().GetVMGI().PTL_MAIT.empty());
+}
+
+}  // namespace lumora
