@@ -22,13 +22,14 @@ namespace lumora {
 namespace {
 
 // vts1 holds tt1, whose lone chain links back to another; vts2 holds tt2 (a chain with a time
-// map) and tt3 (of type 1).
+// map) and tt3 (of type 1); vts3 has no titles.
 constexpr char kScript[] = R"(DVDTitle = {
   VTS = [
     vts1 = { VTS_PGCI_SRP = [ s1 = { bpIDReference = "p1"; } ];
              VTSTT = [ tt1 = { } ]; },
     vts2 = { VTS_PGCI_SRP = [ s2 = { bpIDReference = "p2"; }, s3 = { bpIDReference = "p3"; } ];
-             VTSTT = [ tt2 = { TT_PB_TY = { UOP0 = 0; }; }, tt3 = { TT_PB_TY = { TT_TY = 1; }; } ]; }
+             VTSTT = [ tt2 = { TT_PB_TY = { UOP0 = 0; }; }, tt3 = { TT_PB_TY = { TT_TY = 1; }; } ]; },
+    vts3 = { }
   ];
   PGC = [
     p1 = { domain = "VTS"; ttIDReference = "tt1"; entryType = 1; timeInterval = 0;
@@ -44,8 +45,7 @@ class VideoManagerFiller : public ::testing::Test {
     VideoManagerFiller() : script(kScript), plan(script.Root()) {
         AVTree* root = script.Root();
         CVMGAccessor(root->GetOrAddTree("VMG"), root).InitDefaults();
-        plan.AppendVTS();
-        plan.AppendVTS();
+        for (int v = 0; v < 3; ++v) plan.AppendVTS();
         plan.Editor().GetVMG(vmg);
         vmg.GetVMGI(vmgi);
     }
@@ -78,7 +78,7 @@ TEST_F(VideoManagerFiller, RegionByteFollowsTheScriptsFlags) {
     for (size_t k = 0; k < 8; ++k) regions |= mat.VMG_CAT.regionFlags[k].Get() << k;
     EXPECT_EQ(regions, 0xC0u) << "a fresh script excludes regions 7 and 8";
     EXPECT_EQ(mat.VMG_ID[0].Get(), uint32_t{'D'});
-    EXPECT_EQ(mat.VTS_Ns.count.Get(), 2u);
+    EXPECT_EQ(mat.VTS_Ns.count.Get(), 3u);
 
     AuthorCore::SetRegionExclusionMask(vmgi, 0xC1);
     CVMGFiller(plan).FirstPass();
@@ -122,7 +122,6 @@ TEST_F(VideoManagerFiller, TitlesAreNumberedWithinTheirSet) {
 }
 
 TEST_F(VideoManagerFiller, CountriesOfTheOverviewGetTheirTables) {
-    plan.AppendVTS();
     AddCountry("SU", 3);
     AddCountry("ED", 3);
     AVTree* overview = script.Root()->GetOrAddTree("VMG")->GetOrAddTree("overview");
