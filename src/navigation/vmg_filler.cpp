@@ -15,6 +15,7 @@
 #include "navigation/title_set_attributes.h"
 #include "navigation/vmg_header.h"
 #include "navigation/vmg_layout.h"
+#include "navigation/vmg_menus.h"
 #include "navigation/vobu_address_map.h"
 #include "planning/domain_nodes.h"
 #include "planning/domain_plan.h"
@@ -60,6 +61,9 @@ void CVMGFiller::FirstPass() {
     vmgi_.VMGI_MAT.Clear();
     FillVideoManagerHeader(vmgi_.VMGI_MAT, vmg, plan_.VTSCount());
     if (plan_.VTSCount() != 0) FillTitleSearchPointers();
+    const bool ntsc =
+        plan_.VMGNode().MenuDomain().VideoAttributes().VideoFormat() == VideoAttributes::kNTSC;
+    FillVideoManagerMenus(vmgi_, plan_, vmg, ntsc, fill_);
     FillParentalManagement();
     FillTitleSetAttributeTable(vmgi_.VTS_ATRT, plan_);
     FillTextDataManager(vmgi_, vmg);

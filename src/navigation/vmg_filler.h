@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cstddef>
+#include <utility>
+
+#include "navigation/program_chain_fill.h"
 
 namespace lumora {
 
@@ -16,8 +19,13 @@ class CVMGFiller {
     /// Binds the plan, its script and its video manager record.
     explicit CVMGFiller(CVolumePlan& plan);
 
+    /// Sets what fills each program chain (the program chain filler); without one, menu
+    /// program chains get their search pointers and categories but stay cleared.
+    void SetProgramChainFiller(PGCFillFunction fill) { fill_ = std::move(fill); }
+
     /// Refuses a volume past 99 title sets or titles and script values past their fields before
     /// anything is written, then fills the management table, the title search pointers, the
+    /// menu program chains, the
     /// parental management table, the title set attributes, the text data manager and the menu VOBU
     /// address map.
     void FirstPass();
@@ -33,6 +41,7 @@ class CVMGFiller {
 
     CVolumePlan& plan_;
     VMGI& vmgi_;
+    PGCFillFunction fill_;
 };
 
 }  // namespace lumora

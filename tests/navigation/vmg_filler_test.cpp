@@ -138,6 +138,50 @@ TEST_F(VideoManagerFiller, CountriesOfTheOverviewGetTheirTables) {
     EXPECT_EQ(table.PTL_MAI[0].PTL_LVLI[7].PTL_ID_FLD_VTS[2].field.Get(), 3u);
 }
 
+// Menu units: en holds a root menu and a run of three chains of one parental group, fr none.
+constexpr char kMenus[] = R"(DVDTitle = {
+  VMG = { VMGM_LU = [
+    en = { LCD = 25966; LU_PGCI_SRP = [ { bpIDReference = "m1"; MenuID = 3; },
+                                        { bpIDReference = "m2"; MenuID = 3; },
+                                        { bpIDReference = "m3"; }, { bpIDReference = "m4"; } ]; },
+    fr = { LCD = 26226; }
+  ];
+  overview = { parentalCountries = [ "US" ]; }; };
+  PGC = [ m1 = { domain = "VMGM"; entryType = 1; },
+          m2 = { domain = "VMGM"; entryType = 1; parentalGroupIDReference = "g"; PTL_ID_FLD = 5; },
+          m3 = { domain = "VMGM"; parentalGroupIDReference = "g"; },
+          m4 = { domain = "VMGM"; parentalGroupIDReference = "g"; } ];
+})";
+
+TEST(VideoManagerMenus, UnitsCategoriesAndParentalBlocks) {
+    testing::Script script(kMenus);
+    CVolumePlan plan(script.Root());
+    AVTreeArray* levels = script.Root()->GetOrAddTree("VMG")->AddArray("PTL_MAI")->AddArray("SU");
+    for (int level = 1; level <= 8; ++level) levels->AppendTree()->SetInt("PTL_ID_FLD_VMG", level);
+    CVMGFiller filler(plan);
+    filler.FirstPass();
+    filler.SecondPass();
+    const VMGI& vmgi = plan.VMGNode().GetVMGI();
+    ASSERT_EQ(vmgi.VMGM_PGCI_UT.size(), 1u);
+    const VMGM_PGCI_UT& table = vmgi.VMGM_PGCI_UT[0];
+    ASSERT_EQ(table.VMGM_LU.size(), 2u) << "the empty unit too";
+    EXPECT_EQ(table.VMGM_LU_SRP[1].LCD.Get(), 26226u);
+    EXPECT_EQ(table.VMGM_LU_SRP[0].VMGM_EXST.titleMenu.Get(), 1u);
+    EXPECT_EQ(table.VMGM_LU_SRP[1].VMGM_EXST.titleMenu.Get(), 0u);
+    EXPECT_EQ(table.VMGM_LU_SRP[0].VMGM_LU_SA.Get(), 8u + 8 * 2);
+    const auto& pointers = table.VMGM_LU[0].VMGM_PGCI_SRP;
+    ASSERT_EQ(pointers.size(), 4u);
+    const uint32_t entry[] = {1, 1, 0, 0}, menu[] = {3, 3, 0, 0}, mode[] = {0, 1, 2, 3};
+    for (size_t j = 0; j < 4; ++j) {
+        EXPECT_EQ(pointers[j].VMGM_PGC_CAT.entry.Get(), entry[j]) << j;
+        EXPECT_EQ(pointers[j].VMGM_PGC_CAT.menuId.Get(), menu[j]) << j;
+        EXPECT_EQ(pointers[j].VMGM_PGC_CAT.blockMode.Get(), mode[j]) << j;
+        EXPECT_EQ(pointers[j].VMGM_PGC_CAT.blockType.Get(), j == 0 ? 0u : 1u) << j;
+    }
+    EXPECT_EQ(pointers[1].VMGM_PGC_CAT.parentalMask.Get(), 5u);
+    EXPECT_EQ(pointers[0].VMGM_PGCI_SA.Get(), 8u + 8 * 4);
+}
+
 TEST_F(VideoManagerFiller, LibdvdreadReadsTheLaidOutManager) {
     const std::filesystem::path volume = testing::FreshVolume("navigation_vmg_filler_dvdread");
     CVMGFiller filler(plan);
