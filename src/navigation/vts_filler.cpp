@@ -1,5 +1,6 @@
 #include "navigation/vts_filler.h"
 
+#include <deque>
 #include <string>
 
 #include "editors/editor_arrays.h"
@@ -10,6 +11,7 @@
 #include "navigation/vts_layout.h"
 #include "planning/domain_nodes.h"
 #include "planning/domain_plan.h"
+#include "planning/nav_plan.h"
 #include "planning/vob_set.h"
 #include "planning/volume_plan.h"
 #include "records/record_errors.h"
@@ -49,6 +51,8 @@ CVTSFiller::CVTSFiller(CVolumePlan& plan, uint32_t number) : number_(number), pl
 void CVTSFiller::Run() {
     FillManagementTable();
     FillPartsOfTitle();
+    FillTitleChains();
+    FillMenuChains();
     FillAddressMaps();
     LayOut();
 }
@@ -106,6 +110,79 @@ void CVTSFiller::FillPartsOfTitle() {
                                                    "Programs of a program chain");
         }
         offset += 4 * uint64_t{parts.GetCount()};
+    }
+}
+
+void CVTSFiller::FillTitleChains() {
+    CVTSNode& node = plan_.VTSNodes()[number_ - 1];
+    VTSI& vtsi = node.GetVTSI();
+    DomainPlan& titles = node.TitleDomain();
+    if (titles.NavPlan().LUs().empty()) return;
+    std::deque<PGCNode>& chains = titles.NavPlan().PGCNodes();
+    if (chains.empty()) return;
+    VTS_PGCIT& table = vtsi.VTS_PGCIT;
+    table.Attach(nullptr, &vtsi);
+    table.Clear();
+    SizeAndClear(table.VTS_PGCI_SRP, chains.size(), &table);
+    SizeAndClear(table.PGCI, chains.size(), &table);
+    const bool ntsc = titles.VideoAttributes().VideoFormat() == VideoAttributes::kNTSC;
+    for (std::size_t k = 0; k < chains.size(); ++k) {
+        PGCEditor pgc;
+        plan_.Editor().FindPGC(chains[k].Ref(), pgc);
+        VTS_PGC_CAT& category = table.VTS_PGCI_SRP[k].VTS_PGC_CAT;
+        category.entry.Set(pgc.GetEntryType() ? 1 : 0);
+        category.titleNumber.SetChecked(chains[k].TitleNum(), "Titles of a title set", 99);
+        category.blockMode.Set(pgc.GetParentalGroupIDReference().empty() ? 0 : 1);
+        category.parentalMask.SetChecked(pgc.GetPTL_ID_FLD(),
+                                         "Parental mask of a program chain (\"PTL_ID_FLD\")");
+        if (fill_) fill_(table.PGCI[k], chains[k], ntsc, PGCDomainKind::kTitleSet);
+    }
+}
+
+void CVTSFiller::FillMenuChains() {
+    CVTSNode& node = plan_.VTSNodes()[number_ - 1];
+    VTSI& vtsi = node.GetVTSI();
+    VTSEditor set = ScriptSet(plan_, number_);
+    VTSMEditor menus(set.GetVTSM());
+    LUEditorArray units;
+    menus.GetLUArray(units);
+    if (units.GetCount() == 0) return;
+    SizeAndClear(vtsi.VTSM_PGCI_UT, 1, &vtsi);
+    VTSM_PGCI_UT& table = vtsi.VTSM_PGCI_UT[0];
+    SizeAndClear(table.VTSM_LU_SRP, units.GetCount(), &table);
+    SizeAndClear(table.VTSM_LU, units.GetCount(), &table);
+    const bool ntsc = node.MenuDomain().VideoAttributes().VideoFormat() == VideoAttributes::kNTSC;
+    LMEditor& script = plan_.Editor();
+    for (std::size_t u = 0; u < units.GetCount(); ++u) {
+        LUEditor unit = units.At(u);
+        VTSM_LU_SRP& unitPointer = table.VTSM_LU_SRP[u];
+        unitPointer.LCD.SetChecked(unit.GetLCD(), "Language code of a menu language unit");
+        MenuSRPEditorArray pointers;
+        unit.GetSRPArray(pointers);
+        VTSM_LU& records = table.VTSM_LU[u];
+        SizeAndClear(records.VTSM_PGCI_SRP, pointers.GetCount(), &records);
+        SizeAndClear(records.PGCI, pointers.GetCount(), &records);
+        for (std::size_t j = 0; j < pointers.GetCount(); ++j) {
+            SRPEditor pointer = pointers.At(j);
+            PGCEditor pgc;
+            script.FindPGC(pointer.GetBpIDReference(), pgc);
+            VTSM_PGC_CAT& category = records.VTSM_PGCI_SRP[j].VTSM_PGC_CAT;
+            const bool entry = pgc.GetEntryType();
+            const uint32_t menu = entry ? pointer.GetMenuID() : 0;
+            category.entry.Set(entry ? 1 : 0);
+            category.menuId.SetChecked(menu, "Menu identifier of a search pointer (\"MenuID\")");
+            category.blockMode.Set(pgc.GetParentalGroupIDReference().empty() ? 0 : 1);
+            category.parentalMask.SetChecked(pgc.GetPTL_ID_FLD(),
+                                             "Parental mask of a program chain (\"PTL_ID_FLD\")");
+            VTSM_EXST& menusPresent = unitPointer.VTSM_EXST;
+            BSPAtom* flags[] = {&menusPresent.rootMenu, &menusPresent.subpictureMenu,
+                                &menusPresent.audioMenu, &menusPresent.angleMenu,
+                                &menusPresent.partOfTitleMenu};
+            if (menu >= 3 && menu <= 7) flags[menu - 3]->Set(1);
+            if (fill_)
+                fill_(records.PGCI[j], plan_.FindPGC(pointer.GetBpIDReference()), ntsc,
+                      PGCDomainKind::kTitleSet);
+        }
     }
 }
 

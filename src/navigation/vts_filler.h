@@ -2,6 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
+
+#include "navigation/program_chain_fill.h"
 
 namespace lumora {
 
@@ -16,18 +19,25 @@ class CVTSFiller {
     /// the script's is an internal error.
     CVTSFiller(CVolumePlan& plan, uint32_t number);
 
-    /// Fills the management table, the part-of-title search pointers and the VOBU address maps,
-    /// then lays the record out (Layout).
+    /// Sets what fills each program chain (the program chain filler); without one, program
+    /// chains get their search pointers and categories but stay cleared.
+    void SetProgramChainFiller(PGCFillFunction fill) { fill_ = std::move(fill); }
+
+    /// Fills the management table, the part-of-title search pointers, the title and menu
+    /// program chain tables and the VOBU address maps, then lays the record out.
     void Run();
 
   private:
     void FillManagementTable();
     void FillPartsOfTitle();
+    void FillTitleChains();
+    void FillMenuChains();
     void FillAddressMaps();
     void LayOut();
 
     uint32_t number_;
     CVolumePlan& plan_;
+    PGCFillFunction fill_;
 };
 
 }  // namespace lumora

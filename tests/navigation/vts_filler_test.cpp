@@ -17,10 +17,13 @@ namespace lumora {
 namespace {
 
 // tt1's parts start at programs 1 and 3 of p2 (the second search pointer); tt2 has no parts;
-// the part of tt3 names an entry point p1 does not have.
+// the part of tt3 names an entry point p1 does not have. The one menu unit holds a root menu
+// and a part-of-title menu.
 std::string Script(const std::string& lastPart) {
     return R"(DVDTitle = {
   VTS = [ vts1 = {
+    VTSM = { VTSM_LU = [ en = { LCD = 25966; LU_PGCI_SRP = [
+      { bpIDReference = "m1"; MenuID = 3; }, { bpIDReference = "m2"; MenuID = 7; } ]; } ]; };
     VTS_PGCI_SRP = [ s1 = { bpIDReference = "p1"; }, s2 = { bpIDReference = "p2"; } ];
     VTSTT = [
       tt1 = { VTS_PTT = [ { srpIDReference = "s2"; pgIDReference = "a"; },
@@ -29,6 +32,7 @@ std::string Script(const std::string& lastPart) {
       tt3 = { VTS_PTT = [ )" +
            lastPart + R"( ]; } ]; } ];
   PGC = [
+    m1 = { domain = "VTSM"; entryType = 1; }, m2 = { domain = "VTSM"; entryType = 1; },
     p1 = { domain = "VTS"; ttIDReference = "tt3"; entryType = 1;
            entryPoint = [ x = { bPointType = "PGENTRY"; } ]; },
     p2 = { domain = "VTS"; ttIDReference = "tt1"; entryType = 1;
@@ -77,6 +81,21 @@ TEST(TitleSetFiller, ManagementTableAndSectorsWithoutMenus) {
     EXPECT_EQ(mat.VTSTT_VOBS_SA.Get(), mat.VTSI_EA.Get() + 1);
     EXPECT_EQ(mat.VTS_EA.Get(), 2 * mat.VTSI_EA.Get() + 17);
     EXPECT_EQ(mat.VTS_PTT_SRPT_SA.Get(), 1u);
+}
+
+TEST(TitleSetFiller, MenuUnitsFlagTheirMenus) {
+    Filled filled(R"({ srpIDReference = "s1"; pgIDReference = "x"; })");
+    CVTSFiller(filled.plan, 1).Run();
+    const VTSI& vtsi = filled.Record();
+    ASSERT_EQ(vtsi.VTSM_PGCI_UT.size(), 1u);
+    const VTSM_PGCI_UT& table = vtsi.VTSM_PGCI_UT[0];
+    ASSERT_EQ(table.VTSM_LU.size(), 1u);
+    const VTSM_EXST& present = table.VTSM_LU_SRP[0].VTSM_EXST;
+    EXPECT_EQ(present.rootMenu.Get(), 1u);
+    EXPECT_EQ(present.partOfTitleMenu.Get(), 1u);
+    EXPECT_EQ(present.audioMenu.Get(), 0u);
+    EXPECT_EQ(table.VTSM_LU[0].VTSM_PGCI_SRP[1].VTSM_PGC_CAT.menuId.Get(), 7u);
+    EXPECT_NE(vtsi.VTSI_MAT.VTSM_PGCI_UT_SA.Get(), 0u);
 }
 
 TEST(TitleSetFiller, APartNamingAMissingEntryPointIsRefused) {
