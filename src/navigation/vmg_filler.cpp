@@ -19,6 +19,7 @@
 #include "navigation/vobu_address_map.h"
 #include "planning/domain_nodes.h"
 #include "planning/domain_plan.h"
+#include "planning/nav_plan.h"
 #include "planning/vob_set.h"
 #include "planning/volume_plan.h"
 #include "records/vmgi.h"
@@ -60,9 +61,10 @@ void CVMGFiller::FirstPass() {
     vmgi_.VMGI_MAT.Attach(nullptr, &vmgi_);
     vmgi_.VMGI_MAT.Clear();
     FillVideoManagerHeader(vmgi_.VMGI_MAT, vmg, plan_.VTSCount());
-    if (plan_.VTSCount() != 0) FillTitleSearchPointers();
     const bool ntsc =
         plan_.VMGNode().MenuDomain().VideoAttributes().VideoFormat() == VideoAttributes::kNTSC;
+    FillFirstPlay(vmg, ntsc);
+    if (plan_.VTSCount() != 0) FillTitleSearchPointers();
     FillVideoManagerMenus(vmgi_, plan_, vmg, ntsc, fill_);
     FillParentalManagement();
     FillTitleSetAttributeTable(vmgi_.VTS_ATRT, plan_);
@@ -71,6 +73,25 @@ void CVMGFiller::FirstPass() {
     if (!menus.IsEmpty()) {
         SizeAndClear(vmgi_.VMGM_VOBU_ADMAP, 1, &vmgi_);
         FillVOBUAddressMap(vmgi_.VMGM_VOBU_ADMAP[0], menus, false);
+    }
+}
+
+void CVMGFiller::FillFirstPlay(VMGEditor& vmg, bool ntsc) {
+    std::vector<PGCI>& firstPlay = vmgi_.VMGI_MAT.FP_PGCI;
+    const std::string reference = vmg.GetBpIDFirstPlayReference();
+    if (reference.empty()) {
+        firstPlay.clear();
+        return;
+    }
+    SizeAndClear(firstPlay, 1, &vmgi_.VMGI_MAT);
+    // The first-play chain plays nothing: a node with the reference alone, no programs or cells.
+    PGCNode node;
+    node.SetRef(reference);
+    if (fill_) fill_(firstPlay[0], node, ntsc, PGCDomainKind::kVideoManager);
+    for (PGC_SP_PLT& colour : firstPlay[0].PGC_GI.PGC_SP_PLT) {
+        colour.Y.Set(0);
+        colour.Cr.Set(0);
+        colour.Cb.Set(0);
     }
 }
 

@@ -10,6 +10,7 @@
 namespace lumora {
 
 class CVolumePlan;
+class VMGEditor;
 class VMGI;
 
 /// The video manager filler of one build: FirstPass before the title set fillers, SecondPass
@@ -24,9 +25,9 @@ class CVMGFiller {
     void SetProgramChainFiller(PGCFillFunction fill) { fill_ = std::move(fill); }
 
     /// Refuses a volume past 99 title sets or titles and script values past their fields before
-    /// anything is written, then fills the management table, the title search pointers, the
-    /// menu program chains, the
-    /// parental management table, the title set attributes, the text data manager and the menu VOBU
+    /// anything is written, then fills the management table with its first-play program chain
+    /// (its palette zeroed), the title search pointers, the menu program chains, the parental
+    /// management table, the title set attributes, the text data manager and the menu VOBU
     /// address map.
     void FirstPass();
     /// Lays the record out, places the title sets, sets each title's time play/search bit from
@@ -35,6 +36,7 @@ class CVMGFiller {
     void SecondPass();
 
   private:
+    void FillFirstPlay(VMGEditor& vmg, bool ntsc);
     void FillTitleSearchPointers();
     void FillParentalManagement();
     void SetTimeSearchProhibitions();

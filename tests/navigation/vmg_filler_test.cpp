@@ -14,6 +14,7 @@
 #include "editor_test_support.h"
 #include "editors/element_editors.h"
 #include "planning/domain_nodes.h"
+#include "planning/nav_plan.h"
 #include "planning/volume_plan.h"
 #include "records/vmgi.h"
 #include "schema/region_flags.h"
@@ -180,6 +181,25 @@ TEST(VideoManagerMenus, UnitsCategoriesAndParentalBlocks) {
     }
     EXPECT_EQ(pointers[1].VMGM_PGC_CAT.parentalMask.Get(), 5u);
     EXPECT_EQ(pointers[0].VMGM_PGCI_SA.Get(), 8u + 8 * 4);
+    EXPECT_TRUE(vmgi.VMGI_MAT.FP_PGCI.empty()) << "no first-play reference";
+}
+
+TEST_F(VideoManagerFiller, FirstPlayChainIsHandedToTheChainFillerAndLosesItsPalette) {
+    vmg.SetBpIDFirstPlayReference("p1");
+    CVMGFiller filler(plan);
+    std::string seen;
+    filler.SetProgramChainFiller([&seen](PGCI& record, PGCNode& node, bool ntsc,
+                                         PGCDomainKind domain) {
+        seen = node.Ref() + (ntsc ? " NTSC " : " PAL ") + std::to_string(static_cast<int>(domain));
+        record.PGC_GI.PGC_SP_PLT[3].Y.Set(0x80);
+    });
+    filler.FirstPass();
+    EXPECT_EQ(seen, "p1 NTSC 1");
+    ASSERT_EQ(Record().VMGI_MAT.FP_PGCI.size(), 1u);
+    EXPECT_EQ(Record().VMGI_MAT.FP_PGCI[0].PGC_GI.PGC_SP_PLT[3].Y.Get(), 0u);
+    filler.SecondPass();
+    EXPECT_EQ(Record().VMGI_MAT.FP_PGCI_SA.Get(), 1024u);
+    EXPECT_GT(Record().VMGI_MAT.VMGI_MAT_EA.Get(), 1023u);
 }
 
 TEST_F(VideoManagerFiller, LibdvdreadReadsTheLaidOutManager) {
