@@ -1,6 +1,7 @@
 #include "navigation/vmg_filler.h"
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "planning/vob_set.h"
 #include "planning/volume_plan.h"
 #include "records/vmgi.h"
+#include "runtime/errors.h"
 
 namespace lumora {
 
@@ -45,6 +47,10 @@ std::size_t CountTitles(LMEditor& script) {
     script.GetVTSArray(sets);
     for (std::size_t v = 0; v < sets.GetCount(); ++v) titles += sets.At(v).GetTitleCount();
     return titles;
+}
+
+std::string CountryName(std::uint32_t code) {
+    return {static_cast<char>(code >> 8 & 0xFF), static_cast<char>(code & 0xFF)};
 }
 
 }  // namespace
@@ -149,14 +155,20 @@ void CVMGFiller::FillParentalManagement() {
         table.PTL_MAI_SRP[c].CTY_CD.Set(country);
         table.PTL_MAI_SRP[c].PTL_MAI_SA.SetChecked(start, "Bytes of the parental management table");
         PTL_MAI& levels = table.PTL_MAI[c];
-        for (std::uint32_t i = 0; i < kLevels; ++i) {
-            const std::uint32_t level = kLevels - i;
-            PTL_LVLI& entry = levels.PTL_LVLI[i];
-            entry.PTL_ID_FLD_VMG.Set(accessor.GetParentalMaskAt(country, level, 0));
-            SizeAndClear(entry.PTL_ID_FLD_VTS, sets, &entry);
-            for (std::uint32_t v = 1; v <= sets; ++v)
-                entry.PTL_ID_FLD_VTS[v - 1].field.Set(
-                    accessor.GetParentalMaskAt(country, level, static_cast<int>(v)));
+        try {
+            for (std::uint32_t i = 0; i < kLevels; ++i) {
+                const std::uint32_t level = kLevels - i;
+                PTL_LVLI& entry = levels.PTL_LVLI[i];
+                entry.PTL_ID_FLD_VMG.Set(accessor.GetParentalMaskAt(country, level, 0));
+                SizeAndClear(entry.PTL_ID_FLD_VTS, sets, &entry);
+                for (std::uint32_t v = 1; v <= sets; ++v)
+                    entry.PTL_ID_FLD_VTS[v - 1].field.Set(
+                        accessor.GetParentalMaskAt(country, level, static_cast<int>(v)));
+            }
+        } catch (const std::out_of_range&) {
+            ThrowRuntimeError("The parental table of country " + CountryName(country) +
+                              " lacks a level or a title set of the volume's " +
+                              std::to_string(sets) + "; give every level a field per title set.");
         }
         start += 2 * (sets + 1) * kLevels;
     }

@@ -137,6 +137,11 @@ TEST_F(VideoManagerFiller, CountriesOfTheOverviewGetTheirTables) {
     EXPECT_EQ(table.PTL_MAI_SRP[1].PTL_MAI_SA.Get(), 88u);
     EXPECT_EQ(table.PTL_MAI[0].PTL_LVLI[0].PTL_ID_FLD_VMG.Get(), 8u) << "level 8 first";
     EXPECT_EQ(table.PTL_MAI[0].PTL_LVLI[7].PTL_ID_FLD_VTS[2].field.Get(), 3u);
+
+    AsArray(script.Root()->Get("VMG/PTL_MAI"))->Remove("ED");
+    AddCountry("ED", 2);
+    const std::string error = FirstPassError();
+    EXPECT_NE(error.find("parental table of country DE"), std::string::npos) << error;
 }
 
 // Menu units: en holds a root menu and a run of three chains of one parental group, fr none.
