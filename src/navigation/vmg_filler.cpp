@@ -13,6 +13,7 @@
 #include "editors/pgc_editor.h"
 #include "navigation/sector_arithmetic.h"
 #include "navigation/text_data_manager.h"
+#include "navigation/title_limits.h"
 #include "navigation/title_set_attributes.h"
 #include "navigation/vmg_header.h"
 #include "navigation/vmg_layout.h"
@@ -60,6 +61,7 @@ CVMGFiller::CVMGFiller(CVolumePlan& plan) : plan_(plan), vmgi_(plan.VMGNode().Ge
 void CVMGFiller::FirstPass() {
     LMEditor& script = plan_.Editor();
     CheckVolumeLimits(plan_.VTSCount(), CountTitles(script));
+    CheckTitleAndMenuLimits(script);
     VMGEditor vmg;
     script.GetVMG(vmg);
     CheckVideoManagerKeys(vmg);

@@ -105,6 +105,18 @@ TEST_F(VideoManagerFiller, ValuesPastTheirFieldsAreRefusedBeforeAnythingIsFilled
     EXPECT_NE(id.find("\"id\""), std::string::npos) << id;
     EXPECT_NE(id.find("12"), std::string::npos) << id;
 
+    vmg.SetId("");
+    TTEditor title;
+    VTSEditor set;
+    plan.Editor().GetVTS(1, set).FindTitle("tt3", title);
+    for (uint32_t angles : {0u, 10u}) {
+        title.SetAGL_Ns(angles);
+        const std::string error = FirstPassError();
+        EXPECT_NE(error.find("\"AGL_Ns\" " + std::to_string(angles) + " of title \"tt3\""),
+                  std::string::npos)
+            << error;
+    }
+
     EXPECT_TRUE(Record().TT_SRPT.TT_SRP.empty());
     EXPECT_TRUE(Record().VTS_ATRT.VTS_ATR.empty());
     EXPECT_TRUE(Record().TXTDT_MG.empty());
