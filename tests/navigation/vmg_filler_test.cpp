@@ -199,6 +199,14 @@ TEST(VideoManagerMenus, UnitsCategoriesAndParentalBlocks) {
     EXPECT_EQ(pointers[1].VMGM_PGC_CAT.parentalMask.Get(), 5u);
     EXPECT_EQ(pointers[0].VMGM_PGCI_SA.Get(), 8u + 8 * 4);
     EXPECT_TRUE(vmgi.VMGI_MAT.FP_PGCI.empty()) << "no first-play reference";
+
+    VMGEditor manager;
+    LUEditor unit;
+    SRPEditor pointer;
+    plan.Editor().GetVMG(manager).GetLanguageUnit(0, unit).GetSRP(0, pointer).SetMenuID(16);
+    const std::string error = testing::ThrownText([&plan] { CVMGFiller(plan).FirstPass(); });
+    EXPECT_NE(error.find("\"MenuID\" 16 of menu 1 in language unit \"en\""), std::string::npos)
+        << error;
 }
 
 TEST_F(VideoManagerFiller, FirstPlayChainIsHandedToTheChainFillerAndLosesItsPalette) {
