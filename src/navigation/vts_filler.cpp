@@ -1,0 +1,210 @@
+#include "navigation/vts_filler.h"
+
+#include <deque>
+#include <string>
+
+#include "editors/editor_arrays.h"
+#include "editors/element_editors.h"
+#include "editors/lm_editor.h"
+#include "editors/pgc_editor.h"
+#include "navigation/vobu_address_map.h"
+#include "navigation/vts_layout.h"
+#include "planning/domain_nodes.h"
+#include "planning/domain_plan.h"
+#include "planning/nav_plan.h"
+#include "planning/vob_set.h"
+#include "planning/volume_plan.h"
+#include "records/record_errors.h"
+#include "records/vmgi.h"
+#include "records/vtsi.h"
+#include "runtime/errors.h"
+
+namespace lumora {
+
+namespace {
+
+constexpr char kIdentifier[] = "DVDVIDEO-VTS";
+
+template <class Element, class Holder>
+void SizeAndClear(std::vector<Element>& elements, std::size_t count, Holder* holder) {
+    elements.resize(count);
+    for (Element& element : elements) {
+        element.Attach(nullptr, holder);
+        element.Clear();
+    }
+}
+
+VTSEditor ScriptSet(CVolumePlan& plan, uint32_t number) {
+    VTSEditor set;
+    plan.Editor().GetVTS(number - 1, set);
+    return set;
+}
+
+}  // namespace
+
+CVTSFiller::CVTSFiller(CVolumePlan& plan, uint32_t number) : number_(number), plan_(plan) {
+    if (number == 0 || number > plan.VTSCount() || number > plan.Editor().GetVTSCount())
+        ThrowSelfConsistencyFailure(
+            "VTSI", "title set " + std::to_string(number) + " is not one of the volume's");
+}
+
+void CVTSFiller::Run() {
+    FillManagementTable();
+    FillPartsOfTitle();
+    FillTitleChains();
+    FillMenuChains();
+    FillAddressMaps();
+    LayOut();
+}
+
+void CVTSFiller::FillManagementTable() {
+    VTSI& vtsi = plan_.VTSNodes()[number_ - 1].GetVTSI();
+    VTSI_MAT& mat = vtsi.VTSI_MAT;
+    mat.Attach(nullptr, &vtsi);
+    mat.Clear();
+    for (std::size_t i = 0; i + 1 < sizeof kIdentifier; ++i)
+        mat.VTS_ID[i].Set(static_cast<unsigned char>(kIdentifier[i]));
+    const VTS_ATRT& attributes = plan_.VMGNode().GetVMGI().VTS_ATRT;
+    if (number_ > attributes.VTS_ATR.size())
+        ThrowSelfConsistencyFailure("VTSI", "the video manager holds no attributes of title set " +
+                                                std::to_string(number_));
+    const VTS_ATR& set = attributes.VTS_ATR[number_ - 1];
+    mat.VTS_CAT.CopyFrom(set.VTS_CAT);
+    mat.VTS_ATRI.CopyFrom(set.VTS_ATRI);
+}
+
+void CVTSFiller::FillPartsOfTitle() {
+    VTSI& vtsi = plan_.VTSNodes()[number_ - 1].GetVTSI();
+    VTSEditor set = ScriptSet(plan_, number_);
+    TTEditorArray titles;
+    set.GetTitleArray(titles);
+    if (titles.GetCount() == 0) return;
+    VTS_PTT_SRPT& table = vtsi.VTS_PTT_SRPT;
+    table.Attach(nullptr, &vtsi);
+    table.Clear();
+    SizeAndClear(table.TTU_SRP, titles.GetCount(), &table);
+    SizeAndClear(table.TTU, titles.GetCount(), &table);
+    auto pointers = MakeArray<SRPEditor>(set.GetVTS_PGCI_SRP());
+    LMEditor& script = plan_.Editor();
+    uint64_t offset = 8 + 4 * uint64_t{titles.GetCount()};
+    for (std::size_t t = 0; t < titles.GetCount(); ++t) {
+        TTEditor title = titles.At(t);
+        table.TTU_SRP[t].TTU_SA.SetChecked(offset, "Bytes of the part-of-title table");
+        auto parts = MakeArray<PTTEditor>(title.GetVTS_PTT());
+        SizeAndClear(table.TTU[t].PTT_SRP, parts.GetCount(), &table.TTU[t]);
+        for (std::size_t p = 0; p < parts.GetCount(); ++p) {
+            const PTTEditor part = parts.At(p);
+            std::size_t chain = 0;
+            while (chain < pointers.GetCount() &&
+                   pointers.At(chain).GetName() != part.GetSrpIDReference())
+                ++chain;
+            EntryPointEditor entry;
+            if (chain < pointers.GetCount()) {
+                PGCEditor pgc;
+                script.FindPGC(pointers.At(chain).GetBpIDReference(), pgc);
+                pgc.FindEntryPoint(part.GetPgIDReference(), entry);
+            }
+            if (!entry.IsValid()) ThrowCodeError(-1, "Counldn't find an EP described by a PTT.");
+            table.TTU[t].PTT_SRP[p].PGCN.SetChecked(chain + 1, "Program chains of a title set");
+            table.TTU[t].PTT_SRP[p].PGN.SetChecked(static_cast<uint32_t>(entry.GetNumber()),
+                                                   "Programs of a program chain");
+        }
+        offset += 4 * uint64_t{parts.GetCount()};
+    }
+}
+
+void CVTSFiller::FillTitleChains() {
+    CVTSNode& node = plan_.VTSNodes()[number_ - 1];
+    VTSI& vtsi = node.GetVTSI();
+    DomainPlan& titles = node.TitleDomain();
+    if (titles.NavPlan().LUs().empty()) return;
+    std::deque<PGCNode>& chains = titles.NavPlan().PGCNodes();
+    if (chains.empty()) return;
+    VTS_PGCIT& table = vtsi.VTS_PGCIT;
+    table.Attach(nullptr, &vtsi);
+    table.Clear();
+    SizeAndClear(table.VTS_PGCI_SRP, chains.size(), &table);
+    SizeAndClear(table.PGCI, chains.size(), &table);
+    const bool ntsc = titles.VideoAttributes().VideoFormat() == VideoAttributes::kNTSC;
+    for (std::size_t k = 0; k < chains.size(); ++k) {
+        PGCEditor pgc;
+        plan_.Editor().FindPGC(chains[k].Ref(), pgc);
+        VTS_PGC_CAT& category = table.VTS_PGCI_SRP[k].VTS_PGC_CAT;
+        category.entry.Set(pgc.GetEntryType() ? 1 : 0);
+        category.titleNumber.SetChecked(chains[k].TitleNum(), "Titles of a title set", 99);
+        category.blockMode.Set(pgc.GetParentalGroupIDReference().empty() ? 0 : 1);
+        category.parentalMask.SetChecked(pgc.GetPTL_ID_FLD(),
+                                         "Parental mask of a program chain (\"PTL_ID_FLD\")");
+        if (fill_) fill_(table.PGCI[k], chains[k], ntsc, PGCDomainKind::kTitleSet);
+    }
+}
+
+void CVTSFiller::FillMenuChains() {
+    CVTSNode& node = plan_.VTSNodes()[number_ - 1];
+    VTSI& vtsi = node.GetVTSI();
+    VTSEditor set = ScriptSet(plan_, number_);
+    VTSMEditor menus(set.GetVTSM());
+    LUEditorArray units;
+    menus.GetLUArray(units);
+    if (units.GetCount() == 0) return;
+    SizeAndClear(vtsi.VTSM_PGCI_UT, 1, &vtsi);
+    VTSM_PGCI_UT& table = vtsi.VTSM_PGCI_UT[0];
+    SizeAndClear(table.VTSM_LU_SRP, units.GetCount(), &table);
+    SizeAndClear(table.VTSM_LU, units.GetCount(), &table);
+    const bool ntsc = node.MenuDomain().VideoAttributes().VideoFormat() == VideoAttributes::kNTSC;
+    LMEditor& script = plan_.Editor();
+    for (std::size_t u = 0; u < units.GetCount(); ++u) {
+        LUEditor unit = units.At(u);
+        VTSM_LU_SRP& unitPointer = table.VTSM_LU_SRP[u];
+        unitPointer.LCD.SetChecked(unit.GetLCD(), "Language code of a menu language unit");
+        MenuSRPEditorArray pointers;
+        unit.GetSRPArray(pointers);
+        VTSM_LU& records = table.VTSM_LU[u];
+        SizeAndClear(records.VTSM_PGCI_SRP, pointers.GetCount(), &records);
+        SizeAndClear(records.PGCI, pointers.GetCount(), &records);
+        for (std::size_t j = 0; j < pointers.GetCount(); ++j) {
+            SRPEditor pointer = pointers.At(j);
+            PGCEditor pgc;
+            script.FindPGC(pointer.GetBpIDReference(), pgc);
+            VTSM_PGC_CAT& category = records.VTSM_PGCI_SRP[j].VTSM_PGC_CAT;
+            const bool entry = pgc.GetEntryType();
+            const uint32_t menu = entry ? pointer.GetMenuID() : 0;
+            category.entry.Set(entry ? 1 : 0);
+            category.menuId.SetChecked(menu, "Menu identifier of a search pointer (\"MenuID\")");
+            category.blockMode.Set(pgc.GetParentalGroupIDReference().empty() ? 0 : 1);
+            category.parentalMask.SetChecked(pgc.GetPTL_ID_FLD(),
+                                             "Parental mask of a program chain (\"PTL_ID_FLD\")");
+            VTSM_EXST& menusPresent = unitPointer.VTSM_EXST;
+            BSPAtom* flags[] = {&menusPresent.rootMenu, &menusPresent.subpictureMenu,
+                                &menusPresent.audioMenu, &menusPresent.angleMenu,
+                                &menusPresent.partOfTitleMenu};
+            if (menu >= 3 && menu <= 7) flags[menu - 3]->Set(1);
+            if (fill_)
+                fill_(records.PGCI[j], plan_.FindPGC(pointer.GetBpIDReference()), ntsc,
+                      PGCDomainKind::kTitleSet);
+        }
+    }
+}
+
+void CVTSFiller::FillAddressMaps() {
+    CVTSNode& node = plan_.VTSNodes()[number_ - 1];
+    VTSI& vtsi = node.GetVTSI();
+    const VOBSNode& menus = node.MenuDomain().VOBS();
+    if (!menus.IsEmpty()) {
+        SizeAndClear(vtsi.VTSM_VOBU_ADMAP, 1, &vtsi);
+        FillVOBUAddressMap(vtsi.VTSM_VOBU_ADMAP[0], menus, false);
+    }
+    vtsi.VTS_VOBU_ADMAP.Attach(nullptr, &vtsi);
+    vtsi.VTS_VOBU_ADMAP.Clear();
+    FillVOBUAddressMap(vtsi.VTS_VOBU_ADMAP, node.TitleDomain().VOBS(), true);
+}
+
+void CVTSFiller::LayOut() {
+    CVTSNode& node = plan_.VTSNodes()[number_ - 1];
+    const VOBSNode& menus = node.MenuDomain().VOBS();
+    LayOutTitleSet(node.GetVTSI(), menus.PackCount(), menus.Blocks().size(),
+                   node.TitleDomain().VOBS().PackCount(),
+                   !plan_.VMGNode().GetVMGI().PTL_MAIT.empty());
+}
+
+}  // namespace lumora
