@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -239,7 +240,7 @@ TEST(RebaseVOBTimesTest, VOBWithoutNavigationPacksIsRefused) {
     try {
         RebaseVOBTimes(set);
         FAIL() << "no error";
-    } catch (const BR_X& error) {
+    } catch (const std::exception& error) {
         EXPECT_STREQ(error.what(), "Internal error: no NAV PACKs in VOB.");
     }
 }

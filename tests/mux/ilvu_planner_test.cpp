@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -46,7 +47,7 @@ template <typename Call>
 std::string MessageOf(Call call) {
     try {
         call();
-    } catch (const BR_X& error) {
+    } catch (const std::exception& error) {
         return error.what();
     }
     return "no error";
