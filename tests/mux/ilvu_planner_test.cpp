@@ -187,5 +187,24 @@ TEST(InterleavedBlockTest, PlannedUnitsHoldTwoVOBUsAndVerifyAlike) {
     }
 }
 
+// Units too fast for their jumps: planning merges them until the jump into the block is too
+// long; a multiplexed block whose units are too fast is refused by the check.
+TEST(InterleavedBlockTest, TooFastMaterialCannotBeInterleaved) {
+    const std::string message = "Unable to interleave angles.  Reencode at a lower bit rate.";
+    CBlockNode planned;
+    planned.SetBlockType(CBlockNode::kInterleaved);
+    AddVOB(planned, {6000, 6000, 6000, 6000});
+    AddVOB(planned, {6000, 6000, 6000, 6000});
+    EXPECT_EQ(MessageOf([&] { PlanInterleavedUnits(planned, 0); }), message);
+
+    CBlockNode multiplexed;
+    multiplexed.SetBlockType(CBlockNode::kAngles);
+    for (int v = 0; v < 2; ++v) {
+        std::vector<CVobuNode*> vobus = VOBUs(AddVOB(multiplexed, {1000, 1000, 1000}));
+        for (size_t i = 0; i < vobus.size(); ++i) vobus[i]->SetILVUNum(static_cast<int16_t>(i));
+    }
+    EXPECT_EQ(MessageOf([&] { CheckInterleavedUnits(multiplexed, 0); }), message);
+}
+
 }  // namespace
 }  // namespace lumora
