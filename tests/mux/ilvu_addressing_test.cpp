@@ -143,6 +143,19 @@ TEST(ContiguousUnitTest, MarksTheStretchThatLeadsIntoTheNextBlock) {
     EXPECT_EQ(VOBU(vob, 3).NextUnitStart(), 0u);
 }
 
+TEST(InterleavedAddressLimitTest, UnitTooLargeForItsSizeFieldIsRefused) {
+    CBlockNode block;
+    block.SetBlockType(CBlockNode::kInterleaved);
+    AddVOB(block, {100, 70000}, {0, 1});
+    AddVOB(block, {100, 100}, {0, 1});
+    try {
+        AddressInterleavedBlock(block);
+        FAIL() << "no error";
+    } catch (const std::exception& error) {
+        EXPECT_STREQ(error.what(), "Interleaved unit exceeds 65535 sectors.");
+    }
+}
+
 // A progress receiver that records what it is told.
 class RecordingTickler : public TickleImplBase {
   public:

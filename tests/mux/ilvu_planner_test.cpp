@@ -206,5 +206,24 @@ TEST(InterleavedBlockTest, TooFastMaterialCannotBeInterleaved) {
     EXPECT_EQ(MessageOf([&] { CheckInterleavedUnits(multiplexed, 0); }), message);
 }
 
+// A director's cut whose branches differ in length: every VOBU of the longer branch still
+// belongs to a unit.
+TEST(InterleavedBlockTest, EveryVOBUOfTheLongerBranchJoinsAUnit) {
+    CBlockNode block;
+    block.SetBlockType(CBlockNode::kInterleaved);
+    AddVOB(block, {100, 100});
+    CVNode& longer = AddVOB(block, {100, 100, 100, 100, 100, 100});
+    for (CVobuNode* vobu : VOBUs(longer)) vobu->SetILVUNum(-1);
+    PlanInterleavedUnits(block, 0);
+    int16_t previous = -1;
+    for (CVobuNode* vobu : VOBUs(longer)) {
+        EXPECT_GE(vobu->ILVUNum(), previous);
+        EXPECT_LE(vobu->ILVUNum(), previous + 1);
+        EXPECT_EQ(vobu->ILVUStart(), vobu->ILVUNum() != previous ? 1 : 0);
+        previous = vobu->ILVUNum();
+    }
+    EXPECT_GE(previous, 0);
+}
+
 }  // namespace
 }  // namespace lumora
