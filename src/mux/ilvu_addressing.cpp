@@ -20,7 +20,8 @@ std::vector<CVobuNode*> VOBUsOf(CVNode& vob) {
 
 // The navigation pack stores unit sizes in 16 bits; a larger unit cannot be described.
 uint16_t UnitSizeField(uint32_t packs) {
-    if (packs > 0xFFFF) ThrowError("Interleaved unit exceeds 65535 sectors.");
+    if (packs > 0xFFFF)
+        ThrowError("Interleaved unit exceeds the 65535-sector limit of the next-unit size field.");
     return static_cast<uint16_t>(packs);
 }
 

@@ -152,7 +152,9 @@ TEST(InterleavedAddressLimitTest, UnitTooLargeForItsSizeFieldIsRefused) {
         AddressInterleavedBlock(block);
         FAIL() << "no error";
     } catch (const std::exception& error) {
-        EXPECT_STREQ(error.what(), "Interleaved unit exceeds 65535 sectors.");
+        EXPECT_STREQ(
+            error.what(),
+            "Interleaved unit exceeds the 65535-sector limit of the next-unit size field.");
     }
 }
 
