@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "mux/output_file.h"
+#include "mux/raw_output_file.h"
 
 namespace lumora {
 
@@ -87,7 +87,7 @@ class CDVDBlockIO {
     [[noreturn]] void FailWrite();
     void DropPendingBlocks();
 
-    OutputFile file_;
+    RawOutputFile file_;
     std::string fileName_;
     uint32_t sectorsInFile_ = 0;
     uint32_t sectorsPerFile_;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "mux/output_file.h"
+#include "mux/raw_output_file.h"
 #include "mux/sector_headers.h"
 #include "runtime/errors.h"
 
@@ -35,7 +35,7 @@ class InputDescriptor {
     int fd_ = -1;
 };
 
-[[noreturn]] void Fail(OutputFile& temporary, const char* what, const std::string& path) {
+[[noreturn]] void Fail(RawOutputFile& temporary, const char* what, const std::string& path) {
     const std::string reason = std::strerror(errno);
     temporary.Discard();
     ThrowError(std::string(what) + "  File Name = " + path + " (" + reason + ")");
@@ -44,7 +44,7 @@ class InputDescriptor {
 }  // namespace
 
 void RewriteWithSectorHeaders(const std::string& path, const SectorHeader& header) {
-    OutputFile temporary;
+    RawOutputFile temporary;
     InputDescriptor input(path);
     struct stat status {};
     if (input.Get() < 0 || ::fstat(input.Get(), &status) != 0) {

@@ -10,7 +10,7 @@
 #include "build/stop_exceptions.h"
 #include "files/paths/file_utilities.h"
 #include "mux/nav_walk_title.h"
-#include "mux/output_file.h"
+#include "mux/raw_output_file.h"
 #include "mux/pack_queries.h"
 #include "mux/scramble_planner.h"
 #include "planning/domain_nodes.h"

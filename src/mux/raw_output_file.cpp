@@ -1,4 +1,4 @@
-#include "mux/output_file.h"
+#include "mux/raw_output_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -10,11 +10,11 @@
 
 namespace lumora {
 
-OutputFile::~OutputFile() {
+RawOutputFile::~RawOutputFile() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-bool OutputFile::Open(const std::string& path) {
+bool RawOutputFile::Open(const std::string& path) {
     if (fd_ >= 0) ::close(fd_);
     path_ = path;
     do {
@@ -23,7 +23,7 @@ bool OutputFile::Open(const std::string& path) {
     return fd_ >= 0;
 }
 
-bool OutputFile::Write(const uint8_t* data, size_t size) {
+bool RawOutputFile::Write(const uint8_t* data, size_t size) {
     if (fd_ < 0) {
         errno = EBADF;
         return false;
@@ -44,7 +44,7 @@ bool OutputFile::Write(const uint8_t* data, size_t size) {
     return true;
 }
 
-bool OutputFile::Close() {
+bool RawOutputFile::Close() {
     if (fd_ < 0) return true;
     // The descriptor is gone whatever close answers, so it is never closed twice.
     const int result = ::close(fd_);
@@ -52,14 +52,14 @@ bool OutputFile::Close() {
     return result == 0 || errno == EINTR;
 }
 
-void OutputFile::Discard() {
+void RawOutputFile::Discard() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     if (!path_.empty()) ::unlink(path_.c_str());
 }
 
 void WriteWholeFile(const std::string& path, const uint8_t* data, size_t size) {
-    OutputFile file;
+    RawOutputFile file;
     if (!file.Open(path)) {
         ThrowError("Could not open file.  File Name = " + path + " (" + std::strerror(errno) + ")");
     }

@@ -1,4 +1,4 @@
-#include "mux/output_file.h"
+#include "mux/raw_output_file.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

@@ -9,13 +9,13 @@ namespace lumora {
 
 /// A file opened for writing (created or truncated) whose writes go on after partial writes and
 /// interrupted calls; its owner removes it when the writing fails.
-class OutputFile {
+class RawOutputFile {
   public:
-    OutputFile() = default;
-    OutputFile(const OutputFile&) = delete;
-    OutputFile& operator=(const OutputFile&) = delete;
+    RawOutputFile() = default;
+    RawOutputFile(const RawOutputFile&) = delete;
+    RawOutputFile& operator=(const RawOutputFile&) = delete;
     /// Closes the file when still open; the result is lost, so writers call Close.
-    ~OutputFile();
+    ~RawOutputFile();
 
     /// Creates or truncates the file; false (errno set) when it cannot be opened.
     bool Open(const std::string& path);
