@@ -86,10 +86,9 @@ void DVDVolumeBuilder::Build() {
     std::string folder = outputFolder_.empty() ? editor.GetDirectoryPath()
                                                : std::filesystem::absolute(outputFolder_).string();
     if (folder.empty()) {
-        throw BR_X(kDomainMF, kNoOutputFolder,
-                   "Neither the caller nor the script \"" + scriptPath_ +
-                       "\" names an output "
-                       "folder.");
+        throw BR_X(
+            kDomainMF, kNoOutputFolder,
+            "Neither the caller nor the script \"" + scriptPath_ + "\" names an output folder.");
     }
     if (folder.back() != '/') folder += '/';
     editor.SetDirectoryPath(folder);
@@ -137,6 +136,10 @@ void DVDVolumeBuilder::RunPhases(AVTree& script, BuildLogSession& logs) {
         throw;
     } catch (const std::exception& failure) {
         BuildLog::WriteRaw(FailureEntry(failure));
+        logs.Close();
+        throw;
+    } catch (...) {
+        BuildLog::WriteRaw("ERROR: unknown failure\n");
         logs.Close();
         throw;
     }
