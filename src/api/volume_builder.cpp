@@ -93,6 +93,7 @@ void DVDVolumeBuilder::Build() {
     if (folder.back() != '/') folder += '/';
     editor.SetDirectoryPath(folder);
 
+    FileUtilities::CreateFolderIfMissing(folder);
     BuildLogSession logs(folder);
     RunPhases(*script, logs);
     logs.Close();

@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "accessors/lumora_accessor.h"
 #include "build/main_ui.h"
 #include "editors/lm_editor.h"
 #include "files/paths/file_location.h"
@@ -67,7 +68,7 @@ std::string ReadFile(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-class VolumeBuilderTest : public testing::Test {
+class VolumeBuilderTest : public ::testing::Test {
   protected:
     VolumeBuilderTest() : mux_registration_(mux_), navigation_registration_(navigation_) {
         CMainUI::Instance().Reset();
@@ -130,8 +131,7 @@ TEST_F(VolumeBuilderTest, TheCallersFolderBeatsTheScriptsAndEveryStageReachesThe
     ASSERT_NE(root.AsTree(), nullptr);
     LMEditor editor(root.AsTree(), AVUndo::AVUndoAccessor());
     editor.SetScriptFileSpec(FileSpec((fs::path(out) / "build.lm").string()));
-    EXPECT_EQ(fs::path(editor.GetDirectoryPath()).lexically_normal(),
-              (fs::path(out) / "").lexically_normal());
+    EXPECT_TRUE(fs::equivalent(editor.GetDirectoryPath(), out)) << editor.GetDirectoryPath();
     EXPECT_EQ(CMainUI::Instance().GetFeedback(), nullptr);
 }
 
