@@ -144,10 +144,9 @@ void ThrowConversionResult(int32_t result, const ProgressRange& range, const std
 
 }  // namespace
 
-int32_t ImportProgressCallback(int32_t done, int32_t total, void* progress) {
+int32_t ImportProgressCallback(uint32_t done, uint32_t total, void* progress) {
     if (progress == nullptr) return 0;
-    const auto whole = static_cast<uint32_t>(total);
-    const double fraction = whole == 0 ? 0.0 : static_cast<uint32_t>(done) / double(whole);
+    const double fraction = total == 0 ? 0.0 : done / double(total);
     const int32_t answer = static_cast<Progress*>(progress)->Report(static_cast<float>(fraction));
     // A stop, once asked for, stays asked for until the next preprocessing call.
     if (answer != 0) g_stopFlag.store(1);
@@ -163,7 +162,7 @@ void ImportIntoSession(const std::string& media, const std::string& session, int
 
 void ImportConvertedIntoSession(const std::string& media, const std::string& session,
                                 StreamEncoder& converter, int32_t importType,
-                                EncoderProgressFunction callback, void* context) {
+                                StreamProgressProc callback, void* context) {
     RunSessionImport(media, session, importType, [&](DVDStream& stream) {
         SessionAudioTarget target(stream);
         ThrowIfDVDErr(converter.Encode(target, media, callback, context));
@@ -197,13 +196,8 @@ void PreprocessMPEGStill(const std::string& media, const std::string& session, P
 void PreprocessWAV(const std::string& media, const std::string& session, Progress* progress) {
     RunPreprocessing([&] {
         WAVEncoder converter;
-        ImportConvertedIntoSession(
-            media, session, converter, kImportWAV,
-            [](uint32_t done, uint32_t total, void* context) {
-                return static_cast<int>(ImportProgressCallback(
-                    static_cast<int32_t>(done), static_cast<int32_t>(total), context));
-            },
-            progress);
+        ImportConvertedIntoSession(media, session, converter, kImportWAV, ImportProgressCallback,
+                                   progress);
     });
 }
 

@@ -32,7 +32,7 @@ inline constexpr int32_t kIllegalStillMode = -1;
 
 /// The stream services' progress callback: with a progress (the context) reports done / total
 /// and records the answer in the stop flag; answers 1 to stop, else 0.
-int32_t ImportProgressCallback(int32_t done, int32_t total, void* progress);
+int32_t ImportProgressCallback(uint32_t done, uint32_t total, void* progress);
 
 /// Makes the session file of an MPEG-2 video stream. Every Preprocess* function clears the stop
 /// flag first; a stop raises CancelException, and a failure or a stop leaves no session file.
@@ -53,7 +53,7 @@ void ImportIntoSession(const std::string& media, const std::string& session, int
 /// As ImportIntoSession, then the converter writes the stream's raw file from the media file.
 void ImportConvertedIntoSession(const std::string& media, const std::string& session,
                                 StreamEncoder& converter, int32_t importType,
-                                EncoderProgressFunction callback, void* context);
+                                StreamProgressProc callback, void* context);
 /// As ImportIntoSession for linear PCM: records the channel count, 48 kHz, 16 bits and the time
 /// code format, then scans the stream.
 void ImportPCMIntoSession(const std::string& media, const std::string& session,

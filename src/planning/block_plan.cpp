@@ -2,7 +2,7 @@
 
 #include <iomanip>
 
-#include "sessions/stream_slots.h"
+#include "records/stream_slots.h"
 
 namespace lumora {
 namespace {

@@ -384,10 +384,10 @@ TEST_F(WriterTest, AWrittenTitleIsReadByFFmpegAsItsSourceStream) {
     std::vector<uint8_t> bytes = ReadFile(vob_path);
     pci_t pci{};
     dsi_t dsi{};
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     navRead_PCI(&pci, bytes.data() + nav_offset::kPCI);
     navRead_DSI(&dsi, bytes.data() + nav_offset::kDSI);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(uint32_t{dsi.dsi_gi.vobu_ea}, ac3_list.PackCount());
     EXPECT_EQ(uint32_t{pci.pci_gi.vobu_s_ptm}, static_cast<uint32_t>(kSecond / 2 / 300));
     EXPECT_EQ(uint32_t{pci.pci_gi.vobu_e_ptm}, static_cast<uint32_t>(3 * kSecond / 2 / 300));

@@ -58,7 +58,7 @@ std::vector<std::map<std::string, std::string>> Probe(const std::string& argumen
     return rows;
 }
 
-class VOBUPlannerFfprobeTest : public testing::Test {
+class VOBUPlannerFfprobeTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         char pattern[] = "/tmp/lumora-vobu-XXXXXX";

@@ -1,7 +1,7 @@
 #include "api/script/black_video.h"
 
-#include "encoders/video/bit_writer.h"
-#include "encoders/video/quant_tables.h"
+#include "streams/mpeg/bit_writer.h"
+#include "streams/mpeg/quant_tables.h"
 
 namespace lumora {
 
