@@ -148,6 +148,13 @@ LM_EXPORT int32_t LM_EncodeQuicktimeMovie(const char* moviePath, const char* des
 LM_EXPORT int32_t LM_CreateLM(LM_Project* project, const char* scriptPath, LM_ProgressProc callback,
                               void* user);
 
+/** Builds the script's volume as OUTPUT/DVDVolume/VIDEO_TS (and AUDIO_TS), OUTPUT being the output
+ * folder or, when NULL or empty, the one the script records; "build.log" and "build.lm" land in
+ * OUTPUT. Answers 0, -2 when the callback asked to stop (the file being written is removed),
+ * -19025 when the script cannot be read, or the error's code. */
+LM_EXPORT int32_t LM_BuildDVDOnLocalFS(const char* scriptPath, const char* outputFolder,
+                                       LM_ProgressProc callback, void* user);
+
 #ifdef __cplusplus
 }
 #endif

@@ -111,4 +111,13 @@ TEST_F(CliTest, ABitmapIsAcceptedOrRefusedWithExitOne) {
     EXPECT_NE(cut.err.find("cut short"), std::string::npos) << cut.err;
 }
 
+TEST_F(CliTest, BuildOfAMissingScriptFailsWithItsCodeAndMakesNoFolder) {
+    const fs::path folder = root_ / "volume";
+    const Outcome build =
+        Run("build '" + (root_ / "missing.lm").string() + "' '" + folder.string() + "'");
+    EXPECT_EQ(build.status, 1);
+    EXPECT_NE(build.err.find("-19025"), std::string::npos) << build.err;
+    EXPECT_FALSE(fs::exists(folder));
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "host/bitmap_file.h"
+#include "host/build_command.h"
 #include "host/call_report.h"
 #include "host/command_line.h"
 #include "host/preprocess_command.h"
@@ -37,6 +38,8 @@ int CheckBitmap(const std::vector<std::string>& operands, std::FILE* out, std::F
 }
 
 constexpr std::array kCommands = {
+    Command{"build", "SCRIPT DIR", "build the script's DVD volume into DIR/DVDVolume", 2, 2,
+            RunBuildCommand},
     Command{"check-bitmap", "FILE.bmp", "check that a bitmap can be a menu's subpicture", 1, 1,
             CheckBitmap},
     Command{"preprocess", "FILE...",
