@@ -2,7 +2,6 @@
 // default), a scope must cost a few nanoseconds, allocate nothing and format nothing.
 #include <benchmark/benchmark.h>
 
-
 #include "allocation_count.h"
 #include "build/build_log.h"
 #include "build/debug_dump_file.h"

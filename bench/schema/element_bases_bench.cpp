@@ -21,8 +21,12 @@ void* operator new(size_t size) {
     if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, size_t) noexcept {
+    std::free(p);
+}
 
 namespace lumora {
 namespace {
@@ -130,8 +134,10 @@ void BM_ConstructionAllocations(benchmark::State& state) {
         { Editor<PGCEditorBase> editor(handle); }
         base += allocations.load() - before;
     }
-    state.counters["bare_allocs"] = benchmark::Counter(static_cast<double>(bare), benchmark::Counter::kAvgIterations);
-    state.counters["base_allocs"] = benchmark::Counter(static_cast<double>(base), benchmark::Counter::kAvgIterations);
+    state.counters["bare_allocs"] =
+        benchmark::Counter(static_cast<double>(bare), benchmark::Counter::kAvgIterations);
+    state.counters["base_allocs"] =
+        benchmark::Counter(static_cast<double>(base), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_ConstructionAllocations);
 

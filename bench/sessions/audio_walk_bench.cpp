@@ -31,7 +31,9 @@ class Fixture {
         folder_ = pattern;
         const std::string piece = folder_ + "/piece.ac3";
         if (std::system(("ffmpeg -v error -y -f lavfi -i 'sine=frequency=440:duration=10.016' "
-                         "-ac 6 -ar 48000 -c:a ac3 -b:a 448k '" + piece + "'").c_str()) != 0)
+                         "-ac 6 -ar 48000 -c:a ac3 -b:a 448k '" +
+                         piece + "'")
+                            .c_str()) != 0)
             std::abort();
         ac3_ = folder_ + "/title.ac3";
         Repeat(piece, ac3_, static_cast<int>(kTitleSeconds / 10.016));
@@ -66,9 +68,11 @@ class Fixture {
   private:
     static void Repeat(const std::string& from, const std::string& to, int times) {
         std::ifstream in(from, std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string bytes((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
         std::ofstream out(to, std::ios::binary);
-        for (int i = 0; i < times; ++i) out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        for (int i = 0; i < times; ++i)
+            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
 
     std::string folder_, ac3_, pcm_;
@@ -115,8 +119,8 @@ BENCHMARK(BM_WalkPcmTwoHours)->Unit(benchmark::kMillisecond)->Iterations(3);
 // ffprobe listing every packet of the same AC-3 file, as a whole process.
 void BM_FfprobeShowPacketsAc3TwoHours(benchmark::State& state) {
     Fixture& fixture = TheFixture();
-    const std::string command = "ffprobe -v error -show_packets -of compact '" +
-                                fixture.Ac3Path() + "' > /dev/null";
+    const std::string command =
+        "ffprobe -v error -show_packets -of compact '" + fixture.Ac3Path() + "' > /dev/null";
     for (auto _ : state)
         if (std::system(command.c_str()) != 0) std::abort();
 }

@@ -14,9 +14,7 @@ class ElementEditor : public Base {
     ElementEditor() = default;
     explicit ElementEditor(const EditorRecord& record) : Base(record) {}
 
-    EditorBase* Clone() const override {
-        return new Derived(static_cast<const Derived&>(*this));
-    }
+    EditorBase* Clone() const override { return new Derived(static_cast<const Derived&>(*this)); }
 };
 
 }  // namespace lumora

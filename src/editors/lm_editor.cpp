@@ -20,18 +20,26 @@ AutoDVDEditor& LMEditor::GetAutoDVD(AutoDVDEditor& editor) {
     return editor = AutoDVDEditor(GetAutoDVD());
 }
 
-VMGEditor& LMEditor::GetVMG(VMGEditor& editor) { return editor = VMGEditor(GetVMG()); }
+VMGEditor& LMEditor::GetVMG(VMGEditor& editor) {
+    return editor = VMGEditor(GetVMG());
+}
 
-AMGEditor& LMEditor::GetAMG(AMGEditor& editor) { return editor = AMGEditor(GetAMG()); }
+AMGEditor& LMEditor::GetAMG(AMGEditor& editor) {
+    return editor = AMGEditor(GetAMG());
+}
 
-CMDEditor& LMEditor::GetCMD(CMDEditor& editor) { return editor = CMDEditor(GetCmdEditor()); }
+CMDEditor& LMEditor::GetCMD(CMDEditor& editor) {
+    return editor = CMDEditor(GetCmdEditor());
+}
 
 bool LMEditor::HasAMG() const {
     CheckValid();
     return HasChild("AMG");
 }
 
-VTSEditorArray& LMEditor::GetVTSArray(VTSEditorArray& array) { return FillArray(array, GetVTS()); }
+VTSEditorArray& LMEditor::GetVTSArray(VTSEditorArray& array) {
+    return FillArray(array, GetVTS());
+}
 
 uint32_t LMEditor::GetVTSCount() {
     VTSEditorArray sets;
@@ -53,9 +61,13 @@ VTSEditor& LMEditor::InsertVTS(uint32_t index, VTSEditor& editor) {
     return editor = GetVTSArray(sets).Insert(index);
 }
 
-VTSEditor& LMEditor::AppendVTS(VTSEditor& editor) { return InsertVTS(GetVTSCount(), editor); }
+VTSEditor& LMEditor::AppendVTS(VTSEditor& editor) {
+    return InsertVTS(GetVTSCount(), editor);
+}
 
-PGCArray& LMEditor::GetPGCArray(PGCArray& array) { return FillArray(array, GetPGC()); }
+PGCArray& LMEditor::GetPGCArray(PGCArray& array) {
+    return FillArray(array, GetPGC());
+}
 
 uint32_t LMEditor::GetPGCCount() {
     PGCArray chains;
@@ -77,7 +89,9 @@ PGCEditor& LMEditor::InsertPGC(uint32_t index, PGCEditor& editor) {
     return editor = GetPGCArray(chains).Insert(index);
 }
 
-PGCEditor& LMEditor::AppendPGC(PGCEditor& editor) { return InsertPGC(GetPGCCount(), editor); }
+PGCEditor& LMEditor::AppendPGC(PGCEditor& editor) {
+    return InsertPGC(GetPGCCount(), editor);
+}
 
 void LMEditor::SetGPRMName(uint32_t index, const std::string& name) {
     CMDEditor registers;
@@ -136,9 +150,13 @@ void LMEditor::SetLayerBreak(const std::string& fileName, uint32_t lbn) {
     layerBreak.SetLBN(lbn);
 }
 
-FileRef LMEditor::GetDirectoryRef() { return FileRef(GetDirectoryReference()); }
+FileRef LMEditor::GetDirectoryRef() {
+    return FileRef(GetDirectoryReference());
+}
 
-void LMEditor::SetDirectoryRef(const FileRef& ref) { SetDirectoryReference(ref); }
+void LMEditor::SetDirectoryRef(const FileRef& ref) {
+    SetDirectoryReference(ref);
+}
 
 std::string LMEditor::GetDirectoryPath() {
     FileRef ref = GetDirectoryRef();
@@ -185,6 +203,8 @@ FileSpec& LMEditor::GetScriptFileSpec(FileSpec& spec) const {
     return spec = GetCache()->GetScriptFileSpec();
 }
 
-void LMEditor::SetScriptFileSpec(const FileSpec& spec) { GetCache()->SetScriptFileSpec(spec); }
+void LMEditor::SetScriptFileSpec(const FileSpec& spec) {
+    GetCache()->SetScriptFileSpec(spec);
+}
 
 }  // namespace lumora

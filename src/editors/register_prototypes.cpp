@@ -15,11 +15,11 @@ void RegisterClasses() {
 void RegisterEditorPrototypes() {
     using namespace AuthorCore;
     RegisterClasses<CMDEditor, LMEditor, AutoDVDEditor, EntryPointEditor, EncodeClipEditor,
-                    LocationEditor, OverviewEditor, AudioStreamControlEditor,
-                    SPStreamControlEditor, ColorPaletteEditor, NavigationControlEditor, PGCEditor,
-                    StreamEditor, TrackEditor, VolumeInformationEditor, VMGEditor, VTSEditor,
-                    VTSMEditor, StreamAttributesEditor, VMGIEditor, CommandEditor,
-                    ComponentsEditor, ButtonActionEditor, NetdiscEventEditor>();
+                    LocationEditor, OverviewEditor, AudioStreamControlEditor, SPStreamControlEditor,
+                    ColorPaletteEditor, NavigationControlEditor, PGCEditor, StreamEditor,
+                    TrackEditor, VolumeInformationEditor, VMGEditor, VTSEditor, VTSMEditor,
+                    StreamAttributesEditor, VMGIEditor, CommandEditor, ComponentsEditor,
+                    ButtonActionEditor, NetdiscEventEditor>();
     AutoDVDEditorBase::EncodeClipsKey().SetPrototype(EditorArray<EncodeClipEditor>());
     TrackEditorBase::StreamKey().SetPrototype(StreamEditorArray());
     PGCEditorBase::EntryPointKey().SetPrototype(EntryPointEditorArray());

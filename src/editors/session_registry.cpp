@@ -183,8 +183,8 @@ void LMEditor::AddStreamInfo(std::string_view session, int32_t id, double start,
     FindSessionFile(session, entry).AddStream(MakeStreamKey(id), stream);
     // The entry holds whole seconds and 32 bits of size; anything else would come back as a
     // size for another range, so no size is kept and the next reader measures again.
-    const bool exact = HoldsExactly(start) && HoldsExactly(end) &&
-                       size <= std::numeric_limits<uint32_t>::max();
+    const bool exact =
+        HoldsExactly(start) && HoldsExactly(end) && size <= std::numeric_limits<uint32_t>::max();
     stream.SetId(id);
     stream.SetSizeStart(exact ? static_cast<uint32_t>(start) : 0);
     stream.SetSizeEnd(exact ? static_cast<uint32_t>(end) : 0);

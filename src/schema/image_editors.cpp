@@ -9,7 +9,9 @@
 
 namespace lumora::Image {
 
-DirEntryArray DirEntry::Entries() { return DirEntryArray(GetEntries()); }
+DirEntryArray DirEntry::Entries() {
+    return DirEntryArray(GetEntries());
+}
 
 uint32_t DirEntry::CountDescendants(uint32_t* folders) {
     if (!GetIsDirectory()) return 0;

@@ -11,8 +11,9 @@ std::string ResolveScriptFile(std::string_view script_path, std::string_view nam
     std::string path(named);
     if (path.empty() || path.front() != '/') {
         const size_t slash = script_path.rfind('/');
-        const std::string folder =
-            slash == std::string_view::npos ? std::string(".") : std::string(script_path.substr(0, slash));
+        const std::string folder = slash == std::string_view::npos
+                                       ? std::string(".")
+                                       : std::string(script_path.substr(0, slash));
         path = folder + "/" + path;
     }
     struct stat info {};

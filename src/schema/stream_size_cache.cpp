@@ -36,8 +36,7 @@ std::optional<uint64_t> FindCachedSize(const SFStreamEditorBase& entry,
     // No stream range is empty: a size of 0 is no size, whatever the other keys hold.
     if (size == 0) return std::nullopt;
     if (entry.GetSizeStart() != WholeSeconds(range.start) ||
-        entry.GetSizeEnd() != WholeSeconds(range.end) ||
-        entry.GetSizeLine21() != range.line21 ||
+        entry.GetSizeEnd() != WholeSeconds(range.end) || entry.GetSizeLine21() != range.line21 ||
         entry.GetAssetModDate() != range.asset_mod_date) {
         return std::nullopt;
     }

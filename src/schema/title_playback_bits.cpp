@@ -7,11 +7,16 @@ namespace {
 
 const IntEditorKey* BitKey(uint32_t bit) {
     switch (bit) {
-        case 1: return &TT_PB_TYEditorBase::kTT_PB_TY1;
-        case 2: return &TT_PB_TYEditorBase::kTT_PB_TY2;
-        case 3: return &TT_PB_TYEditorBase::kTT_PB_TY3;
-        case 4: return &TT_PB_TYEditorBase::kTT_PB_TY4;
-        default: return nullptr;
+        case 1:
+            return &TT_PB_TYEditorBase::kTT_PB_TY1;
+        case 2:
+            return &TT_PB_TYEditorBase::kTT_PB_TY2;
+        case 3:
+            return &TT_PB_TYEditorBase::kTT_PB_TY3;
+        case 4:
+            return &TT_PB_TYEditorBase::kTT_PB_TY4;
+        default:
+            return nullptr;
     }
 }
 

@@ -148,7 +148,8 @@ TEST(CompiledCommandsDecodedByDvdunauthor, NameTheScriptsTargets) {
         }
     }
 
-    const std::filesystem::path volume = testing::WriteFirstPlayVolume("commands_compiled", words, 0);
+    const std::filesystem::path volume =
+        testing::WriteFirstPlayVolume("commands_compiled", words, 0);
     const std::optional<std::string> reading = testing::FirstPlayCommandsReadByDvdunauthor(volume);
     ASSERT_TRUE(reading);
     std::vector<testing::ExpectedReading> expected;

@@ -11,7 +11,9 @@ namespace lumora {
 namespace {
 
 // The dynamic type of an editor, taken of a plain reference so that typeid evaluates nothing.
-const std::type_info& TypeOf(const EditorBase& editor) { return typeid(editor); }
+const std::type_info& TypeOf(const EditorBase& editor) {
+    return typeid(editor);
+}
 
 using testing::Script;
 using testing::ThrownText;
@@ -126,7 +128,8 @@ TEST(EditorArrays, CountIfTakesTheEndOnce) {
     EXPECT_EQ(sets.CountIf([&](const VTSEditor& set) {
         ++calls;
         return set.HasChild("id");
-    }), 2u);
+    }),
+              2u);
     EXPECT_EQ(calls, 3);
     EditorArray<VTSEditor> empty;
     calls = 0;
@@ -178,8 +181,7 @@ TEST(ChildGetters, AnElementAtAMissingIndexLeavesItsEmptyArray) {
 
     TrackEditor track;
     PGCEditor chain;
-    EXPECT_EQ(ThrownText([&] { root.AppendPGC(chain).GetTrack(0, track); }),
-              "index out of range");
+    EXPECT_EQ(ThrownText([&] { root.AppendPGC(chain).GetTrack(0, track); }), "index out of range");
     EXPECT_TRUE(chain.HasChild("track"));
 }
 

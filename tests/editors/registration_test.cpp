@@ -15,7 +15,9 @@ namespace {
 using namespace AuthorCore;
 
 // The dynamic type of an editor, taken of a plain reference so that typeid evaluates nothing.
-const std::type_info& TypeOf(const EditorBase& editor) { return typeid(editor); }
+const std::type_info& TypeOf(const EditorBase& editor) {
+    return typeid(editor);
+}
 
 struct Registered {
     const char* what;
@@ -65,19 +67,24 @@ const Registered kRegistered[] = {
     {"encodeClips", ArrayPrototype<AutoDVDEditorBase::EncodeClipsKey>,
      typeid(EditorArray<EncodeClipEditor>)},
     {"Stream array", ArrayPrototype<TrackEditorBase::StreamKey>, typeid(EditorArray<StreamEditor>)},
-    {"entryPoint", ArrayPrototype<PGCEditorBase::EntryPointKey>, typeid(EditorArray<EntryPointEditor>)},
+    {"entryPoint", ArrayPrototype<PGCEditorBase::EntryPointKey>,
+     typeid(EditorArray<EntryPointEditor>)},
     {"PGC_AST_CTLT", ArrayPrototype<PGCEditorBase::PGC_AST_CTLTKey>,
      typeid(EditorArray<AudioStreamControlEditor>)},
-    {"PGC_PLT", ArrayPrototype<PGCEditorBase::PGC_PLTKey>,
-     typeid(EditorArray<ColorPaletteEditor>)},
+    {"PGC_PLT", ArrayPrototype<PGCEditorBase::PGC_PLTKey>, typeid(EditorArray<ColorPaletteEditor>)},
     {"PGC_SPST_CTLT", ArrayPrototype<PGCEditorBase::PGC_SPST_CTLTKey>,
      typeid(EditorArray<SPStreamControlEditor>)},
-    {"PostCommand", ArrayPrototype<PGCEditorBase::PostCommandKey>, typeid(EditorArray<CommandEditor>)},
-    {"PreCommand", ArrayPrototype<PGCEditorBase::PreCommandKey>, typeid(EditorArray<CommandEditor>)},
+    {"PostCommand", ArrayPrototype<PGCEditorBase::PostCommandKey>,
+     typeid(EditorArray<CommandEditor>)},
+    {"PreCommand", ArrayPrototype<PGCEditorBase::PreCommandKey>,
+     typeid(EditorArray<CommandEditor>)},
     {"track", ArrayPrototype<PGCEditorBase::TrackKey>, typeid(EditorArray<TrackEditor>)},
-    {"CellCommand", ArrayPrototype<EntryPointEditorBase::CellCommandKey>, typeid(EditorArray<CommandEditor>)},
-    {"buttons", ArrayPrototype<StreamEditorBase::ButtonsKey>, typeid(EditorArray<ButtonActionEditor>)},
-    {"Command", ArrayPrototype<ButtonActionEditorBase::CommandKey>, typeid(EditorArray<CommandEditor>)},
+    {"CellCommand", ArrayPrototype<EntryPointEditorBase::CellCommandKey>,
+     typeid(EditorArray<CommandEditor>)},
+    {"buttons", ArrayPrototype<StreamEditorBase::ButtonsKey>,
+     typeid(EditorArray<ButtonActionEditor>)},
+    {"Command", ArrayPrototype<ButtonActionEditorBase::CommandKey>,
+     typeid(EditorArray<CommandEditor>)},
     {"NetdiscEvent array", ArrayPrototype<ButtonActionEditorBase::NetdiscEventKey>,
      typeid(EditorArray<NetdiscEventEditor>)},
     {"root PGC", ArrayPrototype<LumoraEditorBase::PGCKey>, typeid(PGCArray)},

@@ -1,11 +1,11 @@
 // The root editor: walks of title sets and program chains, unique names, look-up failures,
 // register names, volume information, the script location and the output folder.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <unistd.h>
 
 #include "editor_test_support.h"
 #include "runtime/errors.h"
@@ -72,8 +72,7 @@ TEST(RootEditor, FailedLookUpsSayWhatWentWrong) {
         std::function<void()> call;
         std::string text;
     } cases[] = {
-        {"missing key", [&] { root.FindPGC("k", chain); },
-         "Named item (k) not found in container"},
+        {"missing key", [&] { root.FindPGC("k", chain); }, "Named item (k) not found in container"},
         {"missing title set", [&] { root.FindVTS("vts9", set); },
          "Named item (vts9) not found in container"},
         {"index past the end", [&] { root.GetPGC(2, chain); }, "index out of range"},
@@ -155,8 +154,8 @@ TEST(RootEditor, EditorsOverOneTreeShareTheScriptLocation) {
 class OutputFolder : public ::testing::Test {
   protected:
     void SetUp() override {
-        base_ = std::filesystem::temp_directory_path() /
-                ("lumora_editors_" + std::to_string(getpid()));
+        base_ =
+            std::filesystem::temp_directory_path() / ("lumora_editors_" + std::to_string(getpid()));
         std::filesystem::create_directories(base_ / "out");
         std::ofstream(base_ / "script.lum") << "DVDTitle = { }\n";
         std::ofstream(base_ / "other.lum") << "DVDTitle = { }\n";

@@ -1,10 +1,10 @@
 // The session-file registry: unique keys, order and case of keys, file references, stream
 // descriptions and the stream size cache.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "editor_test_support.h"
 #include "files/references/file_ref.h"

@@ -125,7 +125,7 @@ TEST(Ac3Deemphasis, FollowsTheFiftyFifteenCurveOnTheChannelsOfTheMode) {
             for (int ch = 0; ch < 6; ++ch) {
                 const double level =
                     20 * std::log10(std::abs(testing::Phasor(buffers.samples.data() + ch, 6, 4096,
-                                                          count - 4096, omega)) /
+                                                             count - 4096, omega)) /
                                     0.5);
                 const bool present = ch == 0 || ch == 2 || ch == 3;
                 EXPECT_NEAR(level, present ? expected : 0.0, 0.01)

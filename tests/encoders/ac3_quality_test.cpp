@@ -49,8 +49,9 @@ TEST_P(Ac3Quality, MatchesFfmpegWithinOneDecibel) {
     int status = 0;
     RunCommand("ffmpeg -v error -y -f s16le -ar 48000 -ac " + std::to_string(channels) +
                    " -channel_layout '" + c.layout + "' -i '" + (folder / "in.pcm").string() +
-                   "' -c:a ac3 -threads 1 -b:a " + std::to_string(ac3::kBitRateKbps[c.bit_rate_index]) +
-                   "k '" + (folder / "theirs.ac3").string() + "'",
+                   "' -c:a ac3 -threads 1 -b:a " +
+                   std::to_string(ac3::kBitRateKbps[c.bit_rate_index]) + "k '" +
+                   (folder / "theirs.ac3").string() + "'",
                status);
     ASSERT_EQ(status, 0);
     const auto ours = DecodeAc3(folder / "ours.ac3", channels);
@@ -76,7 +77,7 @@ TEST_P(Ac3Quality, MatchesFfmpegWithinOneDecibel) {
 
 INSTANTIATE_TEST_SUITE_P(Music, Ac3Quality,
                          ::testing::Values(QualityCase{"stereo_192", 2, 10, "stereo"},
-                                         QualityCase{"three_two_448", 7, 15, "5.0(side)"}),
+                                           QualityCase{"three_two_448", 7, 15, "5.0(side)"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Every channel of every mode and rate against ffmpeg's encoder, on music whose notes start at
@@ -262,21 +263,21 @@ TEST_P(Ac3ChannelQuality, TransientInOneChannelLeavesNoClick) {
 
 INSTANTIATE_TEST_SUITE_P(ModesAndRates, Ac3ChannelQuality,
                          ::testing::Values(ChannelCase{"mono", 1, false, "mono", 96},
-                                         ChannelCase{"mono", 1, false, "mono", 192},
-                                         ChannelCase{"mono", 1, false, "mono", 448},
-                                         ChannelCase{"mono", 1, false, "mono", 640},
-                                         ChannelCase{"stereo", 2, false, "stereo", 96},
-                                         ChannelCase{"stereo", 2, false, "stereo", 192},
-                                         ChannelCase{"stereo", 2, false, "stereo", 448},
-                                         ChannelCase{"stereo", 2, false, "stereo", 640},
-                                         ChannelCase{"three_two", 7, false, "5.0(side)", 96},
-                                         ChannelCase{"three_two", 7, false, "5.0(side)", 192},
-                                         ChannelCase{"three_two", 7, false, "5.0(side)", 448},
-                                         ChannelCase{"three_two", 7, false, "5.0(side)", 640},
-                                         ChannelCase{"three_two_lfe", 7, true, "5.1(side)", 96},
-                                         ChannelCase{"three_two_lfe", 7, true, "5.1(side)", 192},
-                                         ChannelCase{"three_two_lfe", 7, true, "5.1(side)", 448},
-                                         ChannelCase{"three_two_lfe", 7, true, "5.1(side)", 640}),
+                                           ChannelCase{"mono", 1, false, "mono", 192},
+                                           ChannelCase{"mono", 1, false, "mono", 448},
+                                           ChannelCase{"mono", 1, false, "mono", 640},
+                                           ChannelCase{"stereo", 2, false, "stereo", 96},
+                                           ChannelCase{"stereo", 2, false, "stereo", 192},
+                                           ChannelCase{"stereo", 2, false, "stereo", 448},
+                                           ChannelCase{"stereo", 2, false, "stereo", 640},
+                                           ChannelCase{"three_two", 7, false, "5.0(side)", 96},
+                                           ChannelCase{"three_two", 7, false, "5.0(side)", 192},
+                                           ChannelCase{"three_two", 7, false, "5.0(side)", 448},
+                                           ChannelCase{"three_two", 7, false, "5.0(side)", 640},
+                                           ChannelCase{"three_two_lfe", 7, true, "5.1(side)", 96},
+                                           ChannelCase{"three_two_lfe", 7, true, "5.1(side)", 192},
+                                           ChannelCase{"three_two_lfe", 7, true, "5.1(side)", 448},
+                                           ChannelCase{"three_two_lfe", 7, true, "5.1(side)", 640}),
                          [](const auto& info) {
                              return std::string(info.param.mode) + "_" +
                                     std::to_string(info.param.kbps);

@@ -93,7 +93,8 @@ TEST(M2VFrameEncoder, OnlyInterlacedStillsNameATopFieldFirst) {
     for (const int progressive : {0, 1}) {
         M2VFrameEncoder encoder;
         ASSERT_EQ(encoder.SetMode(1, 1, 352, 240, 0, progressive), 0);
-        const auto bytes = EncodeToBytes(encoder, testing::MemoryBitmap(352, 240), folder / "p.m2v");
+        const auto bytes =
+            EncodeToBytes(encoder, testing::MemoryBitmap(352, 240), folder / "p.m2v");
         const size_t picture = FindStartCode(bytes, 0x00);
         ASSERT_NE(picture, std::string::npos);
         BitCursor extension(bytes, FindStartCode(bytes, 0xB5, picture) + 4);

@@ -96,9 +96,9 @@ TEST_P(MovieAudio, ConvertsToLpcmEqualToFfmpegsOwnDecode) {
 INSTANTIATE_TEST_SUITE_P(
     Files, MovieAudio,
     ::testing::Values(MovieCase{"mov_aac", "-c:v mpeg4 -c:a aac -b:a 128k", "aac.mov", 2},
-                    MovieCase{"mov_pcm", "-c:v mpeg4 -c:a pcm_s16be", "pcm.mov", 2},
-                    MovieCase{"mov_mono", "-c:v mpeg4 -c:a pcm_s16le -ac 1", "mono.mov", 1},
-                    MovieCase{"mp4_aac", "-c:v mpeg4 -c:a aac -ar 48000", "aac.mp4", 2}),
+                      MovieCase{"mov_pcm", "-c:v mpeg4 -c:a pcm_s16be", "pcm.mov", 2},
+                      MovieCase{"mov_mono", "-c:v mpeg4 -c:a pcm_s16le -ac 1", "mono.mov", 1},
+                      MovieCase{"mp4_aac", "-c:v mpeg4 -c:a aac -ar 48000", "aac.mp4", 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MovieAudioFaults, FilesWithoutUsableSoundGiveCodesAndNoOutput) {

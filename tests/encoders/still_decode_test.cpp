@@ -206,7 +206,8 @@ TEST(StillEncodeStep, StopsAtTheFirstQualityUnderTheLimit) {
     pal_wide.ntsc = false;
     pal_wide.wide = true;
     EXPECT_EQ(
-        StillEncodeStep(testing::NaturalPicture(720, 576), pal_wide, path, ProgressRange(), &error), 0)
+        StillEncodeStep(testing::NaturalPicture(720, 576), pal_wide, path, ProgressRange(), &error),
+        0)
         << error;
 }
 

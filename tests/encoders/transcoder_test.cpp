@@ -53,10 +53,11 @@ TEST(M2VMotionTranscoder, EncodesEveryPictureCloseToTheSource) {
     if (!testing::CommandSucceeds("ffmpeg -version >/dev/null 2>&1")) GTEST_SKIP() << "no ffmpeg";
     testing::TempFolder folder;
     const std::string source = (folder / "source.avi").string();
-    ASSERT_TRUE(testing::CommandSucceeds("ffmpeg -v error -nostdin -f lavfi "
-                                         "-i testsrc=size=352x240:rate=30000/1001 -frames:v 7 "
-                                         "-c:v ffv1 -pix_fmt yuv420p -threads 1 '" +
-                                         source + "'"));
+    ASSERT_TRUE(
+        testing::CommandSucceeds("ffmpeg -v error -nostdin -f lavfi "
+                                 "-i testsrc=size=352x240:rate=30000/1001 -frames:v 7 "
+                                 "-c:v ffv1 -pix_fmt yuv420p -threads 1 '" +
+                                 source + "'"));
     const std::string out = (folder / "out.m2v").string();
     M2VMotionTranscoder transcoder;
     EXPECT_EQ(transcoder.SetMode(1, 1, 640, 480, 1, 0), kTranscoderFailed);
@@ -78,9 +79,10 @@ TEST(M2VMotionTranscoder, EncodesEveryPictureCloseToTheSource) {
     ASSERT_EQ(status, 0);
     std::erase_if(types, [](char c) { return c != 'I' && c != 'P' && c != 'B'; });
     EXPECT_EQ(types, "IBBPBBP");
-    const std::string log = testing::RunCommand("ffmpeg -v info -nostdin -i '" + out + "' -i '" +
-                                                    source + "' -lavfi '[0:v][1:v]psnr' -f null - 2>&1",
-                                                status);
+    const std::string log =
+        testing::RunCommand("ffmpeg -v info -nostdin -i '" + out + "' -i '" + source +
+                                "' -lavfi '[0:v][1:v]psnr' -f null - 2>&1",
+                            status);
     std::smatch match;
     ASSERT_TRUE(std::regex_search(log, match, std::regex("average:([0-9.]+)"))) << log;
     EXPECT_GE(std::stod(match[1]), 30.0);

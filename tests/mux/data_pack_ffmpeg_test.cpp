@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "file_bytes.h"
 #include "mux/data_pack.h"
 #include "mux/data_packer.h"
 #include "mux/dvd_block_io.h"
@@ -19,7 +20,6 @@
 #include "mux/plan_packs.h"
 #include "pack_fixture.h"
 #include "planning/audio_au_list.h"
-#include "file_bytes.h"
 #include "support/temp_folder.h"
 
 namespace lumora {

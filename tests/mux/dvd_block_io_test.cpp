@@ -14,8 +14,8 @@
 
 #include "build/debug_log.h"
 #include "build/preferences.h"
-#include "mux/sector_headers.h"
 #include "file_bytes.h"
+#include "mux/sector_headers.h"
 #include "support/temp_folder.h"
 
 namespace lumora {

@@ -52,7 +52,8 @@ struct Plan {
         }
         nav.AddAU({0, kSecond / 2, 0, 0, 0, 0});
         list = std::make_unique<PackList>(
-            nav, nullptr, std::make_unique<testing::FixedChunkPlan>(23, 0, PCIAUList::kNAVUnitBytes));
+            nav, nullptr,
+            std::make_unique<testing::FixedChunkPlan>(23, 0, PCIAUList::kNAVUnitBytes));
         list->Append({PCIAUList::kNAVUnitBytes, &Vobu()});
         list->SizeSCRTable(1);
         list->SetSCR(0, 900 * kField - 1000);

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "support/run_command.h"
 #include "mux/pack_list_map.h"
 #include "mux/plan_packs.h"
 #include "pack_fixture.h"
 #include "planning/audio_au_list.h"
 #include "planning/video_au_list.h"
+#include "support/run_command.h"
 
 namespace lumora {
 namespace {

@@ -10,8 +10,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "planning/domain_nodes.h"
 #include "file_bytes.h"
+#include "planning/domain_nodes.h"
 #include "support/temp_folder.h"
 
 namespace lumora {

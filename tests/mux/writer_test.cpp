@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "support/session_media.h"
 #include "accessors/lumora_accessor.h"
 #include "build/stop_exceptions.h"
 #include "files/paths/file_location.h"
@@ -27,6 +26,7 @@
 #include "planning/volume_plan.h"
 #include "sessions/audio/audio_stream_classes.h"
 #include "sessions/stream_types.h"
+#include "support/session_media.h"
 #include "tree/avtree.h"
 
 extern "C" {
@@ -90,8 +90,9 @@ class WriterTest : public ::testing::Test {
         nav_list->SizeSCRTable(1);
         nav_list->SetSCR(0, 0);
         PackList* ac3_list = RegisterPackList(
-            vob.PackLists(), std::make_unique<PackList>(
-                                 *ac3, &vob, std::make_unique<testing::FixedChunkPlan>(23, 4, 1000)));
+            vob.PackLists(),
+            std::make_unique<PackList>(*ac3, &vob,
+                                       std::make_unique<testing::FixedChunkPlan>(23, 4, 1000)));
         for (uint32_t i = 0; i < audio_packs; ++i) ac3_list->Append({1000, &vobu});
         ac3_list->SizeSCRTable(audio_packs);
         for (uint32_t i = 0; i < audio_packs; ++i) ac3_list->SetSCR(i, 1000 + i);
@@ -288,8 +289,8 @@ TEST_F(WriterTest, TwoAnglesSharingAnAC3TrackEachCarryTheWholeTrack) {
                                                             23, 0, PCIAUList::kNAVUnitBytes)));
         PackList* ac3_list = RegisterPackList(
             vob.PackLists(),
-            std::make_unique<PackList>(*audio, &vob,
-                                       std::make_unique<testing::FixedChunkPlan>(23, 4, kFrameBytes)));
+            std::make_unique<PackList>(
+                *audio, &vob, std::make_unique<testing::FixedChunkPlan>(23, 4, kFrameBytes)));
         nav_list->SizeSCRTable(2);
         ac3_list->SizeSCRTable(frames);
         int64_t scr = 0;
@@ -354,9 +355,9 @@ TEST_F(WriterTest, AWrittenTitleIsReadByFFmpegAsItsSourceStream) {
     audio->SetStartTime(kSecond / 2);
     audio->SetTrack(track_);
     PackList* nav_list = RegisterPackList(
-        vob.PackLists(),
-        std::make_unique<PackList>(
-            *nav, &vob, std::make_unique<testing::FixedChunkPlan>(23, 0, PCIAUList::kNAVUnitBytes)));
+        vob.PackLists(), std::make_unique<PackList>(*nav, &vob,
+                                                    std::make_unique<testing::FixedChunkPlan>(
+                                                        23, 0, PCIAUList::kNAVUnitBytes)));
     nav_list->Append({PCIAUList::kNAVUnitBytes, &vobu});
     nav_list->SizeSCRTable(1);
     nav_list->SetSCR(0, 0);
@@ -377,9 +378,9 @@ TEST_F(WriterTest, AWrittenTitleIsReadByFFmpegAsItsSourceStream) {
     writer.Write(ProgressRange());
     const std::string vob_path = (VideoTS() / "VTS_01_1.VOB").string();
     EXPECT_EQ(fs::file_size(vob_path), (1 + ac3_list.PackCount()) * 2048u);
-    EXPECT_EQ(
-        testing::RunOrFail("ffmpeg -v error -err_detect explode -i '" + vob_path + "' -f null - 2>&1"),
-        "");
+    EXPECT_EQ(testing::RunOrFail("ffmpeg -v error -err_detect explode -i '" + vob_path +
+                                 "' -f null - 2>&1"),
+              "");
     // libdvdread reads the navigation pack without a complaint and finds the plan's values.
     std::vector<uint8_t> bytes = ReadFile(vob_path);
     pci_t pci{};
@@ -396,7 +397,7 @@ TEST_F(WriterTest, AWrittenTitleIsReadByFFmpegAsItsSourceStream) {
 
     const std::string back = (folder_ / "back.ac3").string();
     testing::RunOrFail("ffmpeg -v error -y -i '" + vob_path + "' -map 0:a -c copy -f ac3 '" + back +
-                    "' 2>&1");
+                       "' 2>&1");
     EXPECT_TRUE(ReadFile(back) == es);
 }
 

@@ -9,7 +9,6 @@
 #include <map>
 #include <sstream>
 
-#include "support/session_media.h"
 #include "planning/au_passes.h"
 #include "planning/au_planner.h"
 #include "planning/audio_au_planner.h"
@@ -20,6 +19,7 @@
 #include "runtime/progress.h"
 #include "sessions/audio/audio_stream_classes.h"
 #include "sessions/stream_types.h"
+#include "support/session_media.h"
 
 namespace lumora::testing {
 namespace {

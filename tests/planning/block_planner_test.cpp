@@ -105,10 +105,10 @@ TEST(BlockPlannerTest, SeamlessCellsShareOneVOBAndABreakOpensTheNext) {
 TEST(BlockPlannerTest, TwoAngleVideosMakeAnAngleBlockPaddedToTheTitlesAngles) {
     const std::string script =
         testing::TitleScript({"pgc1"},
-                          {Chain("pgc1", "T1", "3.003", {Entry("bp1", "PGENTRY", "0")},
-                                 {Track("trk1", "VIDEO", 1, {Stream(1, "0", "3.003")}),
-                                  Track("trk2", "VIDEO", 2, {Stream(1, "0", "3.003")})})},
-                          3);
+                             {Chain("pgc1", "T1", "3.003", {Entry("bp1", "PGENTRY", "0")},
+                                    {Track("trk1", "VIDEO", 1, {Stream(1, "0", "3.003")}),
+                                     Track("trk2", "VIDEO", 2, {Stream(1, "0", "3.003")})})},
+                             3);
     Planned planned(script);
     ASSERT_EQ(planned.collection.blocks.size(), 1u);
     const BlockRecord& block = planned.collection.blocks.front();

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "support/run_command.h"
 #include "planning/au_list_map.h"
 #include "planning/block_node.h"
 #include "planning/gop_grouper.h"
@@ -19,6 +18,7 @@
 #include "planning/vob_node.h"
 #include "planning/vob_set.h"
 #include "planning/vobu_planner.h"
+#include "support/run_command.h"
 
 namespace lumora {
 namespace {

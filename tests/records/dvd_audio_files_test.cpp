@@ -211,8 +211,8 @@ class DvdAudioFiles : public ::testing::Test {
 
     std::string Check(int& status) {
         return testing::RunCommand(std::string("python3 '") + LUMORA_DVD_AUDIO_READER + "' '" +
-                                    folder.Path().string() + "' 2>&1",
-                                status);
+                                       folder.Path().string() + "' 2>&1",
+                                   status);
     }
 
     testing::TempFolder folder;

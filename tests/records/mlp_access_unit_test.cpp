@@ -223,11 +223,12 @@ TEST(MlpStreamHeadCheck, FfmpegStreamsParseToWhatFfprobeReports) {
         const std::string name = std::to_string(c.rate) + c.format + std::to_string(c.channels);
         const std::string file = (folder.Path() / (name + ".mlp")).string();
         int status = 0;
-        testing::RunCommand("ffmpeg -nostdin -v error -y -f lavfi -i sine=frequency=440:sample_rate=" +
-                             std::to_string(c.rate) + ":duration=0.2 -ac " +
-                             std::to_string(c.channels) + " -sample_fmt " + c.format +
-                             " -c:a mlp -strict experimental -threads 1 -f mlp '" + file + "' 2>&1",
-                         status);
+        testing::RunCommand(
+            "ffmpeg -nostdin -v error -y -f lavfi -i sine=frequency=440:sample_rate=" +
+                std::to_string(c.rate) + ":duration=0.2 -ac " + std::to_string(c.channels) +
+                " -sample_fmt " + c.format + " -c:a mlp -strict experimental -threads 1 -f mlp '" +
+                file + "' 2>&1",
+            status);
         ASSERT_EQ(status, 0) << name;
         const std::string probe = testing::RunCommand(
             "ffprobe -v error -show_entries stream=sample_rate,bits_per_raw_sample,channels "

@@ -185,8 +185,7 @@ TEST(ThrowHelpers, TextErrorsAreRuntimeErrorsAfterALogLine) {
     } catch (const std::runtime_error& error) {
         EXPECT_STREQ(error.what(), "Nil pointer encountered: (tree)");
     }
-    EXPECT_EQ(debug.Text(),
-              "Throwing exception...Nil pointer encountered: (tree)\n");
+    EXPECT_EQ(debug.Text(), "Throwing exception...Nil pointer encountered: (tree)\n");
     EXPECT_THROW(ThrowError(std::string("DownMix coefficient index out of range.")),
                  std::runtime_error);
 }

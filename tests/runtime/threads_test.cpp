@@ -1,11 +1,11 @@
 #include "runtime/threads.h"
 
-#include "runtime/debug_output.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+
+#include "runtime/debug_output.h"
 
 namespace lumora {
 namespace {

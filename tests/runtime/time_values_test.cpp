@@ -150,8 +150,8 @@ TEST_P(TimeZoneTest, SecondsSince2000CountsFromLocalMidnight) {
 INSTANTIATE_TEST_SUITE_P(Zones, TimeZoneTest,
                          // Rule strings need no zone database on the machine.
                          ::testing::Values("UTC0", "EST5EDT,M3.2.0,M11.1.0",
-                                         "CET-1CEST,M3.5.0,M10.5.0/3",
-                                         "AEST-10AEDT,M10.1.0,M4.1.0/3", "IST-5:30", "NPT-5:45"));
+                                           "CET-1CEST,M3.5.0,M10.5.0/3",
+                                           "AEST-10AEDT,M10.1.0,M4.1.0/3", "IST-5:30", "NPT-5:45"));
 
 TEST(DateTimeString, ZoneSignAndBounds) {
     struct Case {

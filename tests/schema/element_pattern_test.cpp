@@ -108,10 +108,12 @@ TEST(ElementPattern, CreateChildrenMakesTheDocumentedShapes) {
         std::string text;
     } cases[] = {
         {"SF", [](const EditorHandle& h) { Editor<SFEditorBase>(h).CreateChildren(); },
-         "e = \n{\n\tmenu = \n\t{};\n\tSessionFileRef = \n\t{};\n\tstreamDescriptions = \n\t{};\n}"},
+         "e = \n{\n\tmenu = \n\t{};\n\tSessionFileRef = \n\t{};\n\tstreamDescriptions = "
+         "\n\t{};\n}"},
         {"Stream", [](const EditorHandle& h) { Editor<StreamEditorBase>(h).CreateChildren(); },
          "e = \n{\n\tbuttons = \n\t[];\n\tline21_field1 = \n\t{};\n\tline21_field2 = \n\t{};\n}"},
-        {"Components", [](const EditorHandle& h) { Editor<ComponentsEditorBase>(h).CreateChildren(); },
+        {"Components",
+         [](const EditorHandle& h) { Editor<ComponentsEditorBase>(h).CreateChildren(); },
          "e = \n{}"},
     };
     for (const Case& c : cases) {

@@ -23,21 +23,49 @@ using t_string = std::string;
 using t_wstring = std::u16string;
 
 // A value other than the default, and the node type it must be stored as.
-bool Other(bool value) { return !value; }
-uint32_t Other(uint32_t value) { return value + 0x1234; }
-int32_t Other(int32_t value) { return value - 77; }
-uint64_t Other(uint64_t value) { return value + (uint64_t{1} << 40); }
-double Other(double value) { return value + 2.5; }
-std::string Other(const std::string& value) { return value + "x y"; }
-[[maybe_unused]] std::u16string Other(const std::u16string& value) { return value + u"\u00e9"; }
+bool Other(bool value) {
+    return !value;
+}
+uint32_t Other(uint32_t value) {
+    return value + 0x1234;
+}
+int32_t Other(int32_t value) {
+    return value - 77;
+}
+uint64_t Other(uint64_t value) {
+    return value + (uint64_t{1} << 40);
+}
+double Other(double value) {
+    return value + 2.5;
+}
+std::string Other(const std::string& value) {
+    return value + "x y";
+}
+[[maybe_unused]] std::u16string Other(const std::u16string& value) {
+    return value + u"\u00e9";
+}
 
-AVNodeType StoredType(bool) { return tBool; }
-AVNodeType StoredType(uint32_t) { return tInt; }
-AVNodeType StoredType(int32_t) { return tInt; }
-AVNodeType StoredType(uint64_t) { return tInt64; }
-AVNodeType StoredType(double) { return tDouble; }
-AVNodeType StoredType(const std::string&) { return tString; }
-[[maybe_unused]] AVNodeType StoredType(const std::u16string&) { return tWideString; }
+AVNodeType StoredType(bool) {
+    return tBool;
+}
+AVNodeType StoredType(uint32_t) {
+    return tInt;
+}
+AVNodeType StoredType(int32_t) {
+    return tInt;
+}
+AVNodeType StoredType(uint64_t) {
+    return tInt64;
+}
+AVNodeType StoredType(double) {
+    return tDouble;
+}
+AVNodeType StoredType(const std::string&) {
+    return tString;
+}
+[[maybe_unused]] AVNodeType StoredType(const std::u16string&) {
+    return tWideString;
+}
 
 // One row of the tables; rows are plain functions, and every check below is instantiated once
 // per value type rather than once per key, which keeps this file quick to compile.
@@ -141,19 +169,18 @@ void CheckElement(const char* tag) {
 std::vector<Row> Rows() {
     std::vector<Row> rows;
 #define SCHEMA_ELEMENT(ns, base, tag) rows.push_back({tag, [] { CheckElement<ns::base>(tag); }});
-#define SCHEMA_KEY(ns, base, Upper, type, name, def, hex)                                     \
-    rows.push_back({#base " " name, [] {                                                      \
-                        CheckValueKey<t_##type>(                                              \
-                            name, t_##type(def), hex,                                         \
-                            [](const Document& d) -> t_##type {                               \
-                                return Editor<ns::base>(d.RootHandle()).Get##Upper();         \
-                            },                                                                \
-                            [](const Document& d, const t_##type& v) {                        \
-                                Editor<ns::base>(d.RootHandle()).Set##Upper(v);               \
-                            });                                                               \
-                        EXPECT_TRUE(ns::base::Is##Upper##Name(name));                         \
-                        EXPECT_TRUE(ns::base::Has##Upper(ChildNames{"x", name}));             \
-                        EXPECT_FALSE(ns::base::Has##Upper(ChildNames{"x"}));                  \
+#define SCHEMA_KEY(ns, base, Upper, type, name, def, hex)                                 \
+    rows.push_back({#base " " name, [] {                                                  \
+                        CheckValueKey<t_##type>(                                          \
+                            name, t_##type(def), hex, [](const Document& d) -> t_##type { \
+                                return Editor<ns::base>(d.RootHandle()).Get##Upper();     \
+                            },                                                            \
+                            [](const Document& d, const t_##type& v) {                    \
+                                Editor<ns::base>(d.RootHandle()).Set##Upper(v);           \
+                            });                                                           \
+                        EXPECT_TRUE(ns::base::Is##Upper##Name(name));                     \
+                        EXPECT_TRUE(ns::base::Has##Upper(ChildNames{"x", name}));         \
+                        EXPECT_FALSE(ns::base::Has##Upper(ChildNames{"x"}));              \
                     }});
 #define SCHEMA_ARRAY_KEY(ns, base, Upper, type, name, ArrayUpper, array_name, def)           \
     rows.push_back({#base " " name, [] {                                                     \
@@ -174,13 +201,13 @@ std::vector<Row> Rows() {
                                 Editor<ns::base>(d.RootHandle()).Set##Upper(i, v);           \
                             });                                                              \
                     }});
-#define SCHEMA_CHILD(ns, base, Upper, kind, name, class_tag, item_tag)                 \
-    rows.push_back({#base " " name, [] {                                               \
+#define SCHEMA_CHILD(ns, base, Upper, kind, name, class_tag, item_tag)                  \
+    rows.push_back({#base " " name, [] {                                                \
                         CheckChild(name, #kind, [](const Document& d) -> EditorRecord { \
-                            return Editor<ns::base>(d.RootHandle()).Get##Upper();      \
-                        });                                                            \
-                        EXPECT_TRUE(ns::base::Is##Upper##Name(name));                  \
-                        EXPECT_FALSE(ns::base::Has##Upper(ChildNames{"x"}));           \
+                            return Editor<ns::base>(d.RootHandle()).Get##Upper();       \
+                        });                                                             \
+                        EXPECT_TRUE(ns::base::Is##Upper##Name(name));                   \
+                        EXPECT_FALSE(ns::base::Has##Upper(ChildNames{"x"}));            \
                     }});
 #include "schema/generated/schema_rows.inc"
 #undef SCHEMA_ELEMENT

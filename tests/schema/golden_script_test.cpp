@@ -261,7 +261,9 @@ TEST(GoldenScript, ParsesReadsThroughTheBasesAndWritesBackTheSameBytes) {
     Document doc(kScript);
     EXPECT_EQ(testing::Text(*doc.Root()), kScript);
     AVTree* root = doc.Root();
-    auto handle = [&](const char* path) { return doc.Handle(static_cast<AVTreeMultiNode*>(root->FindPath(path))); };
+    auto handle = [&](const char* path) {
+        return doc.Handle(static_cast<AVTreeMultiNode*>(root->FindPath(path)));
+    };
 
     Editor<CMDEditorBase> registers(handle("cmdEditor"));
     EXPECT_EQ(registers.GetGPRMCount(), 3u);
@@ -279,7 +281,8 @@ TEST(GoldenScript, ParsesReadsThroughTheBasesAndWritesBackTheSameBytes) {
     EXPECT_TRUE(pgc.GetUOP(0));
     EXPECT_FALSE(pgc.GetUOP(5));
 
-    Editor<EntryPointEditorBase> entry(Array<EntryPointEditorBase>(pgc.GetEntryPoint(), nullptr).At(0));
+    Editor<EntryPointEditorBase> entry(
+        Array<EntryPointEditorBase>(pgc.GetEntryPoint(), nullptr).At(0));
     EXPECT_EQ(entry.GetBPointType(), "JUMPPT");
     EXPECT_TRUE(entry.GetIsPTT());
     EXPECT_FALSE(entry.GetIsValidBP());
@@ -294,7 +297,8 @@ TEST(GoldenScript, ParsesReadsThroughTheBasesAndWritesBackTheSameBytes) {
     EXPECT_EQ(fields.GetLinkType(), 4u);
     EXPECT_EQ(fields.GetMainDestination(), "Main menu");
 
-    Editor<TimeMarkerEditorBase> marker(Array<TimeMarkerEditorBase>(pgc.GetNetdiscTimeMarker(), nullptr).At(0));
+    Editor<TimeMarkerEditorBase> marker(
+        Array<TimeMarkerEditorBase>(pgc.GetNetdiscTimeMarker(), nullptr).At(0));
     EXPECT_EQ(marker.GetPgcRelativeTime(), 30.25);
     EXPECT_EQ(marker.GetUserTMURL(), "http://example.org/half");
     EXPECT_FALSE(marker.GetIsAttached());
@@ -307,17 +311,21 @@ TEST(GoldenScript, ParsesReadsThroughTheBasesAndWritesBackTheSameBytes) {
     EXPECT_EQ(overview.GetPtlCountryCode(), 21843u);
     EXPECT_EQ(overview.GetUserName(), "Feature");
     Editor<LocationEditorBase> location(overview.GetLocation());
-    EXPECT_EQ(location.GetLeft() + location.GetTop() + location.GetWidth() + location.GetHeight(), 300u);
+    EXPECT_EQ(location.GetLeft() + location.GetTop() + location.GetWidth() + location.GetHeight(),
+              300u);
 
-    Editor<AudioStreamControlEditorBase> audio(Array<AudioStreamControlEditorBase>(pgc.GetPGC_AST_CTLT(), nullptr).At(0));
+    Editor<AudioStreamControlEditorBase> audio(
+        Array<AudioStreamControlEditorBase>(pgc.GetPGC_AST_CTLT(), nullptr).At(0));
     EXPECT_TRUE(audio.GetAvailabilityFlag());
     EXPECT_EQ(audio.GetDecodingAudioStreamNumber(), 1u);
     Editor<NavigationControlEditorBase> navigation(pgc.GetPGC_NV_CTL());
     EXPECT_EQ(navigation.GetSrpIDReferenceNextPGCN(), "srp2");
     EXPECT_EQ(navigation.GetStillTime(), 10u);
-    Editor<ColorPaletteEditorBase> colour(Array<ColorPaletteEditorBase>(pgc.GetPGC_PLT(), nullptr).At(0));
+    Editor<ColorPaletteEditorBase> colour(
+        Array<ColorPaletteEditorBase>(pgc.GetPGC_PLT(), nullptr).At(0));
     EXPECT_EQ(colour.GetLuminance(), 235u);
-    Editor<SPStreamControlEditorBase> subpicture(Array<SPStreamControlEditorBase>(pgc.GetPGC_SPST_CTLT(), nullptr).At(0));
+    Editor<SPStreamControlEditorBase> subpicture(
+        Array<SPStreamControlEditorBase>(pgc.GetPGC_SPST_CTLT(), nullptr).At(0));
     EXPECT_EQ(subpicture.GetDecodingSPStreamWide(), 2u);
     EXPECT_EQ(subpicture.GetDecodingSPStream4To3(), 0u);
     EXPECT_EQ(Array<CommandEditorBase>(pgc.GetPostCommand(), nullptr).GetCount(), 0u);
@@ -335,10 +343,12 @@ TEST(GoldenScript, ParsesReadsThroughTheBasesAndWritesBackTheSameBytes) {
     EXPECT_EQ(stream.GetPgcRelativePlayTime(), 95.5);
     EXPECT_EQ(stream.GetSfReference(), "sf1");
     EXPECT_EQ(stream.GetLine21_field1().node->FindPath("Path")->GetString(), "./captions.scc");
-    Editor<ButtonActionEditorBase> button(Array<ButtonActionEditorBase>(stream.GetButtons(), nullptr).At(0));
+    Editor<ButtonActionEditorBase> button(
+        Array<ButtonActionEditorBase>(stream.GetButtons(), nullptr).At(0));
     Editor<CommandEditorBase> jump(Array<CommandEditorBase>(button.GetCommand(), nullptr).At(0));
     EXPECT_EQ(Editor<ComponentsEditorBase>(jump.GetComponents()).GetSpecificCommand(), 2u);
-    Editor<NetdiscEventEditorBase> event(Array<NetdiscEventEditorBase>(button.GetNetdiscEvent(), nullptr).At(0));
+    Editor<NetdiscEventEditorBase> event(
+        Array<NetdiscEventEditorBase>(button.GetNetdiscEvent(), nullptr).At(0));
     EXPECT_EQ(event.GetType(), 2u);
     EXPECT_EQ(event.GetURL(), "http://example.org/");
     EXPECT_EQ(event.GetTarget(), "_blank");
@@ -347,7 +357,8 @@ TEST(GoldenScript, ParsesReadsThroughTheBasesAndWritesBackTheSameBytes) {
     EXPECT_EQ(session.GetSessionFileRef().node->FindPath("Path")->GetString(), "./movie.session");
     const EditorArrayHandle descriptions = session.GetStreamDescriptions();
     EXPECT_EQ(descriptions.GetClassKey()->GetTag(), "ID_");
-    Editor<SFStreamEditorBase> entry12(Set<SFStreamEditorBase>(descriptions, descriptions.GetClassKey()).Find("ID_12"));
+    Editor<SFStreamEditorBase> entry12(
+        Set<SFStreamEditorBase>(descriptions, descriptions.GetClassKey()).Find("ID_12"));
     EXPECT_EQ(entry12.GetId(), 12);
     EXPECT_EQ(entry12.GetAssetModDate(), 1700000000);
     EXPECT_EQ(entry12.GetSize(), 4096u);
@@ -361,7 +372,8 @@ TEST(GoldenScript, ParsesReadsThroughTheBasesAndWritesBackTheSameBytes) {
     Editor<AudioSubpictureStreamAttributeEditorBase> audio_attributes(attributes.GetAudio());
     EXPECT_EQ(audio_attributes.GetApplicationMode(), 1u);
     EXPECT_EQ(audio_attributes.GetStreamCount(), 1u);
-    Editor<StreamAttributeEditorBase> language(Array<StreamAttributeEditorBase>(audio_attributes.GetStreams(), nullptr).At(0));
+    Editor<StreamAttributeEditorBase> language(
+        Array<StreamAttributeEditorBase>(audio_attributes.GetStreams(), nullptr).At(0));
     EXPECT_EQ(language.GetSpecificCode(), 0x656eu);
     Editor<VideoEditorBase> video(attributes.GetVideo());
     EXPECT_TRUE(video.GetCss());

@@ -28,12 +28,11 @@ void RegisterClasses() {
 void RegisterTestPrototypes() {
     RegisterClasses<CMDEditorBase, LumoraEditorBase, AutoDVDEditorBase, EntryPointEditorBase,
                     EncodeClipEditorBase, LocationEditorBase, OverviewEditorBase,
-                    AudioStreamControlEditorBase, SPStreamControlEditorBase,
-                    ColorPaletteEditorBase, NavigationControlEditorBase, PGCEditorBase,
-                    StreamEditorBase, TrackEditorBase, VolumeInformationEditorBase, VMGEditorBase,
-                    VTSEditorBase, VTSMEditorBase, StreamAttributesEditorBase, VMGIEditorBase,
-                    CommandEditorBase, ComponentsEditorBase, ButtonActionEditorBase,
-                    NetdiscEventEditorBase>();
+                    AudioStreamControlEditorBase, SPStreamControlEditorBase, ColorPaletteEditorBase,
+                    NavigationControlEditorBase, PGCEditorBase, StreamEditorBase, TrackEditorBase,
+                    VolumeInformationEditorBase, VMGEditorBase, VTSEditorBase, VTSMEditorBase,
+                    StreamAttributesEditorBase, VMGIEditorBase, CommandEditorBase,
+                    ComponentsEditorBase, ButtonActionEditorBase, NetdiscEventEditorBase>();
     AutoDVDEditorBase::EncodeClipsKey().SetPrototype(Array<EncodeClipEditorBase>());
     TrackEditorBase::StreamKey().SetPrototype(Array<StreamEditorBase>());
     PGCEditorBase::EntryPointKey().SetPrototype(Array<EntryPointEditorBase>());
@@ -98,7 +97,9 @@ TEST_F(Registration, PathsFromTheRootReachTheRegisteredClasses) {
 }
 
 TEST_F(Registration, AnElementFindsTheEditorOfItsParent) {
-    Document doc("DVDTitle = { PGC = [ pgc1 = { PreCommand = [ preCommand1 = { components = { }; } ]; } ]; }");
+    Document doc(
+        "DVDTitle = { PGC = [ pgc1 = { PreCommand = [ preCommand1 = { components = { }; } ]; } ]; "
+        "}");
     AVUndo::IndexSubtree(doc.Root());
     Editor<LumoraEditorBase> root(doc.RootHandle());
     Array<PGCEditorBase> chains(root.GetPGC(), &LumoraEditorBase::PGCKey());

@@ -2,11 +2,11 @@
 #include "schema/script_files.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "runtime/errors.h"
 

@@ -28,7 +28,8 @@ TEST(ScriptRoot, CreateChildrenOnAnEmptyRootMakesTheSkeletonShapes) {
     root.CreateChildren();
     const AVTree* tree = doc.Root();
     size_t elements = 0;
-    for (const char* name : {"AMG", "autoDVD", "cmdEditor", "DirectoryReference", "ToDo", "VMG", "volInfo"}) {
+    for (const char* name :
+         {"AMG", "autoDVD", "cmdEditor", "DirectoryReference", "ToDo", "VMG", "volInfo"}) {
         ASSERT_NE(tree->FindChild(name), nullptr) << name;
         EXPECT_EQ(tree->FindChild(name)->NodeType(), tTree) << name;
         ++elements;
@@ -56,22 +57,52 @@ TEST(ScriptRoot, DefaultsThatAreNotZero) {
         const char* key;
         std::function<void(const EditorHandle&)> check;
     } cases[] = {
-        {"BuildUDF", [](const EditorHandle& h) { EXPECT_TRUE(Editor<LumoraEditorBase>(h).GetBuildUDF()); }},
-        {"VMG id", [](const EditorHandle& h) { EXPECT_EQ(Editor<VMGEditorBase>(h).GetId(), "            "); }},
-        {"AMG id", [](const EditorHandle& h) { EXPECT_EQ(Editor<AMGEditorBase>(h).GetId(), std::string(12, ' ')); }},
-        {"sectorSize", [](const EditorHandle& h) { EXPECT_EQ(Editor<VolumeInformationEditorBase>(h).GetSectorSize(), 2048u); }},
-        {"discEncryptionStatus", [](const EditorHandle& h) { EXPECT_EQ(Editor<VolumeInformationEditorBase>(h).GetDiscEncryptionStatus(), 2u); }},
-        {"discSide", [](const EditorHandle& h) { EXPECT_EQ(Editor<VolumeInformationEditorBase>(h).GetDiscSide(), 1u); }},
-        {"disk_name", [](const EditorHandle& h) { EXPECT_EQ(Editor<VolumeInformationEditorBase>(h).GetDisk_name(), "DVDVolume"); }},
-        {"AGL_Ns", [](const EditorHandle& h) { EXPECT_EQ(Editor<TTEditorBase>(h).GetAGL_Ns(), 1u); }},
-        {"TT_PB_TY1..4", [](const EditorHandle& h) {
-             Editor<TT_PB_TYEditorBase> type(h);
-             for (uint32_t bit = 1; bit <= 4; ++bit) EXPECT_EQ(GetTT_PB_TYBit(type, bit), 1u) << bit;
+        {"BuildUDF",
+         [](const EditorHandle& h) { EXPECT_TRUE(Editor<LumoraEditorBase>(h).GetBuildUDF()); }},
+        {"VMG id",
+         [](const EditorHandle& h) {
+             EXPECT_EQ(Editor<VMGEditorBase>(h).GetId(), "            ");
          }},
-        {"CHRS", [](const EditorHandle& h) { EXPECT_EQ(Editor<TextDataEditorBase>(h).GetCHRS(), 1u); }},
-        {"ptlCountryCode", [](const EditorHandle& h) { EXPECT_EQ(Editor<OverviewEditorBase>(h).GetPtlCountryCode(), 23130u); }},
-        {"initialVTSCount", [](const EditorHandle& h) { EXPECT_EQ(Editor<VMGOverviewEditorBase>(h).GetInitialVTSCount(), 1u); }},
-        {"MasterOptions", [](const EditorHandle& h) {
+        {"AMG id",
+         [](const EditorHandle& h) {
+             EXPECT_EQ(Editor<AMGEditorBase>(h).GetId(), std::string(12, ' '));
+         }},
+        {"sectorSize",
+         [](const EditorHandle& h) {
+             EXPECT_EQ(Editor<VolumeInformationEditorBase>(h).GetSectorSize(), 2048u);
+         }},
+        {"discEncryptionStatus",
+         [](const EditorHandle& h) {
+             EXPECT_EQ(Editor<VolumeInformationEditorBase>(h).GetDiscEncryptionStatus(), 2u);
+         }},
+        {"discSide",
+         [](const EditorHandle& h) {
+             EXPECT_EQ(Editor<VolumeInformationEditorBase>(h).GetDiscSide(), 1u);
+         }},
+        {"disk_name",
+         [](const EditorHandle& h) {
+             EXPECT_EQ(Editor<VolumeInformationEditorBase>(h).GetDisk_name(), "DVDVolume");
+         }},
+        {"AGL_Ns",
+         [](const EditorHandle& h) { EXPECT_EQ(Editor<TTEditorBase>(h).GetAGL_Ns(), 1u); }},
+        {"TT_PB_TY1..4",
+         [](const EditorHandle& h) {
+             Editor<TT_PB_TYEditorBase> type(h);
+             for (uint32_t bit = 1; bit <= 4; ++bit)
+                 EXPECT_EQ(GetTT_PB_TYBit(type, bit), 1u) << bit;
+         }},
+        {"CHRS",
+         [](const EditorHandle& h) { EXPECT_EQ(Editor<TextDataEditorBase>(h).GetCHRS(), 1u); }},
+        {"ptlCountryCode",
+         [](const EditorHandle& h) {
+             EXPECT_EQ(Editor<OverviewEditorBase>(h).GetPtlCountryCode(), 23130u);
+         }},
+        {"initialVTSCount",
+         [](const EditorHandle& h) {
+             EXPECT_EQ(Editor<VMGOverviewEditorBase>(h).GetInitialVTSCount(), 1u);
+         }},
+        {"MasterOptions",
+         [](const EditorHandle& h) {
              Image::MasterOptions master(h);
              EXPECT_EQ(master.GetDiscSide(), 1u);
              EXPECT_EQ(master.GetDiscSize(), 2u);
@@ -81,15 +112,23 @@ TEST(ScriptRoot, DefaultsThatAreNotZero) {
              EXPECT_EQ(master.GetSideCount(), 1u);
              EXPECT_FALSE(master.GetHasT5Text());
          }},
-        {"ImageInfo", [](const EditorHandle& h) { EXPECT_EQ(Editor<Image::ImageInfoEditorBase>(h).GetSectorSize(), 2048u); }},
-        {"build_udf", [](const EditorHandle& h) { EXPECT_TRUE(Editor<Image::ImageOptionsEditorBase>(h).GetBuildUdf()); }},
-        {"menu session", [](const EditorHandle& h) {
+        {"ImageInfo",
+         [](const EditorHandle& h) {
+             EXPECT_EQ(Editor<Image::ImageInfoEditorBase>(h).GetSectorSize(), 2048u);
+         }},
+        {"build_udf",
+         [](const EditorHandle& h) {
+             EXPECT_TRUE(Editor<Image::ImageOptionsEditorBase>(h).GetBuildUdf());
+         }},
+        {"menu session",
+         [](const EditorHandle& h) {
              EXPECT_EQ(Editor<MenuSession::FontEditorBase>(h).GetFace(), "Arial");
              EXPECT_EQ(Editor<MenuSession::FontEditorBase>(h).GetScript(), "Western");
              EXPECT_EQ(Editor<MenuSession::FontEditorBase>(h).GetSize(), 12u);
              EXPECT_EQ(Editor<MenuSession::ShadowEditorBase>(h).GetDistance(), 12);
              EXPECT_EQ(Editor<MenuSession::ProjectPrefEditorBase>(h).GetMonitorZoom(), 1.0);
-             EXPECT_EQ(Editor<MenuSession::ProjectPrefEditorBase>(h).GetProjectName(), "Unnamed Project");
+             EXPECT_EQ(Editor<MenuSession::ProjectPrefEditorBase>(h).GetProjectName(),
+                       "Unnamed Project");
              EXPECT_TRUE(Editor<MenuSession::ProjectPrefEditorBase>(h).GetIsNTSC());
              EXPECT_EQ(Editor<MenuSession::MenuEditorBase>(h).GetName(), "Menu");
              EXPECT_EQ(Editor<MenuSession::ButtonEditorBase>(h).GetText(), "Text");
@@ -227,12 +266,14 @@ TEST(Regions, TheFourEncodingsAgree) {
         options.SetPlayableRegions(RegionExclusionMask(vmgi));
         EXPECT_EQ(options.GetPlayableRegions() >> (region - 1), 1u);
     }
-    Document accessors("VMGI = { VMG_CAT = [ RMA1 = false, RMA2 = false, RMA3 = false, RMA4 = false, "
-                       "RMA5 = false, RMA6 = false, RMA7 = true, RMA8 = true ]; }");
+    Document accessors(
+        "VMGI = { VMG_CAT = [ RMA1 = false, RMA2 = false, RMA3 = false, RMA4 = false, "
+        "RMA5 = false, RMA6 = false, RMA7 = true, RMA8 = true ]; }");
     Editor<VMGIEditorBase> written(accessors.RootHandle());
     EXPECT_EQ(written.GetRMACount(), 8u);
     EXPECT_EQ(RegionExclusionMask(written), kDefaultRegionExclusions);
-    EXPECT_EQ(RegionExclusionMask(written), Image::MasterOptionsEditorBase::kPlayableRegions.KeyDefault());
+    EXPECT_EQ(RegionExclusionMask(written),
+              Image::MasterOptionsEditorBase::kPlayableRegions.KeyDefault());
 }
 
 TEST(ImageSizes, SectorSizesFollowTheHeadersAndNothingElse) {
@@ -247,7 +288,9 @@ TEST(ImageSizes, SectorSizesFollowTheHeadersAndNothingElse) {
         {"fallback a multiple of 2054", "volInfo = { }", 2 * 2054, false, 2048},
         {"encrypted disc", "volInfo = { discEncryptionStatus = 1; }", 0, false, 2054},
         {"a file with headers", "volInfo = { }", 4096, true, 2054},
-        {"size already known", "volInfo = { imageSize = 4096000ULL; sectorSize = 2054; layer1StartByte = 2054000ULL; }", 7, false, 2054},
+        {"size already known",
+         "volInfo = { imageSize = 4096000ULL; sectorSize = 2054; layer1StartByte = 2054000ULL; }",
+         7, false, 2054},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

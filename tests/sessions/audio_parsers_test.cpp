@@ -3,12 +3,12 @@
 #include <cmath>
 
 #include "../streams/memory_file_stream.h"
+#include "audio_test_frames.h"
 #include "runtime/debug_output.h"
 #include "sessions/audio_parsers/ac3_stream.h"
 #include "sessions/audio_parsers/dts_stream.h"
 #include "sessions/audio_parsers/mpeg_audio_stream.h"
 #include "sessions/audio_parsers/pcm_stream.h"
-#include "audio_test_frames.h"
 
 namespace lumora {
 namespace {
@@ -70,9 +70,12 @@ TEST(FrameTimeStream, RoundsByModeAndNeverGoesBelowFrameZero) {
         int mode;
         int32_t frame;
     };
-    const Case cases[] = {{1.0 + 2.4 / 600, kRoundNearest, 2}, {1.0 + 2.6 / 600, kRoundNearest, 3},
-                          {1.0 + 2.1 / 600, kRoundUp, 3},      {1.0 + 2.9 / 600, kRoundDown, 2},
-                          {0.5, kRoundNearest, 0},             {-1e300, kRoundUp, 0}};
+    const Case cases[] = {{1.0 + 2.4 / 600, kRoundNearest, 2},
+                          {1.0 + 2.6 / 600, kRoundNearest, 3},
+                          {1.0 + 2.1 / 600, kRoundUp, 3},
+                          {1.0 + 2.9 / 600, kRoundDown, 2},
+                          {0.5, kRoundNearest, 0},
+                          {-1e300, kRoundUp, 0}};
     for (const Case& c : cases) {
         int32_t frame = -1;
         double time = c.time;
@@ -141,8 +144,8 @@ TEST(Ac3Stream, ChannelsFollowCodingModeAndLfe) {
         int acmod;
         bool lfe;
         int channels;
-    } cases[] = {{0, false, 2}, {1, false, 1}, {2, true, 3}, {3, false, 3}, {4, false, 3},
-                 {5, false, 4}, {6, false, 4}, {7, true, 6}};
+    } cases[] = {{0, false, 2}, {1, false, 1}, {2, true, 3},  {3, false, 3},
+                 {4, false, 3}, {5, false, 4}, {6, false, 4}, {7, true, 6}};
     for (const auto& c : cases) {
         memory_file_stream raw(Repeat(Ac3Frame(k448, 0, c.acmod, c.lfe), 20));
         ac3_stream ac3(&raw);

@@ -4,7 +4,6 @@
 #include <stdexcept>
 #include <vector>
 
-#include "support/run_command.h"
 #include "audio_test_frames.h"
 #include "session_fixture.h"
 #include "sessions/audio/audio_param_managers.h"
@@ -13,6 +12,7 @@
 #include "sessions/session_codes.h"
 #include "sessions/session_handle.h"
 #include "sessions/stream_types.h"
+#include "support/run_command.h"
 #include "tree/avtree.h"
 
 namespace lumora::testing {
@@ -32,8 +32,8 @@ class AudioStreamTest : public SessionFolderTest {
     std::string Make(const std::string& name, const std::string& arguments) {
         int status = 0;
         testing::RunCommand("ffmpeg -v error -y -f lavfi -i 'sine=frequency=440:duration=3' " +
-                                     arguments + " -threads 1 '" + pathOf(name) + "' 2>&1",
-                                 status);
+                                arguments + " -threads 1 '" + pathOf(name) + "' 2>&1",
+                            status);
         EXPECT_EQ(status, 0) << name;
         return pathOf(name);
     }
@@ -138,7 +138,8 @@ TEST_F(AudioStreamTest, ByteSwappedAc3ReadsAsTheNormalStream) {
     ASSERT_EQ(a.SeekToTime(0.1), 0);
     ASSERT_EQ(b.SeekToTime(0.1), 0);
     // Odd and even offsets and counts, within a frame and across frames.
-    for (const auto& [offset, count] : {std::pair{0, 10}, {1, 7}, {3, 2000}, {1790, 5}, {2, 3585}}) {
+    for (const auto& [offset, count] :
+         {std::pair{0, 10}, {1, 7}, {3, 2000}, {1790, 5}, {2, 3585}}) {
         std::vector<char> x(count), y(count);
         ASSERT_EQ(a.ReadAt(x.data(), count, offset), 0);
         ASSERT_EQ(b.ReadAt(y.data(), count, offset), 0) << offset << "+" << count;
@@ -168,8 +169,8 @@ TEST_F(AudioStreamTest, PcmImportRecordsFilesAndSetupAudioParsesThem) {
 
     // 44 header bytes, 1000 whole units of 960 bytes and 500 bytes of a last, partial unit.
     DVDStream pcm;
-    ASSERT_EQ(ImportOne(WriteBytes("a.pcm", std::vector<uint8_t>(44 + 960 * 1000 + 500, 7)), 7, pcm),
-              0);
+    ASSERT_EQ(
+        ImportOne(WriteBytes("a.pcm", std::vector<uint8_t>(44 + 960 * 1000 + 500, 7)), 7, pcm), 0);
     ASSERT_EQ(pcm.SetupAudio(96000, 24, 2, 44, 19, 0.0), 0);
     AVTree* tree = TreeOf(pcm);
     EXPECT_EQ(tree->Get("fileOffset")->GetInt(), 44);

@@ -27,8 +27,8 @@ class FieldWriter {
 
 // One AC-3 frame of the given size code with a plain bit-stream information block (2/0, no
 // optional fields) and a filler payload that holds no sync word.
-inline std::vector<uint8_t> Ac3Frame(int frame_size_code, int sample_rate_code = 0,
-                                     int acmod = 2, bool lfe = false) {
+inline std::vector<uint8_t> Ac3Frame(int frame_size_code, int sample_rate_code = 0, int acmod = 2,
+                                     bool lfe = false) {
     FieldWriter w;
     w.Put(0x0B77, 16);
     w.Put(0, 16);  // CRC
@@ -45,7 +45,7 @@ inline std::vector<uint8_t> Ac3Frame(int frame_size_code, int sample_rate_code =
     w.Put(0, 1);   // no compression word
     w.Put(1, 1);   // language code follows
     w.Put(9, 8);
-    w.Put(0, 1);   // no production information
+    w.Put(0, 1);  // no production information
     if (acmod == 0) {
         w.Put(27, 5);
         w.Put(0, 3);
@@ -54,7 +54,7 @@ inline std::vector<uint8_t> Ac3Frame(int frame_size_code, int sample_rate_code =
     w.Put(1, 1);  // original
     w.Put(0, 3);  // no time codes, no additional information
     std::vector<uint8_t> frame = w.Bytes();
-    static constexpr int kWords[19] = {64,  80,  96,  112, 128, 160, 192, 224,  256, 320,
+    static constexpr int kWords[19] = {64,  80,  96,  112, 128, 160, 192,  224,  256, 320,
                                        384, 448, 512, 640, 768, 896, 1024, 1152, 1280};
     frame.resize(static_cast<size_t>(kWords[frame_size_code / 2]) * 2, 0x55);
     return frame;
@@ -74,9 +74,8 @@ inline std::vector<uint8_t> SwapWords(std::vector<uint8_t> bytes) {
 // An MPEG-1 Layer II frame header (no CRC) with the given bit-rate and sampling-rate indices,
 // followed by filler to the frame size.
 inline std::vector<uint8_t> MpegFrame(int bit_rate_index, int rate_index, size_t size) {
-    std::vector<uint8_t> frame = {0xFF, 0xFD,
-                                  static_cast<uint8_t>(bit_rate_index << 4 | rate_index << 2),
-                                  0x04};
+    std::vector<uint8_t> frame = {
+        0xFF, 0xFD, static_cast<uint8_t>(bit_rate_index << 4 | rate_index << 2), 0x04};
     frame.resize(size, 0x11);
     return frame;
 }
@@ -94,12 +93,12 @@ inline std::vector<uint8_t> DtsFrame(int frame_bytes) {
     w.Put(13, 4);  // 48 kHz
     w.Put(24, 5);  // bit rate
     w.Put(0, 1 + 1 + 1 + 1 + 4 + 1 + 1);
-    w.Put(2, 2);   // LFE
-    w.Put(0, 1);   // predictor history
-    w.Put(1, 1);   // multirate interpolator
-    w.Put(7, 4);   // encoder revision
+    w.Put(2, 2);  // LFE
+    w.Put(0, 1);  // predictor history
+    w.Put(1, 1);  // multirate interpolator
+    w.Put(7, 4);  // encoder revision
     w.Put(0, 2 + 3 + 1 + 1);
-    w.Put(5, 4);   // dialogue normalisation
+    w.Put(5, 4);  // dialogue normalisation
     std::vector<uint8_t> frame = w.Bytes();
     frame.resize(static_cast<size_t>(frame_bytes), 0x22);
     return frame;

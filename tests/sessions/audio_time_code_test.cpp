@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "sessions/audio_parsers/audio_time_code.h"
+
+#include <gtest/gtest.h>
 
 namespace lumora {
 namespace {

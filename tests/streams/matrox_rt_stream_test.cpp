@@ -88,10 +88,11 @@ class AviStreamTest : public ::testing::Test {
         const std::string audio = "-f lavfi -i sine=frequency=440:sample_rate=48000 ";
         const std::string inputs =
             audio_first ? audio + video + "-map 0:a -map 1:v -c:a pcm_s16le " : video;
-        ASSERT_EQ(std::system((quiet + inputs + "-t 3 -c:v mpeg2video -b:v 2M -threads 1 -f avi \"" +
-                               PathOf("clip.avi") + "\"")
-                                  .c_str()),
-                  0);
+        ASSERT_EQ(
+            std::system((quiet + inputs + "-t 3 -c:v mpeg2video -b:v 2M -threads 1 -f avi \"" +
+                         PathOf("clip.avi") + "\"")
+                            .c_str()),
+            0);
         ASSERT_EQ(std::system((quiet + "-i \"" + PathOf("clip.avi") +
                                "\" -map 0:v -c:v copy -f mpeg2video \"" + PathOf("clip.m2v") + "\"")
                                   .c_str()),

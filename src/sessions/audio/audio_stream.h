@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "runtime/errors.h"
 #include "sessions/audio/audio_param_managers.h"
 #include "sessions/audio_parsers/dvd_audio_stream.h"
-#include "runtime/errors.h"
 #include "sessions/base_stream.h"
 
 namespace lumora {

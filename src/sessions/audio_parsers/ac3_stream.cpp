@@ -19,11 +19,16 @@ constexpr size_t kTimeCodeBytes = 16;
 // The time-code format code of a record's rate index and drop flag; 0 when there is none.
 int32_t TimeCodeFormatOf(int32_t rate_index, bool drop) {
     switch (rate_index) {
-        case 2: return 5;
-        case 3: return 6;
-        case 4: return drop ? 3 : 19;
-        case 5: return drop ? 20 : 2;
-        default: return 0;
+        case 2:
+            return 5;
+        case 3:
+            return 6;
+        case 4:
+            return drop ? 3 : 19;
+        case 5:
+            return drop ? 20 : 2;
+        default:
+            return 0;
     }
 }
 
@@ -33,7 +38,9 @@ ac3_stream::ac3_stream(rt_stream* raw) : bit_rate_stream(raw), scan_(kScanBytes,
     bytes_per_frame_unit_ = 1536;
 }
 
-int ac3_stream::GetAudioType() { return kAudioTypeAc3; }
+int ac3_stream::GetAudioType() {
+    return kAudioTypeAc3;
+}
 
 bool ac3_stream::IsSyncAt(const uint8_t* bytes) const {
     return byte_order_ != 0 ? bytes[0] == 0x0B && bytes[1] == 0x77
@@ -146,14 +153,36 @@ void ac3_stream::TakeTimeCodeRecord(size_t first) {
 int ac3_stream::SetTimeCodeFormat(int32_t code) {
     time_code_format_ = code;
     switch (code) {
-        case 0: time_code_rate_index_ = 0; time_code_drop_ = false; break;
-        case 2: time_code_rate_index_ = 5; time_code_drop_ = false; break;
-        case 5: time_code_rate_index_ = 2; time_code_drop_ = false; break;
-        case 6: time_code_rate_index_ = 3; time_code_drop_ = false; break;
-        case 19: time_code_rate_index_ = 4; time_code_drop_ = false; break;
-        case 3: time_code_rate_index_ = 4; time_code_drop_ = true; break;
-        case 20: time_code_rate_index_ = 5; time_code_drop_ = true; break;
-        default: return kAudioBadValueError;
+        case 0:
+            time_code_rate_index_ = 0;
+            time_code_drop_ = false;
+            break;
+        case 2:
+            time_code_rate_index_ = 5;
+            time_code_drop_ = false;
+            break;
+        case 5:
+            time_code_rate_index_ = 2;
+            time_code_drop_ = false;
+            break;
+        case 6:
+            time_code_rate_index_ = 3;
+            time_code_drop_ = false;
+            break;
+        case 19:
+            time_code_rate_index_ = 4;
+            time_code_drop_ = false;
+            break;
+        case 3:
+            time_code_rate_index_ = 4;
+            time_code_drop_ = true;
+            break;
+        case 20:
+            time_code_rate_index_ = 5;
+            time_code_drop_ = true;
+            break;
+        default:
+            return kAudioBadValueError;
     }
     return Recalculate();
 }
@@ -177,7 +206,8 @@ int ac3_stream::Recalculate() {
 }
 
 int ac3_stream::SetBitRate(int32_t bits_per_second) {
-    const auto* found = std::find(std::begin(kAc3BitRates), std::end(kAc3BitRates), bits_per_second);
+    const auto* found =
+        std::find(std::begin(kAc3BitRates), std::end(kAc3BitRates), bits_per_second);
     if (found == std::end(kAc3BitRates)) return kAudioBadValueError;
     bit_rate_index_ = static_cast<int32_t>(found - std::begin(kAc3BitRates));
     return bit_rate_stream::SetBitRate(bits_per_second);
@@ -244,8 +274,8 @@ bool ac3_stream::IsFrameStart(int64_t position) {
 }
 
 int ac3_stream::IsFrameAhead(int64_t position) {
-    return ScanAheadFor(position,
-                        [this](const uint8_t* at, int32_t left) { return left >= 2 && IsSyncAt(at); });
+    return ScanAheadFor(
+        position, [this](const uint8_t* at, int32_t left) { return left >= 2 && IsSyncAt(at); });
 }
 
 }  // namespace lumora

@@ -9,16 +9,22 @@ namespace {
 
 constexpr int32_t kRateCount = 9;
 constexpr int32_t kNominalRates[kRateCount] = {0, 24, 24, 25, 30, 30, 50, 60, 60};
-constexpr double kExactRates[kRateCount] = {0.0,  23.98, 24.0, 25.0, 30000.0 / 1001.0,
-                                            30.0, 50.0,  60000.0 / 1001.0, 60.0};
+constexpr double kExactRates[kRateCount] = {
+    0.0, 23.98, 24.0, 25.0, 30000.0 / 1001.0, 30.0, 50.0, 60000.0 / 1001.0, 60.0};
 
-int32_t RateIndexOf(const TimeCodeRecord& record) { return (record.words[6] & 0xFF) >> 2; }
+int32_t RateIndexOf(const TimeCodeRecord& record) {
+    return (record.words[6] & 0xFF) >> 2;
+}
 
 // Records at rates 0 and 5 carry plain binary fields (as other recorders write them); every
 // other rate packs its fields in BCD. Reader and writer follow the same rule, so a record
 // written here reads back to the frame count it was given.
-bool UsesBinaryFields(int32_t rate_index) { return rate_index == 0 || rate_index == 5; }
-bool DropOf(const TimeCodeRecord& record) { return (record.words[6] & 1) != 0; }
+bool UsesBinaryFields(int32_t rate_index) {
+    return rate_index == 0 || rate_index == 5;
+}
+bool DropOf(const TimeCodeRecord& record) {
+    return (record.words[6] & 1) != 0;
+}
 
 // Frames dropped per minute in drop-frame counting at a rate index.
 int32_t DropCount(int32_t rate_index) {
@@ -105,8 +111,8 @@ void FramesToTimeCode(TimeCodeRecord* record, int32_t frames, bool drop, int32_t
         // minute except each tenth, so that the fields read as the clock shows them.
         const int64_t per_ten_minutes = 600 * nominal - 9 * dropped;
         const int64_t rest = count % per_ten_minutes;
-        count += dropped * ((rest - dropped) / (60 * nominal - dropped) +
-                            9 * (count / per_ten_minutes));
+        count +=
+            dropped * ((rest - dropped) / (60 * nominal - dropped) + 9 * (count / per_ten_minutes));
     }
     const bool binary = UsesBinaryFields(rate_index);
     auto field = [binary](int64_t value) {

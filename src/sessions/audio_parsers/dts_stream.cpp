@@ -18,7 +18,9 @@ constexpr size_t kSizeFieldBytes = 8;
 constexpr size_t kCoreHeaderBytes = 15;
 constexpr uint8_t kSync[4] = {0x7F, 0xFE, 0x80, 0x01};
 
-bool IsSync(const uint8_t* bytes) { return std::memcmp(bytes, kSync, sizeof kSync) == 0; }
+bool IsSync(const uint8_t* bytes) {
+    return std::memcmp(bytes, kSync, sizeof kSync) == 0;
+}
 
 }  // namespace
 
@@ -26,7 +28,9 @@ dts_stream::dts_stream(rt_stream* raw) : bit_rate_stream(raw), scan_(kScanBytes,
     bytes_per_frame_unit_ = 0;
 }
 
-int dts_stream::GetAudioType() { return kAudioTypeDts; }
+int dts_stream::GetAudioType() {
+    return kAudioTypeDts;
+}
 
 int dts_stream::ValidateHeader(size_t at) {
     dvd_audio_stream::Recalculate();  // the frame duration; the frame size comes from the header
@@ -72,15 +76,34 @@ int dts_stream::ParseHeader() {
     const size_t available = std::min(kCoreHeaderBytes, scan_size_ - first_in_scan_);
     HeaderBitReader bits(scan_.data() + first_in_scan_, available);
     if (bits.Get(32) != 0x7FFE8001u) return kAudioNoSyncError;
-    static constexpr struct { int index; int width; } kFields[] = {
-        {kDtsFrameType, 1},          {kDtsDeficitSamples, 5},     {kDtsCrcPresent, 1},
-        {kDtsBlockCount, 7},         {kDtsFrameByteSize, 14},     {kDtsChannelArrangement, 6},
-        {kDtsSamplingFrequency, 4},  {kDtsBitRate, 5},            {kDtsDownMix, 1},
-        {kDtsDynamicRange, 1},       {kDtsTimeStamp, 1},          {kDtsAuxiliaryData, 1},
-        {kDtsHdcdAndExtension, 4},   {kDtsExtendedCoding, 1},     {kDtsSyncInsertion, 1},
-        {kDtsLfe, 2},                {kDtsPredictorHistory, 1},   {kDtsHeaderCrc, 16},
-        {kDtsMultirateInterpolator, 1}, {kDtsEncoderRevision, 4}, {kDtsCopyHistory, 2},
-        {kDtsSourceResolution, 3},   {kDtsFrontSumDifference, 1}, {kDtsSurroundSumDifference, 1},
+    static constexpr struct {
+        int index;
+        int width;
+    } kFields[] = {
+        {kDtsFrameType, 1},
+        {kDtsDeficitSamples, 5},
+        {kDtsCrcPresent, 1},
+        {kDtsBlockCount, 7},
+        {kDtsFrameByteSize, 14},
+        {kDtsChannelArrangement, 6},
+        {kDtsSamplingFrequency, 4},
+        {kDtsBitRate, 5},
+        {kDtsDownMix, 1},
+        {kDtsDynamicRange, 1},
+        {kDtsTimeStamp, 1},
+        {kDtsAuxiliaryData, 1},
+        {kDtsHdcdAndExtension, 4},
+        {kDtsExtendedCoding, 1},
+        {kDtsSyncInsertion, 1},
+        {kDtsLfe, 2},
+        {kDtsPredictorHistory, 1},
+        {kDtsHeaderCrc, 16},
+        {kDtsMultirateInterpolator, 1},
+        {kDtsEncoderRevision, 4},
+        {kDtsCopyHistory, 2},
+        {kDtsSourceResolution, 3},
+        {kDtsFrontSumDifference, 1},
+        {kDtsSurroundSumDifference, 1},
         {kDtsDialNorm, 4},
     };
     int32_t crc_present = 0;
@@ -104,9 +127,8 @@ bool dts_stream::IsFrameStart(int64_t position) {
 }
 
 int dts_stream::IsFrameAhead(int64_t position) {
-    return ScanAheadFor(position, [](const uint8_t* at, int32_t left) {
-        return left >= 4 && IsSync(at);
-    });
+    return ScanAheadFor(position,
+                        [](const uint8_t* at, int32_t left) { return left >= 4 && IsSync(at); });
 }
 
 }  // namespace lumora

@@ -22,9 +22,13 @@ int dvd_audio_stream::SetTimeCodeFormat(int32_t code) {
     return 0;
 }
 
-int32_t dvd_audio_stream::GetTimeCodeFormat() { return time_code_format_; }
+int32_t dvd_audio_stream::GetTimeCodeFormat() {
+    return time_code_format_;
+}
 
-int32_t dvd_audio_stream::GetFramePrefixSize() { return frame_prefix_size_; }
+int32_t dvd_audio_stream::GetFramePrefixSize() {
+    return frame_prefix_size_;
+}
 
 int dvd_audio_stream::Recalculate() {
     const double rate = sampling_rate_ >= 0.1 ? sampling_rate_ : 48000.0;

@@ -14,7 +14,9 @@ namespace {
 constexpr size_t kScanBytes = 24576;
 constexpr size_t kHeaderBytes = 4;
 
-bool IsSync(const uint8_t* bytes) { return bytes[0] == 0xFF && (bytes[1] & 0xF0) == 0xF0; }
+bool IsSync(const uint8_t* bytes) {
+    return bytes[0] == 0xFF && (bytes[1] & 0xF0) == 0xF0;
+}
 
 }  // namespace
 
@@ -23,7 +25,9 @@ mpeg_audio_stream::mpeg_audio_stream(rt_stream* raw) : bit_rate_stream(raw), sca
     bytes_per_frame_unit_ = 1152;
 }
 
-int mpeg_audio_stream::GetAudioType() { return kAudioTypeMpeg; }
+int mpeg_audio_stream::GetAudioType() {
+    return kAudioTypeMpeg;
+}
 
 int mpeg_audio_stream::ValidateHeader(size_t at) {
     const uint8_t* header = scan_.data() + at;
@@ -69,7 +73,9 @@ int mpeg_audio_stream::FindFirstFrame() {
     return 0;
 }
 
-int mpeg_audio_stream::ParseHeader() { return FindFirstFrame(); }
+int mpeg_audio_stream::ParseHeader() {
+    return FindFirstFrame();
+}
 
 int mpeg_audio_stream::SetSamplingRate(double rate) {
     if (rate != 48000.0 && rate != 44100.0 && rate != 32000.0) return kAudioBadValueError;
@@ -101,9 +107,8 @@ bool mpeg_audio_stream::IsFrameStart(int64_t position) {
 }
 
 int mpeg_audio_stream::IsFrameAhead(int64_t position) {
-    return ScanAheadFor(position, [](const uint8_t* at, int32_t left) {
-        return left >= 2 && IsSync(at);
-    });
+    return ScanAheadFor(position,
+                        [](const uint8_t* at, int32_t left) { return left >= 2 && IsSync(at); });
 }
 
 }  // namespace lumora

@@ -10,8 +10,10 @@ pcm_stream::pcm_stream(rt_stream* raw, int64_t start_position) : dvd_audio_strea
 }
 
 int pcm_stream::GetAudioType() {
-    const int width = bits_per_sample_ == 16 ? 0 : bits_per_sample_ == 20 ? 1
-                                           : bits_per_sample_ == 24 ? 2 : -1;
+    const int width = bits_per_sample_ == 16   ? 0
+                      : bits_per_sample_ == 20 ? 1
+                      : bits_per_sample_ == 24 ? 2
+                                               : -1;
     if (width < 0) return kAudioTypeOtherPcm;
     if (sampling_rate_ == 48000.0) return kAudioTypePcm48k16 + width;
     if (sampling_rate_ == 96000.0) return kAudioTypePcm96k16 + width;
@@ -30,7 +32,9 @@ int pcm_stream::SetSamplingRate(double rate) {
     return Recalculate();
 }
 
-int32_t pcm_stream::GetSamplesPerFrame() { return sampling_rate_ == 96000.0 ? 160 : 80; }
+int32_t pcm_stream::GetSamplesPerFrame() {
+    return sampling_rate_ == 96000.0 ? 160 : 80;
+}
 
 int32_t pcm_stream::GetBitRate() {
     return static_cast<int32_t>(std::floor(sampling_rate_ + 0.5)) * channels_ * bits_per_sample_;

@@ -12,9 +12,15 @@ namespace {
 int32_t RoundedFrame(double quotient, int mode) {
     double rounded;
     switch (mode) {
-        case kRoundUp: rounded = std::ceil(quotient); break;
-        case kRoundDown: rounded = std::floor(quotient); break;
-        default: rounded = std::floor(quotient + 0.5); break;
+        case kRoundUp:
+            rounded = std::ceil(quotient);
+            break;
+        case kRoundDown:
+            rounded = std::floor(quotient);
+            break;
+        default:
+            rounded = std::floor(quotient + 0.5);
+            break;
     }
     if (!(rounded > 0.0)) return 0;
     if (rounded >= static_cast<double>(std::numeric_limits<int32_t>::max()))

@@ -11,8 +11,8 @@ namespace code = session_code;
 
 namespace {
 
-constexpr std::array<const char*, 6> kSPUParamNames = {
-    "SP_DCMetaCmds", "MPEG_Type", "Video_Format", "H_Size", "V_Size", "Aspect"};
+constexpr std::array<const char*, 6> kSPUParamNames = {"SP_DCMetaCmds", "MPEG_Type", "Video_Format",
+                                                       "H_Size",        "V_Size",    "Aspect"};
 
 /// Runs the by-name operation when the number names a parameter of the manager.
 template <class Manager, class Operation>
@@ -86,8 +86,8 @@ int32_t SPUParamManager::GetEntryAfterById(int32_t number, AVTree*& data, double
 }
 
 int32_t SPUParamManager::RemoveParamById(int32_t number, double time) {
-    return ById<SPUParamManager>(
-        number, [&](const std::string& name) { return RemoveParam(name, time); });
+    return ById<SPUParamManager>(number,
+                                 [&](const std::string& name) { return RemoveParam(name, time); });
 }
 
 int32_t SPUParamManager::MakeDefaults() {
@@ -116,8 +116,8 @@ int32_t HLIParamManager::GetParamTreeById(int32_t number, AVTree*& value, double
 }
 
 int32_t HLIParamManager::RemoveParamById(int32_t number, double time) {
-    return ById<HLIParamManager>(
-        number, [&](const std::string& name) { return RemoveParam(name, time); });
+    return ById<HLIParamManager>(number,
+                                 [&](const std::string& name) { return RemoveParam(name, time); });
 }
 
 }  // namespace lumora

@@ -1,8 +1,7 @@
 #include "sessions/menu/menu_unit_stream.h"
 
-
-#include "files/paths/file_location.h"
 #include "files/paths/file_copy_status.h"
+#include "files/paths/file_location.h"
 #include "files/paths/file_utilities.h"
 #include "runtime/errors.h"
 #include "sessions/session_codes.h"
@@ -24,17 +23,22 @@ MenuUnitStream::MenuUnitStream(AVTree* proxyDescriptor, DVDBaseSession* session)
 // A copy shares the stream's data but starts with its own closed file and unread unit.
 MenuUnitStream::MenuUnitStream(const MenuUnitStream& other) : DVDBaseStream(other) {}
 
-MenuUnitStream::~MenuUnitStream() { CloseRawFileStream(); }
-
+MenuUnitStream::~MenuUnitStream() {
+    CloseRawFileStream();
+}
 
 int32_t MenuUnitStream::SeekToTime(double seconds) {
     if (const int32_t result = OpenNavigation(); result != 0) return result;
     return seconds == 0.0 ? 0 : code::kEndOfStream;
 }
 
-int32_t MenuUnitStream::NextAU() { return code::kEndOfStream; }
+int32_t MenuUnitStream::NextAU() {
+    return code::kEndOfStream;
+}
 
-AUInfo* MenuUnitStream::GetCurrentAU() { return OpenNavigation() == 0 ? &info_ : nullptr; }
+AUInfo* MenuUnitStream::GetCurrentAU() {
+    return OpenNavigation() == 0 ? &info_ : nullptr;
+}
 
 int32_t MenuUnitStream::CloseNavigation() {
     navigationOpen_ = false;
@@ -56,7 +60,9 @@ int32_t MenuUnitStream::CollectFiles(std::vector<std::string>& files) {
     return CollectRawFile(files);
 }
 
-int64_t MenuUnitStream::Size(double, double, bool line21) { return GetSize(line21); }
+int64_t MenuUnitStream::Size(double, double, bool line21) {
+    return GetSize(line21);
+}
 
 int64_t MenuUnitStream::GetSize(bool) {
     if (EnsureOpen() != 0) return 0;

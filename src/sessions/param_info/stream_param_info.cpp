@@ -16,7 +16,9 @@ namespace {
 constexpr int32_t kNotServed = -19904;
 
 // Types 8, 9 and those above 10 are session-only types that the subclasses pass over.
-bool IsIgnoredType(int32_t type) { return type == 8 || type == 9 || type > 10; }
+bool IsIgnoredType(int32_t type) {
+    return type == 8 || type == 9 || type > 10;
+}
 
 // The manager of the stream as the class a reader expects. A stream that cannot be opened has
 // none, and a stream of another class has another: both are reported as the class's error with
@@ -24,8 +26,9 @@ bool IsIgnoredType(int32_t type) { return type == 8 || type == 9 || type > 10; }
 template <class Manager>
 Manager* ManagerAs(DVDStream* stream, const char* message, const std::string& path) {
     auto* manager = dynamic_cast<Manager*>(stream->GetParamManager());
-    if (manager == nullptr) ThrowError(std::string(message) + " " + std::to_string(kNotServed) +
-                                       " in file " + path + ".\n");
+    if (manager == nullptr)
+        ThrowError(std::string(message) + " " + std::to_string(kNotServed) + " in file " + path +
+                   ".\n");
     return manager;
 }
 
@@ -40,7 +43,9 @@ CStreamParamInfoBase::CStreamParamInfoBase(DVDStream* stream, int64_t time) {
     if (stream != nullptr) CStreamParamInfoBase::GetParams(stream, time);
 }
 
-CStreamParamInfoBase* CStreamParamInfoBase::Clone() const { return new CStreamParamInfoBase(*this); }
+CStreamParamInfoBase* CStreamParamInfoBase::Clone() const {
+    return new CStreamParamInfoBase(*this);
+}
 
 void CStreamParamInfoBase::GetParams(DVDStream* stream, int64_t) {
     if (stream == nullptr) ThrowError("No stream specified in CStreamParamInfoBase::GetParams");
@@ -57,7 +62,9 @@ CStreamParamVideo::CStreamParamVideo(DVDStream* stream, int64_t time) {
     if (stream != nullptr) CStreamParamVideo::GetParams(stream, time);
 }
 
-CStreamParamInfoBase* CStreamParamVideo::Clone() const { return new CStreamParamVideo(*this); }
+CStreamParamInfoBase* CStreamParamVideo::Clone() const {
+    return new CStreamParamVideo(*this);
+}
 
 void CStreamParamVideo::GetParams(DVDStream* stream, int64_t) {
     if (stream == nullptr) ThrowError("No stream specified in CStreamParamVideo::GetParams");
@@ -103,7 +110,9 @@ CStreamParamAudio::CStreamParamAudio(DVDStream* stream, int64_t time) {
     if (stream != nullptr) CStreamParamAudio::GetParams(stream, time);
 }
 
-CStreamParamInfoBase* CStreamParamAudio::Clone() const { return new CStreamParamAudio(*this); }
+CStreamParamInfoBase* CStreamParamAudio::Clone() const {
+    return new CStreamParamAudio(*this);
+}
 
 void CStreamParamAudio::GetParams(DVDStream* stream, int64_t) {
     if (stream == nullptr) ThrowError("No stream specified in CStreamParamAudio::GetParams");
@@ -144,7 +153,9 @@ CStreamParamPCM::CStreamParamPCM(DVDStream* stream, int64_t time) {
     if (stream != nullptr) CStreamParamPCM::GetParams(stream, time);
 }
 
-CStreamParamInfoBase* CStreamParamPCM::Clone() const { return new CStreamParamPCM(*this); }
+CStreamParamInfoBase* CStreamParamPCM::Clone() const {
+    return new CStreamParamPCM(*this);
+}
 
 void CStreamParamPCM::GetParams(DVDStream* stream, int64_t) {
     if (stream == nullptr) ThrowError("No stream specified in CStreamParamPCM::GetParams");
@@ -188,7 +199,9 @@ CStreamParamHLI::CStreamParamHLI(DVDStream* stream, int64_t time) {
 
 CStreamParamHLI::CStreamParamHLI(const CStreamParamHLI& other) : CStreamParamInfoBase(other) {}
 
-CStreamParamInfoBase* CStreamParamHLI::Clone() const { return new CStreamParamHLI(*this); }
+CStreamParamInfoBase* CStreamParamHLI::Clone() const {
+    return new CStreamParamHLI(*this);
+}
 
 void CStreamParamHLI::GetParams(DVDStream* stream, int64_t time) {
     if (stream == nullptr) ThrowError("No stream specified in CStreamParamHLI::GetParams");
@@ -209,7 +222,9 @@ CStreamParamSPU::CStreamParamSPU(DVDStream* stream, int64_t time) {
     if (stream != nullptr) CStreamParamSPU::GetParams(stream, time);
 }
 
-CStreamParamInfoBase* CStreamParamSPU::Clone() const { return new CStreamParamSPU(*this); }
+CStreamParamInfoBase* CStreamParamSPU::Clone() const {
+    return new CStreamParamSPU(*this);
+}
 
 void CStreamParamSPU::GetParams(DVDStream* stream, int64_t time) {
     if (stream == nullptr) ThrowError("No stream specified in CStreamParamSPU::GetParams");

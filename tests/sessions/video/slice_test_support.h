@@ -110,7 +110,8 @@ struct SliceBits {
         Code(EndOfBlockCode(CoefficientTable::kZero));
     }
     /// The blocks of an intra macroblock, the first with the coefficients given.
-    void IntraBlocks(int blocks, const std::vector<testing::Coefficient>& first = {{0, 3}, {4, -1}}) {
+    void IntraBlocks(int blocks,
+                     const std::vector<testing::Coefficient>& first = {{0, 3}, {4, -1}}) {
         for (int block = 0; block < blocks; ++block) {
             Intra(block, 2, block == 0 ? first : std::vector<testing::Coefficient>{});
         }
