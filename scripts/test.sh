@@ -15,6 +15,11 @@ phase() {
 scripts/deps.sh
 phase dependencies
 
+# Every C++ file follows the checked-in .clang-format; a file that does not is named and the
+# run fails before anything is built.
+git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
+phase format
+
 build=${LUMORA_BUILD_DIR:-build/test}
 jobs=$(nproc)
 configure=(-G Ninja -DCMAKE_BUILD_TYPE=Debug -DLUMORA_SANITIZE=ON -DLUMORA_FUZZ=ON
