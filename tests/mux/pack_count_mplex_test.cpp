@@ -16,27 +16,18 @@
 #include "pack_fixture.h"
 #include "planning/audio_au_list.h"
 #include "planning/video_au_list.h"
+#include "support/ffprobe_fields.h"
 #include "support/run_command.h"
 
 namespace lumora {
 namespace {
 
+using lumora::testing::CompactFields;
 using lumora::testing::RunCommand;
 
 constexpr int32_t kPALField = 540000;
 constexpr uint32_t kAC3FrameBytes = 768;     // 192 kbit/s at 48 kHz
 constexpr int64_t kAC3FrameGrid = 42336000;  // 32 ms in audio grid units
-
-std::map<std::string, std::string> Fields(const std::string& line) {
-    std::map<std::string, std::string> fields;
-    std::istringstream parts(line);
-    std::string part;
-    while (std::getline(parts, part, '|')) {
-        const size_t equals = part.find('=');
-        if (equals != std::string::npos) fields[part.substr(0, equals)] = part.substr(equals + 1);
-    }
-    return fields;
-}
 
 class PackCountMplexTest : public ::testing::Test {
   protected:
@@ -73,7 +64,7 @@ class PackCountMplexTest : public ::testing::Test {
                        status));
         std::string line;
         while (std::getline(frames, line)) {
-            auto fields = Fields(line);
+            auto fields = CompactFields(line);
             if (!fields["pts"].empty()) types[std::stoll(fields["pts"])] = fields["pict_type"][0];
         }
         std::istringstream packets(
@@ -85,7 +76,7 @@ class PackCountMplexTest : public ::testing::Test {
         std::vector<std::map<std::string, std::string>> rows;
         int64_t base = INT64_MAX;
         while (std::getline(packets, line)) {
-            auto fields = Fields(line);
+            auto fields = CompactFields(line);
             if (fields["pts"].empty()) continue;
             base = std::min<int64_t>(base, std::stoll(fields["pts"]));
             rows.push_back(fields);

@@ -19,6 +19,7 @@
 #include "runtime/progress.h"
 #include "sessions/audio/audio_stream_classes.h"
 #include "sessions/stream_types.h"
+#include "support/ffprobe_fields.h"
 #include "support/session_media.h"
 
 namespace lumora::testing {
@@ -68,25 +69,13 @@ struct Imported {
     int32_t id = 0;
 };
 
-// One "key=value|key=value" line of ffprobe's compact output.
-std::map<std::string, std::string> Fields(const std::string& line) {
-    std::map<std::string, std::string> fields;
-    std::istringstream parts(line);
-    std::string part;
-    while (std::getline(parts, part, '|')) {
-        const size_t equals = part.find('=');
-        if (equals != std::string::npos) fields[part.substr(0, equals)] = part.substr(equals + 1);
-    }
-    return fields;
-}
-
 std::vector<std::map<std::string, std::string>> Probe(const std::string& what,
                                                       const std::string& path) {
     std::istringstream lines(
         RunOrFail("ffprobe -v error " + what + " -of compact=p=0 '" + path + "'"));
     std::vector<std::map<std::string, std::string>> rows;
     std::string line;
-    while (std::getline(lines, line)) rows.push_back(Fields(line));
+    while (std::getline(lines, line)) rows.push_back(CompactFields(line));
     return rows;
 }
 

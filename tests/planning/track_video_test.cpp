@@ -17,6 +17,7 @@
 #include "planning/video_au_list.h"
 #include "sessions/stream_data.h"
 #include "sessions/stream_types.h"
+#include "support/ffprobe_fields.h"
 #include "support/session_media.h"
 #include "support/temp_folder.h"
 
@@ -42,14 +43,7 @@ std::vector<Frame> ProbeFrames(const std::string& path, int64_t field) {
     std::string line;
     int64_t shown = 0;
     while (std::getline(lines, line)) {
-        std::map<std::string, std::string> fields;
-        std::istringstream parts(line);
-        std::string part;
-        while (std::getline(parts, part, '|')) {
-            const size_t equals = part.find('=');
-            if (equals != std::string::npos)
-                fields[part.substr(0, equals)] = part.substr(equals + 1);
-        }
+        std::map<std::string, std::string> fields = CompactFields(line);
         if (fields["pkt_pos"].empty() || fields["pict_type"].empty()) continue;
         Frame frame;
         frame.pos = std::stoull(fields["pkt_pos"]);

@@ -12,12 +12,14 @@
 #include <vector>
 
 #include "planning/video_au_list.h"
+#include "support/ffprobe_fields.h"
 #include "support/run_command.h"
 #include "support/temp_folder.h"
 
 namespace lumora {
 namespace {
 
+using testing::CompactFields;
 using testing::RunCommand;
 
 struct Picture {
@@ -30,18 +32,6 @@ struct Picture {
     bool top_field_first = false;
 };
 
-// One "key=value|key=value" line of ffprobe's compact output.
-std::map<std::string, std::string> Fields(const std::string& line) {
-    std::map<std::string, std::string> fields;
-    std::istringstream parts(line);
-    std::string part;
-    while (std::getline(parts, part, '|')) {
-        const size_t equals = part.find('=');
-        if (equals != std::string::npos) fields[part.substr(0, equals)] = part.substr(equals + 1);
-    }
-    return fields;
-}
-
 std::vector<std::map<std::string, std::string>> Probe(const std::string& arguments,
                                                       const std::string& first_key) {
     int status = 0;
@@ -52,7 +42,7 @@ std::vector<std::map<std::string, std::string>> Probe(const std::string& argumen
     std::istringstream lines(output);
     std::string line;
     while (std::getline(lines, line)) {
-        if (line.rfind(first_key + "=", 0) == 0) rows.push_back(Fields(line));
+        if (line.rfind(first_key + "=", 0) == 0) rows.push_back(CompactFields(line));
     }
     return rows;
 }

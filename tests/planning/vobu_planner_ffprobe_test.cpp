@@ -18,11 +18,13 @@
 #include "planning/vob_node.h"
 #include "planning/vob_set.h"
 #include "planning/vobu_planner.h"
+#include "support/ffprobe_fields.h"
 #include "support/run_command.h"
 
 namespace lumora {
 namespace {
 
+using lumora::testing::CompactFields;
 using lumora::testing::RunCommand;
 
 struct Picture {
@@ -33,17 +35,6 @@ struct Picture {
     int repeat = 0;
 };
 
-std::map<std::string, std::string> Fields(const std::string& line) {
-    std::map<std::string, std::string> fields;
-    std::istringstream parts(line);
-    std::string part;
-    while (std::getline(parts, part, '|')) {
-        const size_t equals = part.find('=');
-        if (equals != std::string::npos) fields[part.substr(0, equals)] = part.substr(equals + 1);
-    }
-    return fields;
-}
-
 std::vector<std::map<std::string, std::string>> Probe(const std::string& arguments) {
     int status = 0;
     const std::string output =
@@ -53,7 +44,7 @@ std::vector<std::map<std::string, std::string>> Probe(const std::string& argumen
     std::istringstream lines(output);
     std::string line;
     while (std::getline(lines, line)) {
-        if (line.rfind("pts=", 0) == 0) rows.push_back(Fields(line));
+        if (line.rfind("pts=", 0) == 0) rows.push_back(CompactFields(line));
     }
     return rows;
 }
