@@ -54,7 +54,6 @@ LUMORA_PLAIN_EDITOR(AutoDVDEditor, AutoDVDEditorBase);
 LUMORA_PLAIN_EDITOR(EncodeClipEditor, EncodeClipEditorBase);
 LUMORA_PLAIN_EDITOR(LayerBreakEditor, LayerBreakEditorBase);
 LUMORA_PLAIN_EDITOR(SFStreamDescriptionEditor, SFStreamDescriptionEditorBase);
-LUMORA_PLAIN_EDITOR(VMGIEditor, VMGIEditorBase);
 LUMORA_PLAIN_EDITOR(PTLLevelEditor, ParentalManagementTableEditorBase);
 LUMORA_PLAIN_EDITOR(PTTEditor, PTTEditorBase);
 LUMORA_PLAIN_EDITOR(SRPEditor, SRPEditorBase);
@@ -72,6 +71,14 @@ LUMORA_PLAIN_EDITOR(GroupEditor, GroupEditorBase);
 LUMORA_PLAIN_EDITOR(PrimaryVolumeDescriptorEditor, PrimaryVolumeDescriptorEditorBase);
 
 #undef LUMORA_PLAIN_EDITOR
+
+/// The video manager's information: its categories and region flags.
+class VMGIEditor : public ElementEditor<VMGIEditor, AuthorCore::VMGIEditorBase> {
+  public:
+    using ElementEditor::ElementEditor;
+    /// Whether region r (1 to 8) is excluded: item r - 1 of "VMG_CAT"; false for any other r.
+    bool GetRegionRMA(uint32_t region) const;
+};
 
 /// One entry point of a program chain: a cell start ("JUMPPT") or a program entry ("PGENTRY").
 class EntryPointEditor : public ElementEditor<EntryPointEditor, AuthorCore::EntryPointEditorBase> {
@@ -106,6 +113,12 @@ class VolumeInformationEditor
     using ElementEditor::ElementEditor;
     using VolumeInformationEditorBase::GetLayerBreak;
     LayerBreakEditor& GetLayerBreak(LayerBreakEditor& editor);
+    /// The descriptor item "PrimaryVolumeDescripter" of "ISO9660", created when absent: the
+    /// one the default skeleton makes and the image builder reads.
+    PrimaryVolumeDescriptorEditor& GetPrimaryVolumeDescriptor(
+        PrimaryVolumeDescriptorEditor& editor);
+    /// That descriptor's "PublisherIdentifier".
+    std::string GetPublisherIdentifier();
 };
 
 class CommandEditor : public ElementEditor<CommandEditor, AuthorCore::CommandEditorBase> {
@@ -258,6 +271,8 @@ class TTEditor : public ElementEditor<TTEditor, AuthorCore::TTEditorBase> {
     EditorArray<PTTEditor>& GetPTTArray(EditorArray<PTTEditor>& array);
     uint32_t GetPTTCount();
     PTTEditor& FindPTT(std::string_view key, PTTEditor& editor);
+    /// The part of title at the index.
+    PTTEditor& GetPTT(uint32_t index, PTTEditor& editor);
 
     // Playback type and title type.
     /// The "TT_PB_TY" child, created with an undo record when absent.
@@ -304,6 +319,8 @@ class VTSEditor : public ElementEditor<VTSEditor, AuthorCore::VTSEditorBase> {
     LUEditor& GetMenuLanguageUnit(uint32_t index, LUEditor& editor);
     TitleSRPEditorArray& GetTitleSRPArray(TitleSRPEditorArray& array);
     uint32_t GetTitleSRPCount();
+    /// The program chain ("bpIDReference") of the title search pointer of the key.
+    std::string GetSRPPGCReference(std::string_view srpKey);
 
     // Domain checks; search pointers are resolved in the script's program chains. The menu
     // checks create an absent menu domain.

@@ -68,6 +68,12 @@ class LMEditor : public ElementEditor<LMEditor, AuthorCore::LumoraEditorBase> {
     void SetGPRMName(uint32_t index, const std::string& name);
 
     VolumeInformationEditor& GetVolumeInformation(VolumeInformationEditor& editor);
+    /// The volume information's "discSide" (1 side A, 2 side B).
+    uint32_t GetDiscSide();
+    /// The volume information's "discLayerCount".
+    uint32_t GetDiscLayerCount();
+    /// The publisher identifier of the volume's primary descriptor.
+    std::string GetPublisherIdentifier();
     /// Layer 1 is the first layer; any other value the second.
     std::string GetDiscMasterID(uint32_t layer);
     void SetDiscMasterID(uint32_t layer, const std::string& text);

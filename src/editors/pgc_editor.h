@@ -17,6 +17,7 @@ class LMEditor;
 class TTEditor;
 class TrackEditor;
 class TrackEditorArray;
+class TimeMarkerEditorArray;
 class EntryPointEditor;
 class EntryPointEditorArray;
 class AudioStreamControlEditor;
@@ -80,6 +81,9 @@ class PGCEditor : public ElementEditor<PGCEditor, AuthorCore::PGCEditorBase> {
     TrackEditor& InsertTrack(uint32_t index, TrackEditor& editor);
     /// Whether a video track has a stream with closed-caption data for the field (1, else 2).
     bool HasLine21Data(int32_t field);
+    /// The web-link time markers ("NetdiscTimeMarker", created when absent).
+    TimeMarkerEditorArray& GetTimeMarkers(TimeMarkerEditorArray& array);
+    uint32_t GetTimeMarkerCount();
 
     // Entry points.
     uint32_t GetEntryPointCount();

@@ -86,11 +86,15 @@ class AccessorComponentKey {
     }
 
     /// Stores the value, or removes the child when the value is the default.
-    void Set(AVTree* tree, const T& value) const {
+    void Set(AVTree* tree, const T& value) const { Set(tree, value, false); }
+
+    /// Stores the value; with force clear a value equal to the default removes the child
+    /// instead, with force set it is stored like any other.
+    void Set(AVTree* tree, const T& value, bool force) const {
         LUMORA_CHECK(tree);
         if (tree == nullptr) return;
         if constexpr (std::is_floating_point_v<T>) RequireFiniteValue(mName, value);
-        if (value == mDefault) {
+        if (!force && value == mDefault) {
             if (tree->FindChild(mName) != nullptr) tree->Remove(mName);
             return;
         }

@@ -1,8 +1,11 @@
 // Cursors over arrays of tree elements, and the typed array accessors and keys built on them.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "runtime/assertion.h"
 #include "tree/accessor.h"
@@ -110,6 +113,54 @@ class ArrayKey {
     }
 
   private:
+    std::string mName;
+};
+
+/// The array key under the name the accessor classes use for it.
+template <class T>
+using AccessorArrayKey = ArrayKey<T>;
+
+/// A static key of an array of plain values (32-bit integers) under an accessor's element:
+/// the array's name and the value an item that was never set stands for.
+template <class T>
+class AccessorComponentArrayKey {
+    static_assert(std::is_same_v<T, int32_t>, "only arrays of 32-bit integers are kept");
+
+  public:
+    AccessorComponentArrayKey(std::string_view name, T defaultValue)
+        : mDefault(defaultValue), mName(name) {}
+
+    const std::string& Name() const { return mName; }
+    const T& Default() const { return mDefault; }
+
+    /// The number of items, 0 when the array is absent.
+    size_t Count(const AVTree* tree) const {
+        LUMORA_CHECK(tree);
+        const AVTreeArray* array = tree ? lumora::AsArray(tree->FindChild(mName)) : nullptr;
+        return array != nullptr ? array->Count() : 0;
+    }
+
+    /// The item at the index, or the default when the array has no such item.
+    T Get(const AVTree* tree, size_t index) const {
+        LUMORA_CHECK(tree);
+        const AVTreeArray* array = tree ? lumora::AsArray(tree->FindChild(mName)) : nullptr;
+        if (array == nullptr || index >= array->Count()) return mDefault;
+        return array->ChildAt(index)->GetInt();
+    }
+
+    /// Stores the value at the index, creating the array when absent and filling the items
+    /// before the index with the default.
+    void Set(AVTree* tree, size_t index, const T& value) const {
+        LUMORA_CHECK(tree);
+        if (tree == nullptr) return;
+        AVTreeArray* array = tree->GetOrAddArray(mName);
+        LUMORA_CHECK(array);
+        while (array->Count() < index + 1) array->AppendInt(mDefault);
+        array->ChildAt(index)->SetInt(value);
+    }
+
+  private:
+    T mDefault;
     std::string mName;
 };
 
