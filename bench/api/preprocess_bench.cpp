@@ -5,49 +5,28 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <string>
 
 #include "lumora/lumora.h"
+#include "mpeg2_stream_fixture.h"
 
 namespace {
 
 // Made once per run and removed at exit.
-class StreamFixture {
-  public:
-    StreamFixture() {
-        char pattern[] = "/tmp/lumora-prep-bench-XXXXXX";
-        if (::mkdtemp(pattern) == nullptr) return;
-        folder_ = pattern;
-        media_ = folder_ + "/two_minutes.m2v";
-        const std::string command =
-            "ffmpeg -v error -nostdin -y -f lavfi "
-            "-i testsrc2=size=720x480:rate=30000/1001:duration=120 -c:v mpeg2video -b:v 6M "
-            "-maxrate 8M -bufsize 1835k -bf 2 -g 15 -aspect 4:3 -threads 1 -f mpeg2video '" +
-            media_ + "'";
-        ready_ = std::system(command.c_str()) == 0 && LM_Init() == 0;
-    }
-    ~StreamFixture() {
-        std::error_code ignored;
-        if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
-    }
-    bool Ready() const { return ready_; }
-    const std::string& Media() const { return media_; }
-    int64_t Bytes() const { return static_cast<int64_t>(std::filesystem::file_size(media_)); }
-
-  private:
-    std::string folder_;
-    std::string media_;
-    bool ready_ = false;
-};
-
-StreamFixture& Fixture() {
-    static StreamFixture fixture;
+lumora::bench::Mpeg2StreamFixture& Fixture() {
+    static lumora::bench::Mpeg2StreamFixture fixture(
+        lumora::bench::Mpeg2StreamFixture::Ending::kAsEncoded);
     return fixture;
 }
 
+// The stream, and the library started to read it.
+bool Ready() {
+    static const bool ready = Fixture().Ready() && LM_Init() == 0;
+    return ready;
+}
+
 void BM_PreprocessM2V(benchmark::State& state) {
-    if (!Fixture().Ready()) {
+    if (!Ready()) {
         state.SkipWithError("ffmpeg could not make the stream");
         return;
     }
@@ -66,7 +45,7 @@ void BM_PreprocessM2V(benchmark::State& state) {
 BENCHMARK(BM_PreprocessM2V)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 void BM_FfprobeShowFrames(benchmark::State& state) {
-    if (!Fixture().Ready()) {
+    if (!Ready()) {
         state.SkipWithError("ffmpeg could not make the stream");
         return;
     }

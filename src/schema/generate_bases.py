@@ -30,7 +30,8 @@ upper case; "namespace Image split_underscores" makes <K> of every part between 
 For every group the generator writes <group>_bases.h and <group>_bases.cpp; beside them
 element_bases.h includes every group and schema_rows.inc lists every key and child for the
 tests (X-macros). Members are declared in the order of their names compared without regard to
-case, whatever the order of the lines.
+case, whatever the order of the lines; each carries a comment with what the table says of it and
+the table line it comes from ("entryType: bool key, default false (program_chains.schema:6)").
 """
 
 import argparse
@@ -59,6 +60,29 @@ class SchemaError(Exception):
     pass
 
 
+def describe(member):
+    """One line on what the member is, in the table's words, and the table line it comes from:
+    "entryType: bool key, default false (program_chains.schema:7)"."""
+    if member.what in ("key", "array"):
+        default = member.default_text
+        if member.kind in ("string", "wstring"):
+            default = cpp_string(default)
+    if member.what == "key":
+        what = f"{member.kind} key, default {default}{' (stored in hex)' if member.hex else ''}"
+    elif member.what == "array":
+        what = f"{member.kind} array key, items default {default}"
+        if member.array_name != member.name:
+            what += f", array {member.array_name}"
+        if member.stored != member.name:
+            what += f", stored in {member.stored}"
+    elif member.kind == "element":
+        what = f"element child of class {member.item_class}"
+    else:
+        items = "items of no class" if member.item_class == "-" else member.item_class
+        what = f"{member.kind} of {items}, item tag {member.tag}"
+    return f"{member.name}: {what} ({member.source})"
+
+
 def operation_name(name, split_underscores):
     """<K> of the naming rule: the first letter made upper case; in namespaces that split
     names, every part between underscores so and the parts joined."""
@@ -68,11 +92,12 @@ def operation_name(name, split_underscores):
 
 
 class Member:
-    def __init__(self, what, name, line, split_underscores):
+    def __init__(self, what, name, line, source, split_underscores):
         self.what = what  # "key", "array" or "child"
         self.name = name  # the name the operations are named after
         self.stored = name  # the child the value operations address
-        self.line = line
+        self.line = line  # path:number, for messages
+        self.source = source  # table file name:number, for the generated comments
         self.split = split_underscores
 
     @property
@@ -195,7 +220,8 @@ def read_schema(path, elements, externals):
                     raise SchemaError(f"{where}: {head} outside an element")
                 if len(words) < 4:
                     raise SchemaError(f"{where}: {head} needs a name, a type and a value")
-                member = Member(head, words[1], where, split_underscores)
+                member = Member(head, words[1], where, f"{os.path.basename(path)}:{number}",
+                                split_underscores)
                 kind = words[2]
                 if head == "key":
                     if kind not in KEY_TYPES:
@@ -306,10 +332,10 @@ def class_declaration(element, elements):
     for member in element.ordered():
         if member.what == "key":
             key_class = KEY_TYPES[member.kind][0]
-            lines.append(f"    static inline const {key_class} k{member.upper}{{{cpp_string(member.name)}, {member.default}}};")
+            lines.append(f"    static inline const {key_class} k{member.upper}{{{cpp_string(member.name)}, {member.default}}};  // {member.source}")
         elif member.what == "array":
             key_class = ARRAY_TYPES[member.kind][0]
-            lines.append(f"    static inline const {key_class} k{member.upper}{{{cpp_string(member.stored)}, {member.default}}};")
+            lines.append(f"    static inline const {key_class} k{member.upper}{{{cpp_string(member.stored)}, {member.default}}};  // {member.source}")
     lines += [
         "",
         f"    {c}() = default;",
@@ -332,7 +358,7 @@ def class_declaration(element, elements):
     ]
     for member in element.ordered():
         u = member.upper
-        lines.append(f"    // {member.name}")
+        lines.append(f"    // {describe(member)}")
         if member.what == "key":
             _, value, param = KEY_TYPES[member.kind]
             lines += [

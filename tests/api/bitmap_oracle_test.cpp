@@ -14,6 +14,7 @@
 #include "lumora/lumora.h"
 #include "runtime/byte_order.h"
 #include "runtime/pixmap.h"
+#include "support/temp_folder.h"
 
 namespace lumora {
 namespace {
@@ -93,16 +94,10 @@ class BitmapOracleTest : public ::testing::TestWithParam<OracleCase> {
   protected:
     void SetUp() override {
         if (!HaveTools()) GTEST_SKIP() << "ImageMagick or ffmpeg is not installed";
-        std::string pattern = (std::filesystem::temp_directory_path() / "lumora-bmp-XXXXXX");
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
     }
 
-    std::filesystem::path folder_;
+    testing::TempFolder temp_;
+    const std::filesystem::path& folder_ = temp_.Path();
 };
 
 TEST_P(BitmapOracleTest, EveryPixelIsTheColourFfmpegDecodes) {

@@ -53,7 +53,8 @@ rows = written.get("const_editor_rows.inc", "")
 if (result.returncode != 0 or "ConstEditorArray<ConstEEditor> GetL() const;" not in header
         or "ConstEEditor GetE() const;" not in header or "GetO()" in header or "GetX()" in header
         or "ConstOtherEditor" in header or "CONST_SKIPPED_CHILD(ConstEEditor, EEditorBase, O, \"o\")" not in rows
-        or "kK{\"k\", 7u}" not in header):
+        or "kK{\"k\", 7u};  // group.schema:6" not in header
+        or "    // k: uint32 key, default 7 (group.schema:6)\n" not in header):
     fail("good table", result, written)
 
 sys.exit(1 if failures else 0)

@@ -3,7 +3,6 @@
 #include "planning/es_plan.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -20,6 +19,7 @@
 #include "planning/es_plan_bytes.h"
 #include "planning/spu_au_list.h"
 #include "sessions/stream_types.h"
+#include "support/temp_folder.h"
 
 namespace lumora {
 namespace {
@@ -137,9 +137,8 @@ TEST(ESPlan, Dump) {
 }
 
 TEST(ESPlan, NewAndCompletedPlansGoToTheirDumpFiles) {
-    char pattern[] = "/tmp/lumora-esplan-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string folder = std::string(pattern) + "/";
+    const testing::TempFolder temp;
+    const std::string folder = temp.Path().string() + "/";
     FormatServerPrefs prefs;
     prefs.SetPlanChoice(7, true);
     prefs.SetPlanChoice(8, true);
@@ -158,7 +157,6 @@ TEST(ESPlan, NewAndCompletedPlansGoToTheirDumpFiles) {
     };
     const std::string first = read("ESPlans_1.out");
     const std::string second = read("ESPlans_2.out");
-    std::filesystem::remove_all(pattern);
     EXPECT_EQ(first.rfind("Adding plan...\n\nESPLAN\n", 0), 0u) << first;
     EXPECT_NE(first.find("totalBytes:\t0\n"), std::string::npos);
     EXPECT_EQ(second.rfind("\nESPLAN\n", 0), 0u) << second;

@@ -28,7 +28,12 @@ def run(table):
             out.write(table)
         result = subprocess.run([sys.executable, GENERATOR, "--out", os.path.join(folder, "out"), path],
                                 capture_output=True, text=True)
-        written = os.listdir(os.path.join(folder, "out")) if os.path.isdir(os.path.join(folder, "out")) else []
+        out = os.path.join(folder, "out")
+        written = {}
+        if os.path.isdir(out):
+            for name in os.listdir(out):
+                with open(os.path.join(out, name), encoding="utf-8") as source:
+                    written[name] = source.read()
         return result, written
 
 
@@ -41,6 +46,15 @@ for what, table, message in CASES:
 
 result, written = run("namespace A\nelement E\n  key k uint32 7\n  child c array E tag=e\n")
 if result.returncode != 0 or sorted(written) != ["element_bases.h", "group_bases.cpp", "group_bases.h", "schema_rows.inc"]:
-    print(f"FAIL good table: rc={result.returncode} stderr={result.stderr!r} written={written}")
+    print(f"FAIL good table: rc={result.returncode} stderr={result.stderr!r} written={sorted(written)}")
     failures += 1
+
+# Every member carries what the table says of it and the table line it comes from.
+header = written.get("group_bases.h", "")
+for comment in ("    // k: uint32 key, default 7 (group.schema:3)\n",
+                "    // c: array of E, item tag e (group.schema:4)\n",
+                'kK{"k", 7u};  // group.schema:3\n'):
+    if comment not in header:
+        print(f"FAIL member comment {comment!r} missing from:\n{header}")
+        failures += 1
 sys.exit(1 if failures else 0)

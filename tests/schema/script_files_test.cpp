@@ -2,13 +2,13 @@
 #include "schema/script_files.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "runtime/errors.h"
+#include "support/temp_folder.h"
 
 namespace lumora {
 namespace {
@@ -16,16 +16,8 @@ namespace {
 class ScriptFiles : public ::testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/lumora_script_files_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder_ = pattern;
         std::ofstream(folder_ + "/audio.spec") << "AudioZone = { }";
-        ASSERT_EQ(mkdir((folder_ + "/sub").c_str(), 0700), 0);
-    }
-    void TearDown() override {
-        unlink((folder_ + "/audio.spec").c_str());
-        rmdir((folder_ + "/sub").c_str());
-        rmdir(folder_.c_str());
+        ASSERT_TRUE(std::filesystem::create_directory(folder_ + "/sub"));
     }
     int32_t CodeOf(const std::string& named) {
         try {
@@ -36,7 +28,8 @@ class ScriptFiles : public ::testing::Test {
         }
         return 0;
     }
-    std::string folder_;
+    testing::TempFolder temp_;
+    const std::string folder_ = temp_.Path().string();
 };
 
 TEST_F(ScriptFiles, RelativePathsStartAtTheScriptAndOnlyFilesAreAccepted) {

@@ -18,6 +18,7 @@
 #include "records/hli.h"
 #include "runtime/assertion.h"
 #include "runtime/errors.h"
+#include "subpicture_codec/subpicture_unit.h"
 #include "tree/avtree.h"
 #include "tree/text_parser.h"
 
@@ -134,7 +135,7 @@ TEST(CHLICompiler, CountsPastTheButtonTableAndMissingActionsAreRefusedBeforeWrit
             ADD_FAILURE() << groups << " groups of " << buttons << " accepted";
         } catch (const BR_X& error) {
             EXPECT_EQ(error.GetDomain(), kDomainDVD);
-            EXPECT_EQ(error.GetCode(), -19906);
+            EXPECT_EQ(error.GetCode(), kSubpictureTableOverflow);
         }
         EXPECT_EQ(bytes, before);
     }

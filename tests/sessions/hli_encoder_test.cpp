@@ -15,6 +15,7 @@
 #include "sessions/session_codes.h"
 #include "sessions/session_handle.h"
 #include "sessions/stream_types.h"
+#include "subpicture_codec/subpicture_unit.h"
 #include "tree/avtree.h"
 
 extern "C" {
@@ -170,7 +171,7 @@ TEST_F(HLIEncoderTest, FailuresKeepTheEarlierRecordAndDropTheReference) {
     info.SetInt("nButtonGroups", 3);
     info.SetInt("buttonCount", 13);
     Store();
-    EXPECT_EQ(EncodeHLIStream(stream, nullptr, nullptr), -19906);
+    EXPECT_EQ(EncodeHLIStream(stream, nullptr, nullptr), kSubpictureTableOverflow);
 
     ProgressLog stop;
     stop.answer = 1;

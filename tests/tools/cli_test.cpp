@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_folder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -20,16 +22,6 @@ struct Outcome {
 
 class CliTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "lumora-cli-XXXXXX");
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-    }
-
     Outcome Run(const std::string& arguments) {
         const fs::path out = root_ / "out.txt";
         const fs::path err = root_ / "err.txt";
@@ -68,7 +60,8 @@ class CliTest : public ::testing::Test {
         return path.string();
     }
 
-    fs::path root_;
+    lumora::testing::TempFolder temp_;
+    const fs::path& root_ = temp_.Path();
 };
 
 TEST_F(CliTest, HelpShowsTheUsageAndExitsZero) {

@@ -65,7 +65,8 @@ class CHighlightAccessor {
     uint32_t GetButtonCount() const;
     void SetButtonCount(int32_t count);
     uint32_t GetButtonGroupCount() const;
-    /// Refuses ('DVer' -19906) a count outside 1..3 or one whose groups cannot hold the buttons.
+    /// Refuses ('DVer' kSubpictureTableOverflow) a count outside 1..3 or one whose groups cannot
+    /// hold the buttons.
     void SetButtonGroupCount(int32_t count);
     void SetTime(double seconds);
     void SetDuration(double seconds);
@@ -81,8 +82,8 @@ class CHighlightAccessor {
     void SetSelectionContrast(uint32_t set, int32_t back, int32_t pat, int32_t e1, int32_t e2);
     void SetActionColor(uint32_t set, int32_t back, int32_t pat, int32_t e1, int32_t e2);
     void SetActionContrast(uint32_t set, int32_t back, int32_t pat, int32_t e1, int32_t e2);
-    /// Appends a button to every list in use; 'DVer' -19906, before anything is written, when
-    /// the groups in use already hold 36 / groups buttons each.
+    /// Appends a button to every list in use; 'DVer' kSubpictureTableOverflow, before anything is
+    /// written, when the groups in use already hold 36 / groups buttons each.
     void AddButton();
     /// A cursor on button n of list l (none on an empty list).
     CButtonArrayAccessor GetButton(uint32_t button, uint32_t list) const;

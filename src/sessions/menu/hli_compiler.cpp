@@ -10,13 +10,11 @@
 #include "runtime/assertion.h"
 #include "runtime/errors.h"
 #include "streams/raw_buffer_streambuf.h"
+#include "subpicture_codec/subpicture_unit.h"
 
 namespace lumora {
 
 namespace {
-
-// The code the menu streams answer when buttons do not fit the record.
-constexpr int32_t kButtonStorageOverflow = -19906;
 
 class IstreamSource final : public ByteSource {
   public:
@@ -68,7 +66,7 @@ int CHLICompiler(unsigned char* inBuffer, PGCEditor& pgc, ButtonActionEditorArra
     const uint32_t groups = hli.HL_GI.BTN_MD.BTNGR_Ns.Get();
     const uint32_t buttons = hli.HL_GI.BTN_Ns.Get();
     if (groups != 0 && buttons > BTNIT::kButtons / groups) {
-        ThrowDVDErrMsg(kButtonStorageOverflow,
+        ThrowDVDErrMsg(kSubpictureTableOverflow,
                        "The highlight record holds " + std::to_string(buttons) +
                            " buttons in each of " + std::to_string(groups) + " groups; at most " +
                            std::to_string(BTNIT::kButtons / groups) + " fit");
