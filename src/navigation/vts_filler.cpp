@@ -7,8 +7,12 @@
 #include "editors/element_editors.h"
 #include "editors/lm_editor.h"
 #include "editors/pgc_editor.h"
+#include "navigation/cell_address_walker.h"
+#include "navigation/pgc_field_rules.h"
+#include "navigation/time_map_builder.h"
 #include "navigation/vobu_address_map.h"
 #include "navigation/vts_layout.h"
+#include "planning/cell_node.h"
 #include "planning/domain_nodes.h"
 #include "planning/domain_plan.h"
 #include "planning/nav_plan.h"
@@ -53,6 +57,7 @@ void CVTSFiller::Run() {
     FillPartsOfTitle();
     FillTitleChains();
     FillMenuChains();
+    FillTimeMaps();
     FillAddressMaps();
     LayOut();
 }
@@ -186,14 +191,61 @@ void CVTSFiller::FillMenuChains() {
     }
 }
 
+void CVTSFiller::FillTimeMaps() {
+    CVTSNode& node = plan_.VTSNodes()[number_ - 1];
+    VTSI& vtsi = node.GetVTSI();
+    DomainPlan& titles = node.TitleDomain();
+    if (titles.NavPlan().LUs().empty() || titles.NavPlan().PGCNodes().empty()) return;
+    std::deque<PGCNode>& chains = titles.NavPlan().PGCNodes();
+    SizeAndClear(vtsi.VTS_TMAPT, 1, &vtsi);
+    VTS_TMAPT& table = vtsi.VTS_TMAPT[0];
+    SizeAndClear(table.VTS_TMAP_SRP, chains.size(), &table);
+    SizeAndClear(table.VTS_TMAP, chains.size(), &table);
+    const bool ntsc = titles.VideoAttributes().VideoFormat() == VideoAttributes::kNTSC;
+    CTimeMapBuilder builder(vtsi);
+    for (std::size_t k = 0; k < chains.size(); ++k) {
+        PGCEditor pgc;
+        plan_.Editor().FindPGC(chains[k].Ref(), pgc);
+        const uint32_t interval = pgc.GetTimeInterval();
+        CTimeMapBuilder::CheckTimeInterval(interval);
+        table.VTS_TMAP[k].TMU.Set(interval);
+        if (interval == 0) continue;
+        const auto number = static_cast<uint32_t>(k + 1);
+        builder.Begin(number, chains[k].PlayTime(), ntsc);
+        for (const PGNode& program : chains[k].PGs()) {
+            const std::deque<PGCellRef>& refs = program.CellRefs();
+            // The other angles of a cell play the same time: only the first one is mapped.
+            for (std::size_t i = 0; i < refs.size();) {
+                const CCellNode& cell = refs[i].FindCell();
+                builder.AddVOB(cell);
+                const std::size_t angles = cell.AngleCount() == 0 ? 1 : cell.AngleCount();
+                if (angles > refs.size() - i)
+                    ThrowError("Error while processing navigation information.");
+                i += angles;
+            }
+        }
+        if (!builder.Finish()) {
+            // A map that ended empty cannot serve time search: the chain gives it up.
+            DropTimeSearch(pgc);
+            if (k < vtsi.VTS_PGCIT.PGCI.size())
+                vtsi.VTS_PGCIT.PGCI[k].PGC_GI.PGC_UOP_CTL.prohibited[0].Set(1);
+        }
+    }
+}
+
 void CVTSFiller::FillAddressMaps() {
     CVTSNode& node = plan_.VTSNodes()[number_ - 1];
     VTSI& vtsi = node.GetVTSI();
     const VOBSNode& menus = node.MenuDomain().VOBS();
     if (!menus.IsEmpty()) {
+        SizeAndClear(vtsi.VTSM_C_ADT, 1, &vtsi);
+        FillCellAddressTable(vtsi.VTSM_C_ADT[0], menus);
         SizeAndClear(vtsi.VTSM_VOBU_ADMAP, 1, &vtsi);
         FillVOBUAddressMap(vtsi.VTSM_VOBU_ADMAP[0], menus, false);
     }
+    vtsi.VTS_C_ADT.Attach(nullptr, &vtsi);
+    vtsi.VTS_C_ADT.Clear();
+    FillCellAddressTable(vtsi.VTS_C_ADT, node.TitleDomain().VOBS());
     vtsi.VTS_VOBU_ADMAP.Attach(nullptr, &vtsi);
     vtsi.VTS_VOBU_ADMAP.Clear();
     FillVOBUAddressMap(vtsi.VTS_VOBU_ADMAP, node.TitleDomain().VOBS(), true);
