@@ -8,6 +8,7 @@
 #include "editors/lm_editor.h"
 #include "editors/pgc_editor.h"
 #include "navigation/cell_address_walker.h"
+#include "navigation/menu_language_units.h"
 #include "navigation/pgc_field_rules.h"
 #include "navigation/time_map_builder.h"
 #include "navigation/vobu_address_map.h"
@@ -37,6 +38,22 @@ void SizeAndClear(std::vector<Element>& elements, std::size_t count, Holder* hol
         element.Clear();
     }
 }
+
+struct TitleSetMenuRecords {
+    using Table = VTSM_PGCI_UT;
+    static constexpr PGCDomainKind kDomain = PGCDomainKind::kTitleSet;
+    static auto& UnitPointers(Table& table) { return table.VTSM_LU_SRP; }
+    static auto& Units(Table& table) { return table.VTSM_LU; }
+    static auto& ChainPointers(VTSM_LU& unit) { return unit.VTSM_PGCI_SRP; }
+    static auto& Category(VTSM_PGCI_SRP& pointer) { return pointer.VTSM_PGC_CAT; }
+    // Menu IDs 3 to 7 are the root, subpicture, audio, angle and part-of-title menus.
+    static void MarkMenu(VTSM_LU_SRP& pointer, uint32_t menu) {
+        VTSM_EXST& present = pointer.VTSM_EXST;
+        BSPAtom* flags[] = {&present.rootMenu, &present.subpictureMenu, &present.audioMenu,
+                            &present.angleMenu, &present.partOfTitleMenu};
+        if (menu >= 3 && menu <= 7) flags[menu - 3]->Set(1);
+    }
+};
 
 VTSEditor ScriptSet(CVolumePlan& plan, uint32_t number) {
     VTSEditor set;
@@ -153,42 +170,8 @@ void CVTSFiller::FillMenuChains() {
     menus.GetLUArray(units);
     if (units.GetCount() == 0) return;
     SizeAndClear(vtsi.VTSM_PGCI_UT, 1, &vtsi);
-    VTSM_PGCI_UT& table = vtsi.VTSM_PGCI_UT[0];
-    SizeAndClear(table.VTSM_LU_SRP, units.GetCount(), &table);
-    SizeAndClear(table.VTSM_LU, units.GetCount(), &table);
     const bool ntsc = node.MenuDomain().VideoAttributes().VideoFormat() == VideoAttributes::kNTSC;
-    LMEditor& script = plan_.Editor();
-    for (std::size_t u = 0; u < units.GetCount(); ++u) {
-        LUEditor unit = units.At(u);
-        VTSM_LU_SRP& unitPointer = table.VTSM_LU_SRP[u];
-        unitPointer.LCD.SetChecked(unit.GetLCD(), "Language code of a menu language unit");
-        MenuSRPEditorArray pointers;
-        unit.GetSRPArray(pointers);
-        VTSM_LU& records = table.VTSM_LU[u];
-        SizeAndClear(records.VTSM_PGCI_SRP, pointers.GetCount(), &records);
-        SizeAndClear(records.PGCI, pointers.GetCount(), &records);
-        for (std::size_t j = 0; j < pointers.GetCount(); ++j) {
-            SRPEditor pointer = pointers.At(j);
-            PGCEditor pgc;
-            script.FindPGC(pointer.GetBpIDReference(), pgc);
-            VTSM_PGC_CAT& category = records.VTSM_PGCI_SRP[j].VTSM_PGC_CAT;
-            const bool entry = pgc.GetEntryType();
-            const uint32_t menu = entry ? pointer.GetMenuID() : 0;
-            category.entry.Set(entry ? 1 : 0);
-            category.menuId.SetChecked(menu, "Menu identifier of a search pointer (\"MenuID\")");
-            category.blockMode.Set(pgc.GetParentalGroupIDReference().empty() ? 0 : 1);
-            category.parentalMask.SetChecked(pgc.GetPTL_ID_FLD(),
-                                             "Parental mask of a program chain (\"PTL_ID_FLD\")");
-            VTSM_EXST& menusPresent = unitPointer.VTSM_EXST;
-            BSPAtom* flags[] = {&menusPresent.rootMenu, &menusPresent.subpictureMenu,
-                                &menusPresent.audioMenu, &menusPresent.angleMenu,
-                                &menusPresent.partOfTitleMenu};
-            if (menu >= 3 && menu <= 7) flags[menu - 3]->Set(1);
-            if (fill_)
-                fill_(records.PGCI[j], plan_.FindPGC(pointer.GetBpIDReference()), ntsc,
-                      PGCDomainKind::kTitleSet);
-        }
-    }
+    FillMenuLanguageUnits<TitleSetMenuRecords>(vtsi.VTSM_PGCI_UT[0], units, plan_, ntsc, fill_);
 }
 
 void CVTSFiller::FillTimeMaps() {
