@@ -1,6 +1,6 @@
 #include "navigation/pgc_filler.h"
 
-#include <array>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -100,7 +100,7 @@ void CPGCFiller::Fill() {
 }
 
 void CPGCFiller::CheckTimeMapInterval() {
-    lumora::CheckTimeMapInterval(pgc_);
+    lumora::CheckTimeMapInterval(pgc_, cache_);
 }
 
 void CPGCFiller::FillGeneralInformation() {
@@ -132,7 +132,7 @@ void CPGCFiller::FillStreamControls() {
     for (const TrackEditor& track : tracks) decodeTypes.insert(track.GetDecodeTypeCode());
     bool ntsc = true;
     bool aspectNotTwo = true;
-    GetPGCDomainVideoFormat(pgc_, ntsc, aspectNotTwo);
+    GetPGCDomainVideoFormat(pgc_, ntsc, aspectNotTwo, cache_);
     const auto subpicture = script.GetPGC_SPST_CTLT();
     for (uint32_t i = 1; i <= kSubpictureStreams; ++i) {
         SubpictureControl control;
@@ -287,6 +287,8 @@ void CPGCFiller::FillCellTables() {
         TTEditor title;
         angles = pgc_.GetTitle(title).GetAGL_Ns();
     }
+    // A cell's command number names a slot of the command table filled before.
+    const size_t cellCommands = pgci_.PGC_CMDT.empty() ? 0 : pgci_.PGC_CMDT[0].C_CMD.size();
     const CBlockNode* previousBlock = nullptr;
     uint32_t c = 0;
     size_t n = 0;
@@ -303,6 +305,11 @@ void CPGCFiller::FillCellTables() {
             setting.angles = angles;
             setting.ntsc = ntsc_;
             setting.domainKind = domain_kind_;
+            if (ref.CellCommand() > cellCommands)
+                ThrowError("Internal error: cell " + std::to_string(n + 1) +
+                           " of program chain \"" + node_.Ref() + "\" names cell command " +
+                           std::to_string(ref.CellCommand()) + " of " +
+                           std::to_string(cellCommands) + ".");
             FillCellPlayback(AttachCleared(playback.C_PBI[n], &playback), ref, vob, cell, setting);
             C_POSI& position = AttachCleared(positions.C_POSI[n], &positions);
             position.C_VOB_IDN.SetChecked(vob.ID(), "VOB identifier");
@@ -322,8 +329,11 @@ void CPGCFiller::CheckPalette() {
 }
 
 PGCFillFunction MakeProgramChainFiller(CVolumePlan& plan) {
-    return [&plan](PGCI& record, PGCNode& node, bool ntsc, PGCDomainKind domain) {
-        CPGCFiller(plan, record, node, ntsc, static_cast<int32_t>(domain)).Fill();
+    auto cache = std::make_shared<DomainVideoFormatCache>();
+    return [&plan, cache](PGCI& record, PGCNode& node, bool ntsc, PGCDomainKind domain) {
+        CPGCFiller filler(plan, record, node, ntsc, static_cast<int32_t>(domain));
+        filler.SetVideoFormatCache(cache.get());
+        filler.Fill();
     };
 }
 

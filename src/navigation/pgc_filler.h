@@ -9,6 +9,7 @@
 namespace lumora {
 
 class CVolumePlan;
+class DomainVideoFormatCache;
 class PGCI;
 class PGCNode;
 
@@ -21,6 +22,10 @@ class CPGCFiller {
     /// program chain), the time code kind (ntsc: 30-frame) and the domain kind (1 video manager,
     /// 2 title set, 3 audio manager). An unknown reference fails with the script's error.
     CPGCFiller(CVolumePlan& plan, PGCI& pgci, PGCNode& planPGC, bool ntsc, int32_t domainKind);
+
+    /// Keeps the video format of each domain asked in the cache (not owned), so that the chains
+    /// filled after this one do not open their domain's first video stream again.
+    void SetVideoFormatCache(DomainVideoFormatCache* cache) { cache_ = cache; }
 
     /// Runs the time map check, then fills the general information, the command table, the
     /// program map and the cell tables; a chain without cells ends with an all-zero palette.
@@ -46,10 +51,11 @@ class CPGCFiller {
     PGCEditor pgc_;
     bool ntsc_;
     int32_t domain_kind_;
+    DomainVideoFormatCache* cache_ = nullptr;
 };
 
 /// What a navigation run hands the video manager and title set fillers: each program chain
-/// goes through a CPGCFiller on the plan.
+/// goes through a CPGCFiller on the plan; the chains share one video format cache.
 PGCFillFunction MakeProgramChainFiller(CVolumePlan& plan);
 
 }  // namespace lumora

@@ -185,27 +185,30 @@ TEST_F(ProgramChainFiller, ManagerChainsLoseTimeSearchAndMenusLinkOnlyUp) {
 TEST_F(ProgramChainFiller, ScriptValuesPastTheirFieldsAreRefused) {
     struct Case {
         const char* what;
-        std::function<void(LMEditor&)> change;
+        std::function<void(testing::SmallVolume&)> change;
         size_t chain;
         const char* expected;
     };
     const Case cases[] = {
         {"still time",
-         [](LMEditor& root) {
+         [](testing::SmallVolume& volume) {
+             LMEditor& root = volume.plan.Editor();
              PGCEditor pgc;
              root.FindPGC("p1", pgc).SetPGPlaybackMode(1);
              pgc.SetStillTime(256);
          },
          0, "\"stillTime\": 256"},
         {"angles",
-         [](LMEditor& root) {
+         [](testing::SmallVolume& volume) {
+             LMEditor& root = volume.plan.Editor();
              VTSEditor set;
              TTEditor title;
              root.GetVTS(0, set).FindTitle("tt2", title).SetAGL_Ns(10);
          },
          1, "\"AGL_Ns\": 10"},
         {"subpicture number",
-         [](LMEditor& root) {
+         [](testing::SmallVolume& volume) {
+             LMEditor& root = volume.plan.Editor();
              PGCEditor pgc;
              SPStreamControlEditor entry;
              root.FindPGC("p1", pgc).InsertSubpictureStreamControl(0, entry);
@@ -213,8 +216,15 @@ TEST_F(ProgramChainFiller, ScriptValuesPastTheirFieldsAreRefused) {
              entry.SetDecodingSPStream4To3(40);
          },
          0, "at most 31"},
+        {"cell command past the table",
+         [](testing::SmallVolume& volume) {
+             PGCNode& chain = volume.plan.VTSNodes()[0].TitleDomain().NavPlan().PGCNodes()[1];
+             chain.PGs()[0].CellRefs()[1].SetCellCommand(1);
+         },
+         1, "Internal error: cell 2 of program chain \"p2\" names cell command 1 of 0."},
         {"unknown link",
-         [](LMEditor& root) {
+         [](testing::SmallVolume& volume) {
+             LMEditor& root = volume.plan.Editor();
              PGCEditor pgc;
              root.FindPGC("p1", pgc).SetNextPGCReference("nope");
          },
@@ -222,8 +232,7 @@ TEST_F(ProgramChainFiller, ScriptValuesPastTheirFieldsAreRefused) {
     };
     for (const Case& c : cases) {
         testing::SmallVolume volume;
-        LMEditor root = volume.plan.Editor();
-        c.change(root);
+        c.change(volume);
         PGCI record;
         record.Attach();
         record.Clear();
