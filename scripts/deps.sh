@@ -6,7 +6,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libavformat-dev libavcodec-dev libavutil-dev
   libswresample-dev libdvdread-dev libdvdnav-dev ffmpeg sox udftools 7zip xorriso genisoimage
-  dvdauthor mjpegtools clang-16 clang-format ccache mold imagemagick libxml2-utils
+  dvdauthor mjpegtools clang-16 clang-format ccache mold imagemagick libxml2-utils lsdvd
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "host/author_arguments.h"
+#include "host/author_command.h"
 #include "host/bitmap_file.h"
 #include "host/build_command.h"
 #include "host/call_report.h"
@@ -38,6 +40,10 @@ int CheckBitmap(const std::vector<std::string>& operands, std::FILE* out, std::F
 }
 
 constexpr std::array kCommands = {
+    Command{"author", kAuthorOperands,
+            "make a DVD-Video in DIR/DVDVolume from media files: a menu whose row of buttons\n"
+            "      plays the titles, each title returning to the menu at its end",
+            1, SIZE_MAX, RunAuthorCommand, true},
     Command{"build", "SCRIPT DIR", "build the script's DVD volume into DIR/DVDVolume", 2, 2,
             RunBuildCommand},
     Command{"check-bitmap", "FILE.bmp", "check that a bitmap can be a menu's subpicture", 1, 1,
