@@ -8,17 +8,9 @@
 namespace lumora::imaging {
 namespace {
 
+using testing::CodeOf;
 using testing::FileOfSectors;
 using testing::Folder;
-
-int32_t CodeOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const BR_X& error) {
-        return error.GetCode();
-    }
-    return 0;
-}
 
 ImageEntry SmallVideoVolume() {
     return Folder(

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "runtime/errors.h"
+
 namespace lumora::imaging::testing {
 
 namespace {
@@ -77,6 +79,33 @@ int VectorStream::Write(const void* buffer, int32_t length, int32_t* done) {
     return 0;
 }
 
+int BytesStream::Read(void* buffer, int32_t length, int32_t* done) {
+    const size_t count = std::min(static_cast<size_t>(length), bytes.size() - position);
+    std::memcpy(buffer, bytes.data() + position, count);
+    position += count;
+    *done = static_cast<int32_t>(count);
+    return 0;
+}
+
+std::unique_ptr<rt_stream> PatternSource::Open(const ImageEntry& entry, bool, bool resourceFork) {
+    opened.push_back(entry.name);
+    std::vector<uint8_t> bytes(resourceFork ? entry.resourceSize : entry.raw_size);
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<uint8_t>((entry.extent + i) % 251);
+    }
+    return std::make_unique<BytesStream>(std::move(bytes));
+}
+
+void MarkStreams(ImageEntry& folder) {
+    for (ImageEntry& entry : folder.entries) {
+        if (entry.is_directory) {
+            MarkStreams(entry);
+        } else {
+            entry.IsStream = true;
+        }
+    }
+}
+
 FileStream::FileStream(const std::filesystem::path& path) : file_(std::fopen(path.c_str(), "wb")) {}
 
 FileStream::~FileStream() {
@@ -107,6 +136,16 @@ std::vector<uint8_t> SectorOf(const std::vector<uint8_t>& image, uint32_t sector
     if (at + 2048 > image.size()) return {};
     return {image.begin() + static_cast<ptrdiff_t>(at),
             image.begin() + static_cast<ptrdiff_t>(at + 2048)};
+}
+
+int32_t CodeOf(const std::function<void()>& action, std::string* message) {
+    try {
+        action();
+    } catch (const BR_X& error) {
+        if (message != nullptr) *message = error.what();
+        return error.GetCode();
+    }
+    return 0;
 }
 
 ImageSettings Settings(bool joliet, bool udf) {

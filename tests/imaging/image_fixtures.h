@@ -41,6 +41,28 @@ class VectorStream : public rt_stream {
     int64_t failAfter = -1;  ///< bytes accepted before writes answer -36
 };
 
+/// An rt_stream reading from bytes in memory.
+class BytesStream : public rt_stream {
+  public:
+    explicit BytesStream(std::vector<uint8_t> data) : bytes(std::move(data)) {}
+    int GetStatus() override { return 0; }
+    int Read(void* buffer, int32_t length, int32_t* done) override;
+
+    std::vector<uint8_t> bytes;
+    size_t position = 0;
+};
+
+/// Gives every stream entry its raw_size bytes of a pattern that starts at the entry's extent,
+/// and counts what it opened.
+class PatternSource : public ImageFileSource {
+  public:
+    std::unique_ptr<rt_stream> Open(const ImageEntry& entry, bool raw, bool resourceFork) override;
+    std::vector<std::string> opened;
+};
+
+/// Marks every file below the folder as a stream entry.
+void MarkStreams(ImageEntry& folder);
+
 /// An rt_stream appending to a file on disk.
 class FileStream : public rt_stream {
   public:
@@ -61,6 +83,32 @@ ImageResults MakeImage(ImageEntry& root, const ImageSettings& settings,
 
 /// The 2048 bytes of a sector of an image held in memory.
 std::vector<uint8_t> SectorOf(const std::vector<uint8_t>& image, uint32_t sector);
+
+/// The code of the coded error the action raises, 0 when it raises none; message receives its
+/// text when given.
+int32_t CodeOf(const std::function<void()>& action, std::string* message = nullptr);
+
+/// A tree of stream entries laid out at construction and written into memory by Write.
+struct MemoryImage {
+    MemoryImage(ImageEntry tree, const ImageSettings& settings, CorvoStatus* status = nullptr)
+        : root(std::move(tree)), owner(status) {
+        NameAsIs(root);
+        MarkStreams(root);
+        builder.SetNow(kFixedNow);
+        results = builder.BuildImageMap(root, settings);
+    }
+    /// Writes the image into out.
+    void Write() { builder.WriteImage(root, out); }
+    /// A 2048-byte sector of what was written.
+    std::vector<uint8_t> Sector(uint32_t sector) const { return SectorOf(out.bytes, sector); }
+
+    ImageEntry root;
+    CorvoStatus* owner;
+    PatternSource source;
+    UDFBuilder builder{owner, &source};
+    ImageResults results;
+    VectorStream out;
+};
 
 /// Settings with the given file systems, volume "DVD_VIDEO".
 ImageSettings Settings(bool joliet, bool udf);
