@@ -141,6 +141,11 @@ void UDFBuilder::WriteImage(ImageEntry& root, rt_stream& target) {
     }
     ReportDone(mainOffset.GetWritePosition());
     WriteFiles(raw, mainOffset);
+    // The file area may end in a gap (a backup file that is missing): the trailer still starts
+    // where the layout put it, so that the volume size holds.
+    const uint64_t written = static_cast<uint64_t>(mainOffset.GetWritePosition()) / kSector;
+    const uint64_t fileAreaEnd = uint64_t{nextFreeSector_} - udfAreaStart_;
+    if (written < fileAreaEnd) Raise(WriteZeroBytes(mainOffset, (fileAreaEnd - written) * kSector));
     CheckCancel();
     Raise(WriteTrailer(main));
     if (sectorHeaders_) Raise(pad.GetStatus());
