@@ -10,6 +10,7 @@
 
 #include "image_fixtures.h"
 #include "reader_fixtures.h"
+#include "streams/sector_rt_stream.h"
 #include "support/run_command.h"
 #include "support/temp_folder.h"
 
@@ -210,6 +211,161 @@ TEST_F(AuthoredVolume, AnotherImagingToolOrdersTheVideoFilesAsWeDo) {
     EXPECT_EQ(videoFilesInOrder(IsoinfoListing(ImagePath(kOptionSets[3]), false)),
               videoFilesInOrder(IsoinfoListing(theirs, false)));
     std::filesystem::remove(theirs);
+}
+
+}  // namespace
+}  // namespace lumora::imaging
+
+namespace lumora::imaging {
+namespace {
+
+using namespace testing;
+
+// Images a folder made by the test with the given settings into a file; answers the tree.
+ImageEntry ImageFolder(const std::filesystem::path& folder, const ImageSettings& settings,
+                       const std::filesystem::path& image, UDFBuilder& builder,
+                       bool stripHeaders = false) {
+    ImageEntry root = ScanForTests(folder);
+    builder.SetNow(kFixedNow);
+    builder.BuildImageMap(root, settings);
+    FileStream out(image);
+    if (stripHeaders) {
+        sector_strip_rt_stream strip(&out, 6, 2048, 0);
+        builder.WriteImage(root, strip);
+        EXPECT_EQ(strip.Close(), 0);
+    } else {
+        builder.WriteImage(root, out);
+    }
+    return root;
+}
+
+// A VIDEO_TS folder of one title set whose two title VOBs hold known bytes; with headers, every
+// 2048 bytes of payload are led by a 6-byte header of its own.
+std::filesystem::path HandMadeVideo(const std::filesystem::path& folder, bool headers) {
+    const size_t sector = headers ? 2054 : 2048;
+    auto file = [&](const char* name, size_t sectors, size_t seed) {
+        std::vector<uint8_t> bytes = Pattern(sectors * sector, seed);
+        if (headers) {
+            for (size_t s = 0; s < sectors; ++s) bytes[s * sector] = static_cast<uint8_t>(0xA0 + s);
+        }
+        WriteBytes(folder / "VIDEO_TS" / name, bytes);
+    };
+    file("VIDEO_TS.IFO", 1, 1);
+    file("VIDEO_TS.BUP", 1, 1);
+    file("VTS_01_0.IFO", 1, 2);
+    file("VTS_01_0.BUP", 1, 2);
+    file("VTS_01_1.VOB", 3, 10);
+    file("VTS_01_2.VOB", 2, 20);
+    WriteBytes(folder / "ROM/data.bin", Pattern(5000, 5));
+    return folder;
+}
+
+TEST(HandMadeVolume, LibdvdreadReadsTheTitleVobsAcrossTheirBoundary) {
+    lumora::testing::TempFolder temp;
+    HandMadeVideo(temp / "src", false);
+    UDFBuilder builder(nullptr, nullptr);
+    ImageFolder(temp / "src", Settings(false, true), temp / "image.iso", builder);
+    dvd_reader_t* dvd = DVDOpen((temp / "image.iso").c_str());
+    ASSERT_NE(dvd, nullptr);
+    dvd_file_t* vobs = DVDOpenFile(dvd, 1, DVD_READ_TITLE_VOBS);
+    ASSERT_NE(vobs, nullptr);
+    EXPECT_EQ(DVDFileSize(vobs), 5);
+    std::vector<uint8_t> read(4 * 2048);
+    EXPECT_EQ(DVDReadBlocks(vobs, 1, 4, read.data()), 4);
+    std::vector<uint8_t> expected = ReadAll(temp / "src/VIDEO_TS/VTS_01_1.VOB");
+    const std::vector<uint8_t> second = ReadAll(temp / "src/VIDEO_TS/VTS_01_2.VOB");
+    expected.insert(expected.end(), second.begin(), second.end());
+    EXPECT_EQ(read, std::vector<uint8_t>(expected.begin() + 2048, expected.end()));
+    DVDCloseFile(vobs);
+    DVDClose(dvd);
+}
+
+TEST(HandMadeVolume, StrippedHeadersLeaveAnImageTheReadersAccept) {
+    lumora::testing::TempFolder temp;
+    HandMadeVideo(temp / "src", true);
+    ImageSettings settings = Settings(true, true);
+    for (const char* name : {"VIDEO_TS.IFO", "VIDEO_TS.BUP", "VTS_01_0.IFO", "VTS_01_0.BUP",
+                             "VTS_01_1.VOB", "VTS_01_2.VOB"}) {
+        settings.additions.push_back({name, 0, 0, false, true});
+    }
+    UDFBuilder builder(nullptr, nullptr);
+    const std::filesystem::path image = temp / "image.iso";
+    ImageEntry root = ImageFolder(temp / "src", settings, image, builder, true);
+    ASSERT_TRUE(builder.SectorHeaders());
+    EXPECT_EQ(std::filesystem::file_size(image), uint64_t{builder.VolumeSpaceSize()} * 2048);
+    EXPECT_EQ(IsoinfoListing(image, false), ExpectedListing(root, false));
+    EXPECT_EQ(IsoinfoListing(image, true), ExpectedListing(root, true));
+    auto fields = UdfinfoFields(image);
+    EXPECT_EQ(fields["integrity"], "closed");
+    EXPECT_EQ(fields["numfiles"], "7");
+
+    dvd_reader_t* dvd = DVDOpen(image.c_str());
+    ASSERT_NE(dvd, nullptr);
+    uint32_t size = 0;
+    const ImageEntry& vob = *root.FindChild("VIDEO_TS")->FindChild("VTS_01_1.VOB");
+    EXPECT_EQ(UDFFindFile(dvd, "/VIDEO_TS/VTS_01_1.VOB", &size), vob.extent);
+    EXPECT_EQ(size, 3u * 2048);
+    DVDClose(dvd);
+    // The payloads of the VOB arrive without their headers.
+    const std::vector<uint8_t> source = ReadAll(temp / "src/VIDEO_TS/VTS_01_1.VOB");
+    const std::vector<uint8_t> bytes = ReadAll(image);
+    for (size_t s = 0; s < 3; ++s) {
+        EXPECT_TRUE(std::equal(source.begin() + static_cast<ptrdiff_t>(s * 2054 + 6),
+                               source.begin() + static_cast<ptrdiff_t>(s * 2054 + 2054),
+                               bytes.begin() + static_cast<ptrdiff_t>((vob.extent + s) * 2048)))
+            << "sector " << s;
+    }
+}
+
+TEST(HandMadeVolume, FoldersBelowTheIsoDepthLimitAreLeftToJolietAndUdf) {
+    lumora::testing::TempFolder temp;
+    std::filesystem::path deep = temp / "src";
+    for (int level = 1; level <= 9; ++level) deep /= "L" + std::to_string(level);
+    WriteBytes(deep / "leaf.txt", Pattern(100, 1));
+    WriteBytes(temp / "src/L1/top.txt", Pattern(100, 2));
+    UDFBuilder builder(nullptr, nullptr);
+    const std::filesystem::path image = temp / "image.iso";
+    ImageEntry root = ImageFolder(temp / "src", Settings(true, true), image, builder);
+    int status = 0;
+    const std::string listing =
+        lumora::testing::RunCommand("isoinfo -l -i '" + image.string() + "' 2>&1", status);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(listing.find("/L1/L2/L3/L4/L5/L6/L7/"), std::string::npos) << listing;
+    EXPECT_EQ(listing.find("L8"), std::string::npos) << listing;
+    const Listing iso = IsoinfoListing(image, false);
+    EXPECT_EQ(iso, ExpectedListing(root, false));
+    EXPECT_EQ(iso.size(), 1u);
+    const Listing joliet = IsoinfoListing(image, true);
+    EXPECT_EQ(joliet, ExpectedListing(root, true));
+    EXPECT_EQ(joliet.count("/L1/L2/L3/L4/L5/L6/L7/L8/L9/leaf.txt"), 1u);
+    std::string complaint;
+    XorrisoListing(image, complaint);
+    EXPECT_EQ(complaint, "");
+    const std::string sevenZip = SevenZip();
+    if (sevenZip.empty()) return;
+    ASSERT_TRUE(lumora::testing::CommandSucceeds(sevenZip + " x -y -tudf -o'" +
+                                                 (temp / "x").string() + "' '" + image.string() +
+                                                 "' > /dev/null 2>&1"));
+    EXPECT_TRUE(lumora::testing::CommandSucceeds("diff -r '" + (temp / "src").string() + "' '" +
+                                                 (temp / "x").string() + "'"));
+}
+
+TEST(HandMadeVolume, AFileAboveOneGibibyteTakesTwoExtentsAndExtractsWhole) {
+    const std::string sevenZip = SevenZip();
+    if (sevenZip.empty()) GTEST_SKIP() << "7-Zip is not available";
+    lumora::testing::TempFolder temp;
+    const std::filesystem::path big = temp / "src/ROM/big.bin";
+    WriteBytes(big, Pattern(4096, 9));
+    std::filesystem::resize_file(big, (uint64_t{1} << 30) + 4096);
+    UDFBuilder builder(nullptr, nullptr);
+    const std::filesystem::path image = temp / "image.iso";
+    ImageFolder(temp / "src", Settings(false, true), image, builder);
+    ASSERT_TRUE(lumora::testing::CommandSucceeds(sevenZip + " x -y -tudf -o'" +
+                                                 (temp / "x").string() + "' '" + image.string() +
+                                                 "' > /dev/null 2>&1"));
+    std::filesystem::remove(image);
+    EXPECT_TRUE(lumora::testing::CommandSucceeds("cmp '" + big.string() + "' '" +
+                                                 (temp / "x/ROM/big.bin").string() + "'"));
 }
 
 }  // namespace
