@@ -40,7 +40,9 @@ int SgDevice::Execute(SgCommand& command) {
     do {
         result = ::ioctl(fd_, SG_IO, &header);
     } while (result < 0 && errno == EINTR);
-    return MapSgStatus(header, result, result < 0 ? errno : 0, command.direction);
+    const int error = result < 0 ? errno : 0;
+    command.residual = result < 0 ? 0 : header.resid;
+    return MapSgStatus(header, result, error, command.direction);
 }
 
 }  // namespace lumora::scsi

@@ -19,6 +19,8 @@ struct SgCommand {
     void* data = nullptr;
     uint32_t length = 0;
     uint32_t timeout_ms = 0;
+    /// Bytes asked for but not transferred, as the device reports them.
+    int32_t residual = 0;
     uint8_t sense[kSenseBytes] = {};
 };
 
