@@ -34,7 +34,7 @@ void RealTimeTarget::Start(bool, int32_t) {
 void RealTimeTarget::Finish() {
     ReportStatus(image_target_message::kFlushingBuffers);
     // A ring that nobody empties would never drain.
-    Start(false, 0);
+    RealTimeTarget::Start(false, 0);
     ThrowIfCorvoErr(ring_.Drain());
 }
 

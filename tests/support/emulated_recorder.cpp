@@ -152,7 +152,7 @@ int EmulatedRecorder::Answer(scsi::SgCommand& command) {
             std::vector<uint8_t> answer(36, 0);
             WriteBig16(answer.data(), 34);
             answer[2] = 1;
-            const bool writable = state_ == DiscState::kBlank || state_ == DiscState::kReserved;
+            const bool writable = state_ != DiscState::kClosed;
             WriteBig32(answer.data() + 12, static_cast<uint32_t>(next_writable_));
             WriteBig32(answer.data() + 16,
                        writable ? static_cast<uint32_t>(capacity_ - next_writable_) : 0);
