@@ -35,6 +35,17 @@ constexpr void WriteLittle32(uint8_t* bytes, uint32_t value) {
     for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
+/// Reads a 16-bit number stored most significant byte first.
+constexpr uint16_t ReadBig16(const uint8_t* bytes) {
+    return static_cast<uint16_t>((bytes[0] << 8) | bytes[1]);
+}
+
+/// Stores the 16-bit number most significant byte first.
+constexpr void WriteBig16(uint8_t* bytes, uint16_t value) {
+    bytes[0] = static_cast<uint8_t>(value >> 8);
+    bytes[1] = static_cast<uint8_t>(value);
+}
+
 /// Stores the 32-bit number most significant byte first.
 constexpr void WriteBig32(uint8_t* bytes, uint32_t value) {
     for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(value >> (24 - 8 * i));
