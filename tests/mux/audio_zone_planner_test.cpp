@@ -7,9 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "accessors/vts_accessors.h"
 #include "audio_zone_fixture.h"
+#include "files/paths/file_location.h"
 #include "mux/dvd_audio_au_lists.h"
 #include "mux/mux_factory.h"
+#include "mux/pack_iterators.h"
 #include "planning/spu_au_list.h"
 #include "support/temp_folder.h"
 
@@ -299,6 +302,71 @@ TEST_F(AudioZonePlannerTest, AZoneWithoutTitleSetsOrStillsPlansOnlyTheVolumeValu
     PlanAudioZone(plan, CLumoraAccessor(root.AsTree()), ProgressRange());
     EXPECT_EQ(plan.AudioVolume().VolumeNumber(), 2);
     EXPECT_EQ(plan.AudioVolume().ATSPlanCount(), 0u);
+}
+
+}  // namespace
+}  // namespace lumora
+
+namespace lumora {
+namespace {
+
+// A whole zone planned from the script root: both objects multiplexed from SCR 0, the report
+// file left empty in the output folder, the marked video title set numbered after the sets.
+TEST(AudioZoneTest, PlansAndMultiplexesEveryTitleSetOfTheZone) {
+    testing::TempFolder folder;
+    AVTreeNodeRef held(new AVTree("DVDTitle"));
+    AVTree* root = held.AsTree();
+    CLumoraAccessor script(root);
+    script.InitDefaultScript();
+    const std::string source = testing::SizedFile(folder / "tone.pcm", 400'000);
+    AVTree* zone = root->GetOrAddTree("AudioZone");
+    zone->SetInt("VolumeNumber", 1);
+    AVTree* set = zone->GetOrAddArray("ATSS")->AddTree("ats1");
+    AVTreeArray* objects = set->AddArray("AOBS");
+    for (const char* name : {"aob1", "aob2"}) {
+        AVTree* aob = objects->AddTree(name);
+        aob->SetInt("ChannelAssignment", 1);
+        aob->SetInt("Q1", 16);
+        aob->SetInt("SR1", 48000);
+        aob->SetInt("Q2", 16);
+        aob->SetInt("SR2", 48000);
+        aob->SetString("SourceFile", source);
+        aob->AddTree("RTTSource");
+        aob->AddArray("PGS");
+        AudioZoneScript::AddTrack(aob, std::string(name) + "_t", {0.5});
+    }
+    set->AddArray("PGCS");
+    script.AddVTS();
+    script.AddVTS().GetCurrent()->SetBool("IsATS", true);
+
+    MuxFactory factory;
+    ScopedMuxObjectFactory scoped(factory);
+    CVolumePlan plan(root);
+    const FileSpec output(folder.Path().string());
+    plan.SetBaseDirectory(&output, "DVDVolume", false);
+    plan.AppendVTS();
+    plan.AppendVTS();
+    PlanAudioZone(plan, script, ProgressRange());
+
+    ASSERT_EQ(plan.AudioVolume().ATSPlanCount(), 1u);
+    ATSPlan& ats = plan.AudioVolume().ATSPlans().front();
+    EXPECT_EQ(ats.ATSNumber(), 1);
+    ASSERT_EQ(ats.AOBs().size(), 2u);
+    for (CAOBNode& aob : ats.AOBs()) {
+        VOBPackIterator packs(aob.PackLists());
+        ASSERT_FALSE(packs.AtEnd());
+        EXPECT_EQ(packs.CurrentPack().SCR(), 0) << aob.Name();
+        EXPECT_EQ(aob.Tracks()[0].Flags(), 1);
+        EXPECT_EQ(aob.AULists().size(), 2u);
+    }
+    EXPECT_EQ(ats.AOBs()[1].FirstLBN(), ats.AOBs()[0].PackCount());
+    EXPECT_TRUE(std::filesystem::exists(folder / "muxerr.out"));
+    EXPECT_EQ(std::filesystem::file_size(folder / "muxerr.out"), 0u);
+    EXPECT_EQ(plan.VTSNodes()[0].ATSNumber(), 0);
+    EXPECT_EQ(plan.VTSNodes()[1].ATSNumber(), 2);
+
+    script.AddVTS().GetCurrent()->SetBool("IsATS", true);
+    EXPECT_THROW(NumberVideoATS(plan, script, 1), std::runtime_error);
 }
 
 }  // namespace
