@@ -1,5 +1,6 @@
 #include "mux/mux_factory.h"
 
+#include "mux/dvd_audio_muxer_kinds.h"
 #include "mux/dvd_video_stream_muxers.h"
 #include "mux/plan_packs.h"
 #include "mux/vobu_iterator.h"
@@ -10,6 +11,11 @@ namespace lumora {
 
 ref_ptr<PackListPlanner> MuxFactory::MakePackListPlanner(const StreamKey& key, AUList& list,
                                                          ProgramStream& stream) {
+    if (list.StreamType() == key.kind) {
+        if (std::unique_ptr<PackListPlanner> planner = MakeDVDAudioPackPlanner(key, list, stream)) {
+            return ref_ptr<PackListPlanner>(planner.release());
+        }
+    }
     auto* vob = dynamic_cast<CVNode*>(&stream);
     if (vob == nullptr || list.StreamType() != key.kind) {
         ThrowError("Illegal stream type in VOB.");
@@ -21,6 +27,10 @@ ref_ptr<PackListPlanner> MuxFactory::MakePackListPlanner(const StreamKey& key, A
 }
 
 void MuxFactory::AddStreamMuxer(StreamMuxerMap& muxers, const StreamMuxerRequest& request) {
+    if (IsDVDAudioRequest(request)) {
+        muxers.Add(request.key, MakeDVDAudioStreamMuxer(request, muxers));
+        return;
+    }
     muxers.Add(request.key, MakeVOBStreamMuxer(request, muxers));
 }
 

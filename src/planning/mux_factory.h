@@ -55,6 +55,8 @@ struct StreamMuxerRequest {
     uint32_t angle_number = 0;
     /// The video decoder buffer in bytes (video muxers).
     uint32_t video_buffer_size = 0;
+    /// Whether the stream belongs to an audio still (video, subpicture, highlight, program end).
+    bool audio_still = false;
 };
 
 /// Navigation-pack state of one VOB. The multiplexer extends it with the synchronisation and

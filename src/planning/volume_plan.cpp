@@ -67,16 +67,45 @@ void ReplaceFile(const std::string& path, const std::string& bytes) {
 
 }  // namespace
 
-int32_t AudioVolumePlan::DListNumber(std::string_view) const {
+AudioVolumePlan::AudioVolumePlan() {
+    asvs_.SetOwner(this);
+}
+
+void AudioVolumePlan::AddATSPlans(uint32_t count) {
+    const ATSPlan prototype;
+    for (uint32_t i = 0; i < count; ++i) ats_plans_.emplace_back(prototype).SetOwner(this);
+}
+
+uint32_t AudioVolumePlan::PackCount() const {
+    uint32_t total = asvs_.PackCount();
+    for (const ATSPlan& plan : ats_plans_) total += plan.PackCount();
+    return total;
+}
+
+int32_t AudioVolumePlan::DListNumber(std::string_view displayList) const {
+    for (const ATSPlan& plan : ats_plans_) {
+        if (const int32_t number = plan.DListNumber(displayList); number >= 0) return number;
+    }
     return -1;
 }
 
-int32_t AudioVolumePlan::CellNumber(std::string_view, std::string_view) const {
+int32_t AudioVolumePlan::CellNumber(std::string_view index, std::string_view program) const {
+    for (const ATSPlan& plan : ats_plans_) {
+        if (const int32_t number = plan.CellNumber(index, program); number >= 0) return number;
+    }
     return -1;
 }
 
-int32_t AudioVolumePlan::ProgramNumber(std::string_view) const {
+int32_t AudioVolumePlan::ProgramNumber(std::string_view program) const {
+    for (const ATSPlan& plan : ats_plans_) {
+        if (const int32_t number = plan.ProgramNumber(program); number >= 0) return number;
+    }
     return -1;
+}
+
+void AudioVolumePlan::AddDirEntries(Image::DirEntry& volume) const {
+    asvs_.AddDirEntries(volume);
+    for (const ATSPlan& plan : ats_plans_) plan.AddDirEntries(volume);
 }
 
 CVolumePlan::CVolumePlan(AVTree* script)
@@ -150,6 +179,7 @@ void CVolumePlan::AddDirEntries(Image::DirEntry& volume) const {
     }
     if (HasAudioTitleSets() || !AMGMenuIsEmpty()) {
         amg_.AddDirEntries(volume);
+        audio_.AddDirEntries(volume);
         for (const CVTSNode& node : title_sets_) node.AddATSDirEntries(volume);
     }
     if (static_cast<uint16_t>(title_sets_.size()) != 0 || !VMGMenuIsEmpty()) {

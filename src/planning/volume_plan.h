@@ -9,6 +9,8 @@
 
 #include "editors/lm_editor.h"
 #include "files/paths/file_location.h"
+#include "planning/asvs_plan.h"
+#include "planning/ats_plan.h"
 #include "planning/domain_nodes.h"
 #include "schema/image_editors.h"
 #include "sessions/session_bank.h"
@@ -18,25 +20,34 @@ namespace lumora {
 class AVTree;
 class CVolumePlan;
 
-/// The DVD-Audio part of the volume. Audio title sets and the still-video set are not planned
-/// yet, so the part holds none and has no packs.
+/// The DVD-Audio part of the volume: the audio title-set plans and the still-video set plan.
+/// Title-set plans are kept in a deque, so adding one never moves the others.
 class AudioVolumePlan {
   public:
-    AudioVolumePlan() = default;
+    AudioVolumePlan();
     AudioVolumePlan(const AudioVolumePlan&) = delete;
     AudioVolumePlan& operator=(const AudioVolumePlan&) = delete;
 
     CVolumePlan* Owner() const { return owner_; }
     void SetOwner(CVolumePlan* plan) { owner_ = plan; }
 
-    /// Number of audio title-set plans (none yet).
-    uint32_t ATSPlanCount() const { return 0; }
-    /// Packs of the still-video set and every audio title set (0 while there are none).
-    uint32_t PackCount() const { return 0; }
+    /// Appends n default title-set plans owned by this part.
+    void AddATSPlans(uint32_t count);
+    /// Number of audio title-set plans.
+    uint32_t ATSPlanCount() const { return static_cast<uint32_t>(ats_plans_.size()); }
+    std::deque<ATSPlan>& ATSPlans() { return ats_plans_; }
+    const std::deque<ATSPlan>& ATSPlans() const { return ats_plans_; }
+    /// The still-video set plan.
+    ASVSPlan& ASVS() { return asvs_; }
+    const ASVSPlan& ASVS() const { return asvs_; }
+    /// Packs of the still-video set and every audio title set.
+    uint32_t PackCount() const;
     /// The display list, cell or program of a name in the audio title sets; -1 when none has it.
     int32_t DListNumber(std::string_view displayList) const;
     int32_t CellNumber(std::string_view index, std::string_view program) const;
     int32_t ProgramNumber(std::string_view program) const;
+    /// The still-video set's entries, then every title set's.
+    void AddDirEntries(Image::DirEntry& volume) const;
 
     void SetPVR_ID(std::string_view id) { pvr_id_ = id; }
     const std::string& PVR_ID() const { return pvr_id_; }
@@ -55,6 +66,8 @@ class AudioVolumePlan {
     int32_t volume_number_ = 1;
     int32_t disk_side_ = 1;
     std::string pvr_id_;
+    std::deque<ATSPlan> ats_plans_;
+    ASVSPlan asvs_;
     DVDSessionBank session_bank_;
 };
 

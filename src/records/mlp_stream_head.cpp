@@ -27,8 +27,13 @@ PCMCodingMode CodingModeOf(const format_info& format) {
         mode.SetAudioType(rate1 % 44100 == 0 ? kAudioTypeMLP441 : kAudioTypeMLP48);
         mode.SetSamplingRate(rate1, 1);
     }
+    // A second group without a rate of its own (code 15) runs at the first group's rate.
     const std::uint32_t rate2 = DvdAudioRateOfCode(format.samplingFrequency2.Get());
-    if (rate2 != 0) mode.SetSamplingRate(rate2, 2);
+    if (rate2 != 0) {
+        mode.SetSamplingRate(rate2, 2);
+    } else if (rate1 != 0) {
+        mode.SetSamplingRate(rate1, 2);
+    }
     if (const std::uint16_t bits = DvdAudioBitsOfCode(format.quantization1.Get()); bits != 0)
         mode.SetBitsPerSample(bits, 1);
     if (const std::uint16_t bits = DvdAudioBitsOfCode(format.quantization2.Get()); bits != 0)
