@@ -11,7 +11,7 @@
 #include "files/paths/file_location.h"
 #include "planning/domain_nodes.h"
 #include "schema/image_editors.h"
-#include "sessions/session_bank.h"
+#include "sessions/core/session_bank.h"
 
 namespace lumora {
 
