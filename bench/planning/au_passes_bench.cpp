@@ -9,10 +9,10 @@
 #include "planning/video_au_planner.h"
 #include "records/pcm_coding_mode.h"
 #include "runtime/progress.h"
+#include "sessions/core/session_codes.h"
+#include "sessions/core/stream_data.h"
+#include "sessions/core/stream_types.h"
 #include "sessions/param_info/stream_param_info.h"
-#include "sessions/session_codes.h"
-#include "sessions/stream_data.h"
-#include "sessions/stream_types.h"
 
 namespace lumora {
 namespace {

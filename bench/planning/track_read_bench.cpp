@@ -18,9 +18,9 @@
 #include "planning/es_plan.h"
 #include "planning/track_es_accessor.h"
 #include "sessions/audio/audio_stream_classes.h"
-#include "sessions/session_handle.h"
-#include "sessions/stream_handle.h"
-#include "sessions/stream_types.h"
+#include "sessions/core/session_handle.h"
+#include "sessions/core/stream_handle.h"
+#include "sessions/core/stream_types.h"
 #include "tree/avtree.h"
 #include "tree/text_parser.h"
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "sessions/audio/audio_stream_classes.h"
-#include "sessions/session_handle.h"
-#include "sessions/stream_handle.h"
+#include "sessions/core/session_handle.h"
+#include "sessions/core/stream_handle.h"
 
 namespace lumora {
 namespace {

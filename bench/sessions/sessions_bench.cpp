@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "sessions/session_handle.h"
-#include "sessions/stream_handle.h"
-#include "sessions/stream_types.h"
+#include "sessions/core/session_handle.h"
+#include "sessions/core/stream_handle.h"
+#include "sessions/core/stream_types.h"
 #include "table_stream.h"
 
 namespace lumora::testing {

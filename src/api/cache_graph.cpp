@@ -4,8 +4,8 @@
 
 #include "files/paths/file_location.h"
 #include "runtime/errors.h"
-#include "sessions/session_codes.h"
-#include "sessions/tree_file.h"
+#include "sessions/core/session_codes.h"
+#include "sessions/core/tree_file.h"
 
 namespace lumora::MediaScript {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "build/stop_exceptions.h"
 #include "runtime/errors.h"
-#include "sessions/session_codes.h"
+#include "sessions/core/session_codes.h"
 
 namespace lumora {
 

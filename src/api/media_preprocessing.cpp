@@ -15,8 +15,8 @@
 #include "encoders/still/still_encode_step.h"
 #include "runtime/errors.h"
 #include "sessions/audio/audio_param_managers.h"
-#include "sessions/session_handle.h"
-#include "sessions/stream_handle.h"
+#include "sessions/core/session_handle.h"
+#include "sessions/core/stream_handle.h"
 
 namespace lumora::MediaScript {
 namespace {

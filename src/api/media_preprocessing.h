@@ -7,7 +7,7 @@
 #include "build/media_script_progress.h"
 #include "encoders/audio/stream_encoder.h"
 #include "runtime/progress.h"
-#include "sessions/base_stream.h"
+#include "sessions/core/base_stream.h"
 
 namespace lumora {
 

@@ -11,9 +11,9 @@
 #include "runtime/diagnostics_sink.h"
 #include "runtime/errors.h"
 #include "runtime/time_values.h"
+#include "sessions/core/session_codes.h"
+#include "sessions/core/stream_types.h"
 #include "sessions/param_info/stream_param_info.h"
-#include "sessions/session_codes.h"
-#include "sessions/stream_types.h"
 
 namespace lumora {
 namespace {

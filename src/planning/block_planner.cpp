@@ -14,7 +14,7 @@
 #include "planning/planning_error.h"
 #include "runtime/assertion.h"
 #include "runtime/errors.h"
-#include "sessions/stream_types.h"
+#include "sessions/core/stream_types.h"
 
 namespace lumora {
 namespace {

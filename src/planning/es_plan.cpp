@@ -1,7 +1,7 @@
 #include "planning/es_plan.h"
 
 #include "runtime/errors.h"
-#include "sessions/stream_types.h"
+#include "sessions/core/stream_types.h"
 
 namespace lumora {
 

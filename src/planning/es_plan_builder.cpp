@@ -4,7 +4,7 @@
 
 #include "build/debug_dump_file.h"
 #include "records/stream_slots.h"
-#include "sessions/stream_types.h"
+#include "sessions/core/stream_types.h"
 
 namespace lumora {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "build/debug_dump_file.h"
 #include "planning/plan_stream_type.h"
-#include "sessions/stream_types.h"
+#include "sessions/core/stream_types.h"
 
 namespace lumora {
 namespace {

@@ -8,7 +8,7 @@
 #include "planning/video_au_list.h"
 #include "runtime/progress.h"
 #include "runtime/time_values.h"
-#include "sessions/session_codes.h"
+#include "sessions/core/session_codes.h"
 
 namespace lumora {
 namespace {

@@ -1,6 +1,6 @@
 #include "planning/plan_stream_type.h"
 
-#include "sessions/stream_types.h"
+#include "sessions/core/stream_types.h"
 
 namespace lumora {
 

@@ -10,11 +10,11 @@
 #include "runtime/assertion.h"
 #include "runtime/errors.h"
 #include "runtime/time_values.h"
+#include "sessions/core/session_codes.h"
+#include "sessions/core/stream_data.h"
+#include "sessions/core/stream_types.h"
 #include "sessions/menu/hli_compiler.h"
 #include "sessions/param_info/stream_param_info.h"
-#include "sessions/session_codes.h"
-#include "sessions/stream_data.h"
-#include "sessions/stream_types.h"
 
 namespace lumora {
 namespace {

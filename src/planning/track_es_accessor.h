@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "planning/es_plan.h"
-#include "sessions/checked_auto_ptr.h"
+#include "sessions/core/checked_auto_ptr.h"
 #include "sessions/session_files/session_file_accessor.h"
 
 namespace lumora {

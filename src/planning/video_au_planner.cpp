@@ -7,9 +7,9 @@
 #include "planning/planning_error.h"
 #include "runtime/errors.h"
 #include "runtime/time_values.h"
+#include "sessions/core/session_codes.h"
+#include "sessions/core/stream_data.h"
 #include "sessions/param_info/stream_param_info.h"
-#include "sessions/session_codes.h"
-#include "sessions/stream_data.h"
 
 namespace lumora {
 namespace {

@@ -13,7 +13,7 @@
 #include "planning/ats_plan.h"
 #include "planning/domain_nodes.h"
 #include "schema/image_editors.h"
-#include "sessions/session_bank.h"
+#include "sessions/core/session_bank.h"
 
 namespace lumora {
 

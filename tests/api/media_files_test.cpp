@@ -17,7 +17,7 @@
 #include "api/menu.h"
 #include "api/preprocessed_file.h"
 #include "runtime/errors.h"
-#include "sessions/tree_file.h"
+#include "sessions/core/tree_file.h"
 #include "support/temp_folder.h"
 #include "tree/multi_node.h"
 

@@ -18,8 +18,8 @@
 #include "lumora/lumora.h"
 #include "runtime/errors.h"
 #include "sessions/audio/audio_param_managers.h"
-#include "sessions/session_handle.h"
-#include "sessions/stream_handle.h"
+#include "sessions/core/session_handle.h"
+#include "sessions/core/stream_handle.h"
 
 namespace lumora {
 namespace {

@@ -19,9 +19,9 @@
 
 #include "fuzz_support.h"
 #include "sessions/audio/audio_stream_classes.h"
+#include "sessions/core/session_handle.h"
+#include "sessions/core/stream_handle.h"
 #include "sessions/menu/menu_stream_classes.h"
-#include "sessions/session_handle.h"
-#include "sessions/stream_handle.h"
 #include "sessions/video/video_stream_classes.h"
 #include "stream_walk.h"
 

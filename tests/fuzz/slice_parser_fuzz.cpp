@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "../streams/memory_file_stream.h"
-#include "sessions/video/slice_parser.h"
+#include "sessions/video_parsers/slice_parser.h"
 #include "streams/bit_reader.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "sessions/base_stream.h"
-#include "sessions/stream_data.h"
+#include "sessions/core/base_stream.h"
+#include "sessions/core/stream_data.h"
 
 namespace lumora::fuzz {
 

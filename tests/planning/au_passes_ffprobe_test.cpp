@@ -18,7 +18,7 @@
 #include "planning/vob_set.h"
 #include "runtime/progress.h"
 #include "sessions/audio/audio_stream_classes.h"
-#include "sessions/stream_types.h"
+#include "sessions/core/stream_types.h"
 #include "support/ffprobe_fields.h"
 #include "support/session_media.h"
 

@@ -15,8 +15,8 @@
 #include "planning/vob_node.h"
 #include "planning/vob_set.h"
 #include "runtime/progress.h"
+#include "sessions/core/stream_types.h"
 #include "sessions/param_info/stream_param_info.h"
-#include "sessions/stream_types.h"
 
 namespace lumora::testing {
 namespace {

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "planning/au_list_planner.h"
+#include "sessions/core/session_codes.h"
+#include "sessions/core/stream_data.h"
 #include "sessions/param_info/stream_param_info.h"
-#include "sessions/session_codes.h"
-#include "sessions/stream_data.h"
 
 namespace lumora::testing {
 

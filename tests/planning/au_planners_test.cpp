@@ -19,7 +19,7 @@
 #include "planning/video_au_planner.h"
 #include "runtime/diagnostics_sink.h"
 #include "runtime/progress.h"
-#include "sessions/stream_types.h"
+#include "sessions/core/stream_types.h"
 
 namespace lumora::testing {
 namespace {

@@ -18,7 +18,7 @@
 #include "planning/es_plan_builder.h"
 #include "planning/es_plan_bytes.h"
 #include "planning/spu_au_list.h"
-#include "sessions/stream_types.h"
+#include "sessions/core/stream_types.h"
 #include "support/temp_folder.h"
 
 namespace lumora {

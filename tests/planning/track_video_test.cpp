@@ -15,8 +15,8 @@
 
 #include "planning/track_es_accessor.h"
 #include "planning/video_au_list.h"
-#include "sessions/stream_data.h"
-#include "sessions/stream_types.h"
+#include "sessions/core/stream_data.h"
+#include "sessions/core/stream_types.h"
 #include "support/ffprobe_fields.h"
 #include "support/session_media.h"
 #include "support/temp_folder.h"

@@ -16,8 +16,8 @@
 
 #include "editors/lm_editor.h"
 #include "files/paths/file_location.h"
-#include "sessions/session_handle.h"
-#include "sessions/stream_handle.h"
+#include "sessions/core/session_handle.h"
+#include "sessions/core/stream_handle.h"
 #include "sessions/video/video_stream_classes.h"
 #include "support/run_command.h"
 #include "tree/avtree.h"

@@ -14,12 +14,12 @@
 #include "files/paths/path_strings.h"
 #include "runtime/errors.h"
 #include "runtime/pixmap.h"
+#include "sessions/core/session_handle.h"
+#include "sessions/core/stream_handle.h"
+#include "sessions/core/stream_types.h"
 #include "sessions/menu/highlight_accessor.h"
 #include "sessions/menu/hli_encoder.h"
 #include "sessions/menu/menu_param_managers.h"
-#include "sessions/session_handle.h"
-#include "sessions/stream_handle.h"
-#include "sessions/stream_types.h"
 #include "tree/node_ref.h"
 
 namespace lumora::MediaScript {

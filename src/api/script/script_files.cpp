@@ -11,8 +11,8 @@
 
 #include "api/script/media_script_builder.h"
 #include "runtime/errors.h"
-#include "sessions/session_handle.h"
-#include "sessions/stream_handle.h"
+#include "sessions/core/session_handle.h"
+#include "sessions/core/stream_handle.h"
 
 namespace lumora::MediaScript {
 

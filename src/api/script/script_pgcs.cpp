@@ -19,9 +19,9 @@
 #include "editors/stream_editor.h"
 #include "editors/track_types.h"
 #include "runtime/errors.h"
+#include "sessions/core/stream_handle.h"
+#include "sessions/core/stream_types.h"
 #include "sessions/session_files/session_file_accessor.h"
-#include "sessions/stream_handle.h"
-#include "sessions/stream_types.h"
 #include "sessions/video/video_param_managers.h"
 
 namespace lumora::MediaScript {

@@ -11,7 +11,7 @@
 #include "encoders/output_file.h"
 #include "records/pcm_coding_mode.h"
 #include "runtime/errors.h"
-#include "sessions/session_errors.h"
+#include "sessions/core/session_errors.h"
 #include "streams/ring_rt_stream.h"
 
 namespace lumora {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "encoders/audio/audio_stream_target.h"
-#include "sessions/progress_proc.h"
+#include "sessions/core/progress_proc.h"
 
 namespace lumora {
 

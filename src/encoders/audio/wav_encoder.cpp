@@ -10,7 +10,7 @@
 #include "encoders/audio/wav_header.h"
 #include "encoders/output_file.h"
 #include "runtime/errors.h"
-#include "sessions/session_errors.h"
+#include "sessions/core/session_errors.h"
 #include "streams/universal_file_rt_stream.h"
 
 namespace lumora {

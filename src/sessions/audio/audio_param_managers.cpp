@@ -1,8 +1,8 @@
 #include "sessions/audio/audio_param_managers.h"
 
 #include "runtime/errors.h"
-#include "sessions/session_codes.h"
-#include "sessions/session_errors.h"
+#include "sessions/core/session_codes.h"
+#include "sessions/core/session_errors.h"
 
 namespace lumora {
 

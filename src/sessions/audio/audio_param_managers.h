@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "sessions/param_manager.h"
+#include "sessions/params/param_manager.h"
 
 namespace lumora {
 

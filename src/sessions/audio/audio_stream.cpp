@@ -4,8 +4,8 @@
 #include <cmath>
 #include <utility>
 
-#include "sessions/session_codes.h"
-#include "sessions/session_errors.h"
+#include "sessions/core/session_codes.h"
+#include "sessions/core/session_errors.h"
 #include "streams/buffered_rt_stream.h"
 #include "streams/universal_file_rt_stream.h"
 #include "tree/multi_node.h"

@@ -10,7 +10,7 @@
 #include "runtime/errors.h"
 #include "sessions/audio/audio_param_managers.h"
 #include "sessions/audio_parsers/dvd_audio_stream.h"
-#include "sessions/base_stream.h"
+#include "sessions/core/base_stream.h"
 
 namespace lumora {
 

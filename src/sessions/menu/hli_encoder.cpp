@@ -5,13 +5,13 @@
 
 #include "records/byte_stream.h"
 #include "runtime/errors.h"
+#include "sessions/core/session_codes.h"
+#include "sessions/core/session_errors.h"
+#include "sessions/core/stream_handle.h"
+#include "sessions/core/tree_file.h"
 #include "sessions/menu/hli_stream.h"
 #include "sessions/menu/menu_param_managers.h"
-#include "sessions/param_accessor.h"
-#include "sessions/session_codes.h"
-#include "sessions/session_errors.h"
-#include "sessions/stream_handle.h"
-#include "sessions/tree_file.h"
+#include "sessions/params/param_accessor.h"
 #include "subpicture_codec/hli_from_params.h"
 #include "tree/multi_node.h"
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "sessions/base_stream.h"
+#include "sessions/core/base_stream.h"
 
 namespace lumora {
 

@@ -3,10 +3,10 @@
 #include <memory>
 
 #include "runtime/errors.h"
-#include "sessions/kept_param_manager.h"
-#include "sessions/session_codes.h"
-#include "sessions/session_errors.h"
-#include "sessions/stream_types.h"
+#include "sessions/core/session_codes.h"
+#include "sessions/core/session_errors.h"
+#include "sessions/core/stream_types.h"
+#include "sessions/params/kept_param_manager.h"
 #include "tree/multi_node.h"
 
 namespace lumora {

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "runtime/errors.h"
-#include "sessions/session_codes.h"
+#include "sessions/core/session_codes.h"
 
 namespace lumora {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "sessions/param_manager.h"
+#include "sessions/params/param_manager.h"
 
 namespace lumora {
 

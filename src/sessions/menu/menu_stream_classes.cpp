@@ -1,10 +1,10 @@
 #include "sessions/menu/menu_stream_classes.h"
 
+#include "sessions/core/stream_classes.h"
+#include "sessions/core/stream_types.h"
 #include "sessions/menu/hli_stream.h"
 #include "sessions/menu/spu_stream.h"
 #include "sessions/menu/subtitle_stream.h"
-#include "sessions/stream_classes.h"
-#include "sessions/stream_types.h"
 
 namespace lumora {
 

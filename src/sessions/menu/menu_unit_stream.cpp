@@ -4,9 +4,9 @@
 #include "files/paths/file_location.h"
 #include "files/paths/file_utilities.h"
 #include "runtime/errors.h"
-#include "sessions/session_codes.h"
-#include "sessions/session_errors.h"
-#include "sessions/tree_file.h"
+#include "sessions/core/session_codes.h"
+#include "sessions/core/session_errors.h"
+#include "sessions/core/tree_file.h"
 #include "tree/multi_node.h"
 
 namespace lumora {

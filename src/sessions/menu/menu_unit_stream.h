@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "runtime/errors.h"
-#include "sessions/base_stream.h"
-#include "sessions/session_errors.h"
+#include "sessions/core/base_stream.h"
+#include "sessions/core/session_errors.h"
 
 namespace lumora {
 

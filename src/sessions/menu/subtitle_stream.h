@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "sessions/core/stream_data.h"
 #include "sessions/menu/spu_stream.h"
-#include "sessions/stream_data.h"
 #include "tree/node_ref.h"
 
 namespace lumora {

@@ -2,11 +2,11 @@
 
 #include "runtime/errors.h"
 #include "sessions/audio/audio_param_managers.h"
+#include "sessions/core/session_codes.h"
+#include "sessions/core/stream_handle.h"
+#include "sessions/core/stream_types.h"
 #include "sessions/menu/menu_param_managers.h"
-#include "sessions/param_accessor.h"
-#include "sessions/session_codes.h"
-#include "sessions/stream_handle.h"
-#include "sessions/stream_types.h"
+#include "sessions/params/param_accessor.h"
 #include "sessions/video/video_param_managers.h"
 
 namespace lumora {

@@ -7,10 +7,10 @@
 
 #include "editors/lm_editor.h"
 #include "editors/script_sessions.h"
-#include "sessions/param_manager.h"
-#include "sessions/session_codes.h"
+#include "sessions/core/session_codes.h"
+#include "sessions/core/stream_data.h"
+#include "sessions/params/param_manager.h"
 #include "sessions/session_files/session_file_accessor.h"
-#include "sessions/stream_data.h"
 #include "sessions/video/video_param_managers.h"
 
 namespace lumora {

@@ -6,12 +6,12 @@
 #include "editors/lm_editor.h"
 #include "runtime/assertion.h"
 #include "runtime/errors.h"
+#include "sessions/core/session_codes.h"
+#include "sessions/core/stream_data.h"
+#include "sessions/core/stream_types.h"
 #include "sessions/param_info/stream_param_info.h"
-#include "sessions/session_codes.h"
 #include "sessions/session_files/session_file_mgr.h"
 #include "sessions/session_files/session_info.h"
-#include "sessions/stream_data.h"
-#include "sessions/stream_types.h"
 
 namespace lumora {
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "sessions/checked_auto_ptr.h"
-#include "sessions/stream_handle.h"
+#include "sessions/core/checked_auto_ptr.h"
+#include "sessions/core/stream_handle.h"
 
 namespace lumora {
 

@@ -6,9 +6,9 @@
 #include "files/references/file_ref.h"
 #include "runtime/debug_output.h"
 #include "runtime/errors.h"
-#include "sessions/session_codes.h"
-#include "sessions/stream_handle.h"
-#include "sessions/stream_types.h"
+#include "sessions/core/session_codes.h"
+#include "sessions/core/stream_handle.h"
+#include "sessions/core/stream_types.h"
 #include "sessions/video/video_param_managers.h"
 #include "tree/avtree.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "files/paths/file_location.h"
-#include "sessions/checked_auto_ptr.h"
-#include "sessions/session_handle.h"
+#include "sessions/core/checked_auto_ptr.h"
+#include "sessions/core/session_handle.h"
 
 namespace lumora {
 

@@ -1,7 +1,7 @@
 #include "sessions/video/asset_sources.h"
 
 #include "runtime/errors.h"
-#include "sessions/video/video_codes.h"
+#include "sessions/video_parsers/video_codes.h"
 #include "tree/multi_node.h"
 
 namespace lumora {

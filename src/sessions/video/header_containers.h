@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "runtime/errors.h"
-#include "sessions/video/video_codes.h"
+#include "sessions/video_parsers/video_codes.h"
 
 namespace lumora {
 

@@ -4,11 +4,11 @@
 #include <limits>
 
 #include "runtime/errors.h"
-#include "sessions/kept_param_manager.h"
-#include "sessions/session_codes.h"
-#include "sessions/session_errors.h"
-#include "sessions/video/video_codes.h"
+#include "sessions/core/session_codes.h"
+#include "sessions/core/session_errors.h"
+#include "sessions/params/kept_param_manager.h"
 #include "sessions/video/video_param_managers.h"
+#include "sessions/video_parsers/video_codes.h"
 #include "streams/buffered_file_stream.h"
 #include "streams/mpeg/start_codes.h"
 #include "streams/universal_file_rt_stream.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "sessions/video/mpeg_file_parser.h"
 #include "sessions/video/mpeg_video_stream.h"
+#include "sessions/video_parsers/mpeg_file_parser.h"
 
 namespace lumora {
 

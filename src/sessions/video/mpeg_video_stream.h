@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "sessions/base_stream.h"
-#include "sessions/stream_types.h"
+#include "sessions/core/base_stream.h"
+#include "sessions/core/stream_types.h"
 #include "sessions/video/asset_sources.h"
 #include "sessions/video/header_containers.h"
-#include "sessions/video/mpeg_file_parser.h"
+#include "sessions/video_parsers/mpeg_file_parser.h"
 
 namespace lumora {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "runtime/errors.h"
-#include "sessions/session_codes.h"
-#include "sessions/session_errors.h"
-#include "sessions/video/video_diagnostics.h"
+#include "sessions/core/session_codes.h"
+#include "sessions/core/session_errors.h"
 #include "sessions/video/video_param_managers.h"
+#include "sessions/video_parsers/video_diagnostics.h"
 
 namespace lumora {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "sessions/video/header_containers.h"
-#include "sessions/video/mpeg_file_parser.h"
+#include "sessions/video_parsers/mpeg_file_parser.h"
 
 namespace lumora {
 

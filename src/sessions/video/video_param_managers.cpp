@@ -8,8 +8,8 @@
 #include "files/paths/file_location.h"
 #include "files/references/file_ref.h"
 #include "runtime/errors.h"
-#include "sessions/session_codes.h"
-#include "sessions/session_errors.h"
+#include "sessions/core/session_codes.h"
+#include "sessions/core/session_errors.h"
 #include "streams/universal_file_rt_stream.h"
 #include "tree/multi_node.h"
 

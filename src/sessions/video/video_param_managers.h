@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "sessions/param_manager.h"
+#include "sessions/params/param_manager.h"
 #include "sessions/video/header_containers.h"
 
 namespace lumora {

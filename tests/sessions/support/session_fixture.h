@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "sessions/stream_handle.h"
+#include "sessions/core/stream_handle.h"
 #include "support/temp_folder.h"
 #include "table_stream.h"
 

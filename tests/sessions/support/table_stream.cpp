@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "runtime/errors.h"
-#include "sessions/session_codes.h"
-#include "sessions/stream_classes.h"
+#include "sessions/core/session_codes.h"
+#include "sessions/core/stream_classes.h"
 #include "tree/multi_node.h"
 
 namespace lumora::testing {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "sessions/base_stream.h"
-#include "sessions/stream_classes.h"
+#include "sessions/core/base_stream.h"
+#include "sessions/core/stream_classes.h"
 
 namespace lumora::testing {
 

@@ -12,10 +12,10 @@
 
 #include "mpeg_stream_builder.h"
 #include "runtime/debug_output.h"
-#include "sessions/session_handle.h"
-#include "sessions/stream_handle.h"
-#include "sessions/video/video_codes.h"
+#include "sessions/core/session_handle.h"
+#include "sessions/core/stream_handle.h"
 #include "sessions/video/video_stream_classes.h"
+#include "sessions/video_parsers/video_codes.h"
 #include "support/temp_folder.h"
 
 namespace lumora::testing {

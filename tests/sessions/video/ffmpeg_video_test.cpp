@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "runtime/debug_output.h"
+#include "sessions/core/session_codes.h"
+#include "sessions/core/session_handle.h"
+#include "sessions/core/stream_handle.h"
 #include "sessions/param_info/stream_param_info.h"
-#include "sessions/session_codes.h"
-#include "sessions/session_handle.h"
-#include "sessions/stream_handle.h"
 #include "sessions/video/video_param_managers.h"
 #include "sessions/video/video_stream_classes.h"
 #include "support/run_command.h"

@@ -12,8 +12,8 @@
 #include "../../streams/memory_file_stream.h"
 #include "mpeg_stream_builder.h"
 #include "runtime/debug_output.h"
-#include "sessions/video/video_codes.h"
 #include "sessions/video/video_param_managers.h"
+#include "sessions/video_parsers/video_codes.h"
 #include "support/temp_folder.h"
 #include "tree/multi_node.h"
 

@@ -6,8 +6,8 @@
 #include "runtime/debug_output.h"
 #include "runtime/errors.h"
 #include "sessions/video/asset_sources.h"
-#include "sessions/video/video_codes.h"
 #include "sessions/video/video_param_managers.h"
+#include "sessions/video_parsers/video_codes.h"
 #include "tree/multi_node.h"
 
 namespace lumora::testing {
