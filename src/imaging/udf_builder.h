@@ -16,6 +16,12 @@
 namespace lumora {
 class CorvoStatus;
 }
+namespace lumora::ImagerLib {
+class DirEntryInfo;
+}
+namespace lumora::Image {
+class ImageScript;
+}
 
 namespace lumora::imaging {
 
@@ -110,6 +116,13 @@ class UDFBuilder {
     /// Milliseconds to pause after each status message of the layout (0, the default, only
     /// yields the processor).
     void SetMessagePause(int milliseconds) { messagePauseMs_ = milliseconds; }
+
+    /// Names and sorts the entry tree, lays it out, stores every entry's names, extents and sizes
+    /// and the volume settings in the tree, and the results in the image script's "info";
+    /// answers 0 (failures are raised).
+    int BuildImageMap(ImagerLib::DirEntryInfo root, Image::ImageScript& imageScript);
+    /// Writes the image of the entry tree laid out by the last BuildImageMap of it.
+    void WriteImage(ImagerLib::DirEntryInfo root, rt_stream& target);
 
     /// Lays the whole image out: names and sorting must already be in the tree. Every entry gets
     /// its extents and sizes; answers the results for the image script.
@@ -214,6 +227,7 @@ class UDFBuilder {
     std::time_t now_ = 0;
     int messagePauseMs_ = 0;
     std::vector<uint8_t> copyBuffer_;
+    ImageEntry tree_;
 };
 
 }  // namespace lumora::imaging
