@@ -1,7 +1,7 @@
 #include "imaging/dvd_imager.h"
 
 #include "imaging/image_script_fill.h"
-#include "imaging/imaging_errors.h"
+#include "imaging/imaging_messages.h"
 #include "imaging/tree_scanner.h"
 #include "runtime/diagnostics_sink.h"
 #include "runtime/errors.h"
@@ -10,9 +10,6 @@
 namespace lumora::imaging {
 
 namespace {
-
-constexpr CorvoMessage kBuildingImageMap(986, kDomainHL, "Building the disc image map");
-constexpr CorvoMessage kWritingImage(985, kDomainHL, "Writing the image file");
 
 // Whether the script's sources already hold a folder reference to the folder.
 bool HasSourceFolder(Image::ImageScript& script, const FileSpec& folder) {
@@ -39,7 +36,7 @@ void DVDImager::CheckCancel() {
         parent_->CheckCancel();
         return;
     }
-    if (IsCancelled()) ThrowImagingError(kUserCancel);
+    if (IsCancelled()) kUserCancel.Raise({});
 }
 
 void DVDImager::BuildImageMap(CLumoraAccessor scriptAccessor, const FileSpec* volumeFolder,
@@ -54,7 +51,7 @@ void DVDImager::BuildImageMap(CLumoraAccessor scriptAccessor, const FileSpec* vo
     // when it is another one, and one that does not exist is an error, not a silent skip.
     if (romDataFolder != nullptr) {
         if (!romDataFolder->IsValid() || !romDataFolder->Exists()) {
-            ThrowImagingError(kRomFolderMissing, romDataFolder->FullPath());
+            kRomFolderMissing.Raise(romDataFolder->FullPath());
         }
         if (!HasSourceFolder(image, *romDataFolder)) {
             image.Source().Folders().Append().SetFile(*romDataFolder, FileSpec());
@@ -62,7 +59,7 @@ void DVDImager::BuildImageMap(CLumoraAccessor scriptAccessor, const FileSpec* vo
     }
     ReportMessage(kBuildingImageMap);
     imageSize = 0;
-    if (volumeFolder == nullptr && romDataFolder == nullptr) ThrowImagingError(kNoFilesInImage);
+    if (volumeFolder == nullptr && romDataFolder == nullptr) kNoFilesInImage.Raise({});
 
     tree_ = AVTreeNodeRef(new AVTree(""));
     root_ = ImagerLib::DirEntryInfo(tree_.AsTree(), tree_.AsTree());
@@ -76,7 +73,7 @@ void DVDImager::BuildImageMap(CLumoraAccessor scriptAccessor, const FileSpec* vo
 }
 
 void DVDImager::WriteImage(rt_stream& stream) {
-    ReportMessage(kWritingImage);
+    ReportMessage(kWritingImageFile);
     if (parent_ != nullptr) parent_->SetTotal(static_cast<int64_t>(imageSize_));
     SetTotal(static_cast<int64_t>(imageSize_));
     builder_->WriteImage(root_, stream);

@@ -173,7 +173,7 @@ class UDFBuilder {
         size_t cursor = 0;
     };
 
-    void Message(int32_t code, const char* text);
+    void Message(const CorvoMessage& message);
     void ReportDone(int64_t bytes);
     void ReportText(const std::string& text);
     void CheckCancel();

@@ -2,6 +2,7 @@
 // a working copy, and the results stored back into the entries and the script.
 #include "imaging/dir_entry_info.h"
 #include "imaging/entry_snapshot.h"
+#include "imaging/imaging_messages.h"
 #include "imaging/legal_names.h"
 #include "imaging/udf_builder.h"
 
@@ -9,11 +10,11 @@ namespace lumora::imaging {
 
 int UDFBuilder::BuildImageMap(ImagerLib::DirEntryInfo root, Image::ImageScript& imageScript) {
     const ImageSettings settings = SettingsFromScript(imageScript);
-    Message(952, "Generating Legal File Names");
+    Message(kGeneratingLegalNames);
     LegalNameLimits limits;
     limits.long_iso9660_names = settings.use_long_file_names;
     GenerateLegalNames(root, limits);
-    Message(951, "Sorting Directories");
+    Message(kSortingDirectories);
     SortDirectories(root);
     tree_ = SnapshotEntries(root);
     const ImageResults results = BuildImageMap(tree_, settings);
