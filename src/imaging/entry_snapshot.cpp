@@ -1,5 +1,7 @@
 #include "imaging/entry_snapshot.h"
 
+#include <algorithm>
+
 #include "imaging/dvd_volume.h"
 
 namespace lumora::imaging {
