@@ -2,6 +2,7 @@
 // plain copy of the same files; and laying out the map of a folder of 10,000 files.
 // LUMORA_IMAGE_BENCH_GB sets the size of the data folder (4 by default).
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -15,7 +16,6 @@
 #include "imaging/tree_scanner.h"
 #include "imaging/udf_builder.h"
 #include "schema/image_editors.h"
-#include "streams/universal_file_rt_stream.h"
 #include "tree/avtree.h"
 
 namespace lumora::imaging {
@@ -26,6 +26,14 @@ namespace fs = std::filesystem;
 fs::path BenchFolder() {
     return fs::temp_directory_path() / ("lumora_image_bench_" + std::to_string(getpid()));
 }
+
+// Removes the folder of the made volumes when the program ends.
+struct BenchFolderCleanup {
+    ~BenchFolderCleanup() {
+        std::error_code ignored;
+        fs::remove_all(BenchFolder(), ignored);
+    }
+} cleanup;
 
 bool Run(const std::string& command) {
     return std::system((command + " > /dev/null 2>&1").c_str()) == 0;
@@ -52,6 +60,8 @@ const fs::path& Volume() {
             std::ofstream(file).close();
             fs::resize_file(file, 256u << 20);
         }
+        // Every program then reads the files from the page cache, not the first one alone.
+        Run("cat " + (root / "DATA").string() + "/* > /dev/null");
         return root;
     }();
     return volume;
@@ -85,6 +95,28 @@ struct Layout {
     }
 };
 
+// The image file as the other programs write theirs: plain writes, no sync at the end.
+class PlainFileStream : public rt_stream {
+  public:
+    explicit PlainFileStream(const fs::path& path)
+        : fd_(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644)) {}
+    ~PlainFileStream() override {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int GetStatus() override { return fd_ < 0 ? -43 : 0; }
+    int64_t GetWritePosition() override { return position_; }
+    int Write(const void* buffer, int32_t length, int32_t* done) override {
+        const ssize_t put = ::write(fd_, buffer, static_cast<size_t>(length));
+        *done = put < 0 ? 0 : static_cast<int32_t>(put);
+        position_ += *done;
+        return put == length ? 0 : -36;
+    }
+
+  private:
+    int fd_;
+    int64_t position_ = 0;
+};
+
 void ReportPeakMemory(benchmark::State& state) {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -93,11 +125,13 @@ void ReportPeakMemory(benchmark::State& state) {
 
 void BM_ImageIntoFile(benchmark::State& state) {
     const fs::path out = BenchFolder() / "ours.iso";
+    Volume();
     for (auto _ : state) {
         Layout layout(Volume());
-        universal_file_rt_stream file(out.string(), file_open::kWrite | file_open::kTruncate);
-        layout.builder.WriteImage(layout.root, file);
-        file.Close();
+        {
+            PlainFileStream file(out);
+            layout.builder.WriteImage(layout.root, file);
+        }
         state.SetBytesProcessed(static_cast<int64_t>(fs::file_size(out)));
         fs::remove(out);
     }
@@ -124,6 +158,7 @@ void BM_PlainCopy(benchmark::State& state) {
 BENCHMARK(BM_PlainCopy)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 void BM_MapOfTenThousandFiles(benchmark::State& state) {
+    ManyFiles();
     for (auto _ : state) {
         Layout layout(ManyFiles());
         benchmark::DoNotOptimize(layout.builder.VolumeSpaceSize());
