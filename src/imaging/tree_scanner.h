@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "files/model/dir_entry_handle.h"
@@ -91,6 +92,8 @@ class TreeScanner {
     uint32_t folder_count_ = 0;
     uint32_t dump_count_ = 0;
     std::vector<ScannedFolder> scanned_folders_;
+    /// The paths of the symbolic links entered, which resolving the aliases visits.
+    std::unordered_set<std::string> links_;
     CorvoStatus* status_;
 };
 
