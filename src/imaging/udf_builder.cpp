@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "imaging/dvd_imager.h"
 #include "imaging/imaging_messages.h"
 #include "imaging/volume_descriptors.h"
 #include "runtime/date_time.h"
@@ -67,8 +68,14 @@ std::time_t UDFBuilder::Now() const {
     return hasFixedNow_ ? fixedNow_ : std::time(nullptr);
 }
 
+// An imager as owner reports through its own operations, which also write the lines of the
+// status; any other status object is updated directly.
 void UDFBuilder::Message(const CorvoMessage& message) {
-    if (owner_ != nullptr) owner_->SetMessage(message);
+    if (auto* imager = dynamic_cast<DVDImager*>(owner_)) {
+        imager->ReportMessage(message);
+    } else if (owner_ != nullptr) {
+        owner_->SetMessage(message);
+    }
     if (messagePauseMs_ > 0) {
         std::this_thread::sleep_for(std::chrono::milliseconds(messagePauseMs_));
     }
@@ -76,11 +83,19 @@ void UDFBuilder::Message(const CorvoMessage& message) {
 }
 
 void UDFBuilder::ReportDone(int64_t bytes) {
-    if (owner_ != nullptr) owner_->SetDone(bytes);
+    if (auto* imager = dynamic_cast<DVDImager*>(owner_)) {
+        imager->ReportByteCount(static_cast<uint64_t>(bytes));
+    } else if (owner_ != nullptr) {
+        owner_->SetDone(bytes);
+    }
 }
 
 void UDFBuilder::ReportText(const std::string& text) {
-    if (owner_ != nullptr) owner_->SetText(text);
+    if (auto* imager = dynamic_cast<DVDImager*>(owner_)) {
+        imager->ReportStatusText(text);
+    } else if (owner_ != nullptr) {
+        owner_->SetText(text);
+    }
 }
 
 void UDFBuilder::CheckCancel() {

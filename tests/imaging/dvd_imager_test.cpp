@@ -68,6 +68,9 @@ TEST_F(Imager, ImagesTheVolumeAndTheRomFolderOnceEach) {
     EXPECT_EQ(fields["numfiles"], "7");
     EXPECT_NE(lines_.find("Building the disc image map\n"), std::string::npos) << lines_;
     EXPECT_NE(lines_.find("Writing the image file\n"), std::string::npos) << lines_;
+    // The layout engine reports through the imager, whose lines follow its status.
+    EXPECT_NE(lines_.find("Writing files\n"), std::string::npos) << lines_;
+    EXPECT_NE(lines_.find(std::to_string(size) + " bytes\n"), std::string::npos) << lines_;
 
     DVDImager again;
     Image(again, temp_ / "again.iso", &rom);
