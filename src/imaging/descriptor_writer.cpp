@@ -3,8 +3,6 @@
 #include <array>
 #include <span>
 
-#include "imaging/imaging_errors.h"
-
 namespace lumora::imaging {
 
 void DescriptorWriter::Init(rt_stream* stream, uint32_t baseSector, uint32_t currentSector,

@@ -12,6 +12,9 @@ namespace lumora::imaging {
 /// descriptor can record the sector it starts in.
 class DescriptorWriter {
   public:
+    /// The answer for a descriptor longer than a sector ("Bad sector size").
+    static constexpr int kBadSectorSize = -16025;
+
     /// Sets the stream and the position; the stream's write position must agree with it.
     void Init(rt_stream* stream, uint32_t baseSector, uint32_t currentSector, uint32_t byteOffset,
               int32_t flag);

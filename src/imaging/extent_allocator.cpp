@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "imaging/imaging_errors.h"
+#include "imaging/imaging_messages.h"
 
 namespace lumora::imaging {
 
@@ -87,7 +87,7 @@ void ExtentAllocator::PlaceTitleSets(ImageEntry& folder, const char* prefix,
         PlaceByName(folder, TitleSetName(prefix, set, "0.BUP"));
     }
     for (const ImageEntry& entry : folder.entries) {
-        if (entry.extent == 0) ThrowImagingError(kUnexpectedFiles, entry.name);
+        if (entry.extent == 0) kUnexpectedFiles.Raise(entry.name);
     }
 }
 
@@ -139,15 +139,15 @@ void ExtentAllocator::PlanLayerBreak(ImageEntry& root) {
             named = audioFolder_->FindChild(plan_.layer_break_file_name);
         }
         // A named break that cannot be found must not silently become the capacity.
-        if (named == nullptr) ThrowImagingError(kLayerBreakNotSet, plan_.layer_break_file_name);
+        if (named == nullptr) kLayerBreakNotSet.Raise(plan_.layer_break_file_name);
         layerBreak_ = named->extent + plan_.layer_break_logical_block;
     } else {
         // An image that ends before the capacity needs no second layer; a capacity sector in a
         // gap between files is a valid break as it stands.
-        if (nextFree_ <= capacity) ThrowImagingError(kFitsSingleLayer);
+        if (nextFree_ <= capacity) FindImagingMessage(kDomainDVD, -27313)->Raise({});
         bool dataFork = true;
         const ImageEntry* holder = FindEntryAtSector(root, capacity, dataFork);
-        if (holder != nullptr && holder->IsAV) ThrowImagingError(kLayerBreakNotSet, holder->name);
+        if (holder != nullptr && holder->IsAV) kLayerBreakNotSet.Raise(holder->name);
     }
     if (layerBreak_ == 0) layerBreak_ = capacity;
 
@@ -204,7 +204,7 @@ void ExtentAllocator::CollectFiles(ImageEntry& folder, std::vector<ImageEntry*>&
 void ExtentAllocator::CheckExtents(const std::vector<ImageEntry*>& list) {
     for (size_t i = 1; i < list.size(); ++i) {
         if (uint64_t{list[i - 1]->extent} + list[i - 1]->sectors > list[i]->extent) {
-            ThrowImagingError(kInternalSoftwareError, list[i]->name);
+            kInternalSoftwareError.Raise(list[i]->name);
         }
     }
 }

@@ -18,9 +18,12 @@ struct HostEntry {
     uint64_t size = 0;
     /// Modification time, seconds since 1970.
     int64_t modified = 0;
+    /// Birth time where the host records one, else the modification time.
+    int64_t created = 0;
 };
 
-/// Inspects the path; a path that cannot be inspected reads as missing.
+/// Inspects the path with one host call (two for a link); a path that cannot be inspected reads
+/// as missing.
 HostEntry InspectHostEntry(const std::string& path);
 
 }  // namespace lumora::imaging

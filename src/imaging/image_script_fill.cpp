@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -137,6 +138,21 @@ std::u16string VolumeName(Image::ImageScript& image, const std::string& disk_nam
     return folder.IsValid() ? folder.NameW() : name;
 }
 
+// A sector size other than these would divide the layer start by a size no disc has (or by 0);
+// a layer start beyond 32 bits of sectors does not fit the image results.
+void RequireLayerFigures(const VolumeInformationEditor& volume) {
+    const uint32_t sector_size = volume.GetSectorSize();
+    if (sector_size != kPlainSectorSize && sector_size != kHeaderSectorSize) {
+        kNotIntegralSectorSize.Raise("\"sectorSize\" of \"volInfo\" is " +
+                                     std::to_string(sector_size) + "; it must be 2048 or 2054");
+    }
+    const uint64_t start = volume.GetLayer1StartByte();
+    if (start / sector_size > std::numeric_limits<uint32_t>::max()) {
+        kLayerBreakNotSet.Raise("\"layer1StartByte\" of \"volInfo\" is " + std::to_string(start) +
+                                ", beyond the sectors a layer can hold");
+    }
+}
+
 AVTree* VolumeInfoTree(const CLumoraAccessor& script) {
     return script.GetTree()->Get("volInfo")->AsTree();
 }
@@ -191,14 +207,7 @@ void ImageScriptFromAuthoringScript(Image::ImageScript& image, CLumoraAccessor s
 
     AVTree* volume_tree = VolumeInfoTree(script);
     VolumeInformationEditor volume(EditorRecord(volume_tree, script.GetTree(), {}));
-    // A size other than these would divide the layer start by a size no disc has (or by 0).
-    if (volume_tree->FindChild("imageSize") != nullptr) {
-        const uint32_t sector_size = volume.GetSectorSize();
-        if (sector_size != kPlainSectorSize && sector_size != kHeaderSectorSize) {
-            kNotIntegralSectorSize.Raise("\"sectorSize\" of \"volInfo\" is " +
-                                         std::to_string(sector_size) + "; it must be 2048 or 2054");
-        }
-    }
+    if (volume_tree->FindChild("imageSize") != nullptr) RequireLayerFigures(volume);
     Image::ImageInfo info = image.Info();
     WriteImageResults(volume, info, fallback_image_size, any_headers);
 }

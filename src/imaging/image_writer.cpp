@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "imaging/imaging_errors.h"
+#include "imaging/imaging_messages.h"
 #include "imaging/udf_builder.h"
 #include "imaging/volume_descriptors.h"
 #include "runtime/assertion.h"
@@ -39,7 +39,7 @@ int WriteSector(rt_stream& target, const VolumeSector& sector) {
     return WriteBytes(target, sector.data(), kSector);
 }
 
-void Raise(int result) {
+void RaiseIfFailed(int result) {
     if (result != 0) ThrowDVDErr(result);
 }
 
@@ -90,7 +90,7 @@ int UDFBuilder::WriteVolumeDescriptors(rt_stream& target, ImageEntry& root) {
         if (int result = WriteZeroBytes(target, 32 * kSector - at); result != 0) return result;
         if (int result = WriteUdfVolume(target, root); result != 0) return result;
     }
-    Message(966, "Writing file system directories");
+    Message(kWritingDirectories);
     if (int result = WritePathTables(root, isoDirectoryStart_, false); result != 0) return result;
     if (buildJoliet_) {
         if (int result = WritePathTables(root, jolietDirectoryStart_, true); result != 0) {
@@ -113,7 +113,7 @@ int UDFBuilder::WriteVolumeDescriptors(rt_stream& target, ImageEntry& root) {
 }
 
 int UDFBuilder::WriteTrailer(rt_stream& target) {
-    Message(962, "Writing the trailing data");
+    Message(kWritingTrailingData);
     CheckCancel();
     const auto sector = static_cast<uint32_t>(target.GetWritePosition() / kSector);
     if ((sector | 15) != sector) {
@@ -129,15 +129,15 @@ int UDFBuilder::WriteTrailer(rt_stream& target) {
 void UDFBuilder::WriteImage(ImageEntry& root, rt_stream& target) {
     sector_pad_rt_stream pad(&target, 6, 2048, 0);
     rt_stream& main = sectorHeaders_ ? static_cast<rt_stream&>(pad) : target;
-    Raise(WriteVolumeDescriptors(main, root));
+    RaiseIfFailed(WriteVolumeDescriptors(main, root));
     ReportDone(main.GetWritePosition());
     offset_rt_stream raw(&target, target.GetWritePosition());
     offset_rt_stream mainOffset(&main, main.GetWritePosition());
-    if (buildUdf_) Raise(WriteUdfFileSet(mainOffset, root, udfAreaStart_));
+    if (buildUdf_) RaiseIfFailed(WriteUdfFileSet(mainOffset, root, udfAreaStart_));
     if (paddingSectors_ > 0) {
-        Message(965, "Writing file extent padding");
+        Message(kWritingExtentPadding);
         CheckCancel();
-        Raise(WriteZeroBytes(mainOffset, uint64_t{paddingSectors_} * kSector));
+        RaiseIfFailed(WriteZeroBytes(mainOffset, uint64_t{paddingSectors_} * kSector));
     }
     ReportDone(mainOffset.GetWritePosition());
     WriteFiles(raw, mainOffset);
@@ -145,15 +145,16 @@ void UDFBuilder::WriteImage(ImageEntry& root, rt_stream& target) {
     // where the layout put it, so that the volume size holds.
     const uint64_t written = static_cast<uint64_t>(mainOffset.GetWritePosition()) / kSector;
     const uint64_t fileAreaEnd = uint64_t{nextFreeSector_} - udfAreaStart_;
-    if (written < fileAreaEnd) Raise(WriteZeroBytes(mainOffset, (fileAreaEnd - written) * kSector));
+    if (written < fileAreaEnd)
+        RaiseIfFailed(WriteZeroBytes(mainOffset, (fileAreaEnd - written) * kSector));
     CheckCancel();
-    Raise(WriteTrailer(main));
-    if (sectorHeaders_) Raise(pad.GetStatus());
+    RaiseIfFailed(WriteTrailer(main));
+    if (sectorHeaders_) RaiseIfFailed(pad.GetStatus());
     ReportDone(target.GetWritePosition());
 }
 
 void UDFBuilder::WriteFiles(rt_stream& raw, rt_stream& mainOffset) {
-    Message(964, "Writing files");
+    Message(kWritingFiles);
     CheckCancel();
     // A run of stream VOBs of one title set goes out as one stream from the first one's extent.
     for (size_t i = 0; i < fileList_.size(); ++i) {
@@ -209,23 +210,23 @@ void UDFBuilder::WriteFork(ImageEntry& entry, bool resourceFork, rt_stream& raw,
     const uint64_t size = resourceFork ? entry.resourceSize : entry.raw_size;
     if (start < current) {
         if (!resourceFork && entry.IsStream && entry.IsAV && entry.raw_size == 0) return;
-        ThrowImagingError(kInternalSoftwareError, entry.pathname);
+        kInternalSoftwareError.Raise(entry.pathname);
     }
     if (start > current) {
-        Raise(WriteZeroBytes(mainOffset, uint64_t{start - current} * kSector));
+        RaiseIfFailed(WriteZeroBytes(mainOffset, uint64_t{start - current} * kSector));
         CheckCancel();
     }
     const bool toRaw = !resourceFork && entry.needs_sector_header;
     rt_stream& destination = toRaw ? raw : mainOffset;
     if (resourceFork) {
         const std::vector<uint8_t> header = ResourceForkHeader(entry, udfAreaStart_);
-        Raise(WriteBytes(mainOffset, header.data(), static_cast<uint32_t>(header.size())));
+        RaiseIfFailed(WriteBytes(mainOffset, header.data(), static_cast<uint32_t>(header.size())));
     }
 
     std::unique_ptr<rt_stream> data;
     if (entry.IsStream) {
         if (source_ != nullptr) data = source_->Open(entry, toRaw, resourceFork);
-        if (data == nullptr) ThrowImagingError(kInvalidStream, entry.name);
+        if (data == nullptr) kInvalidStream.Raise(entry.name);
     } else {
         auto file = std::make_unique<universal_file_rt_stream>(entry.pathname, file_open::kRead,
                                                                resourceFork ? 0x400 : 0);
@@ -240,7 +241,7 @@ void UDFBuilder::WriteFork(ImageEntry& entry, bool resourceFork, rt_stream& raw,
         const uint32_t zeros = resourceFork              ? 1998
                                : toRaw && sectorHeaders_ ? kHeaderSectorSize
                                                          : kSector;
-        Raise(WriteZeroBytes(destination, zeros));
+        RaiseIfFailed(WriteZeroBytes(destination, zeros));
     } else {
         int64_t reported = raw.GetWritePosition();
         for (uint64_t copied = 0; copied < size;) {
@@ -248,11 +249,12 @@ void UDFBuilder::WriteFork(ImageEntry& entry, bool resourceFork, rt_stream& raw,
             int32_t got = 0;
             int result = data->Read(copyBuffer_.data(), piece, &got);
             if (result == 0 && got != piece) {
-                ThrowImagingError(kInternalSoftwareError,
-                                  "\"" + entry.pathname + "\" is shorter than when it was scanned");
+                kInternalSoftwareError.Raise("\"" + entry.pathname +
+                                             "\" is shorter than when it was scanned");
             }
-            Raise(result);
-            Raise(WriteBytes(destination, copyBuffer_.data(), static_cast<uint32_t>(piece)));
+            RaiseIfFailed(result);
+            RaiseIfFailed(
+                WriteBytes(destination, copyBuffer_.data(), static_cast<uint32_t>(piece)));
             copied += static_cast<uint64_t>(piece);
             if (raw.GetWritePosition() - reported > 0x13FFFF) {
                 reported = raw.GetWritePosition();
@@ -263,7 +265,7 @@ void UDFBuilder::WriteFork(ImageEntry& entry, bool resourceFork, rt_stream& raw,
     }
     data.reset();
     const int64_t end = mainOffset.GetWritePosition();
-    if (end % kSector != 0) Raise(WriteZeroBytes(mainOffset, kSector - end % kSector));
+    if (end % kSector != 0) RaiseIfFailed(WriteZeroBytes(mainOffset, kSector - end % kSector));
     CheckCancel();
 }
 

@@ -1,7 +1,7 @@
 // Sizing, path tables and directory records of the ISO 9660 and Joliet hierarchies.
 #include <functional>
 
-#include "imaging/imaging_errors.h"
+#include "imaging/imaging_messages.h"
 #include "imaging/iso_records.h"
 #include "imaging/udf_builder.h"
 #include "runtime/diagnostics_sink.h"
@@ -61,7 +61,7 @@ void UDFBuilder::SizeFiles(ImageEntry& folder) {
             WriteDiagnostics("Found file \"" + entry.name_iso9660 +
                              "\" in VIDEO_TS with a length that is not an integer number of "
                              "sectors!\n");
-            ThrowImagingError(kUnexpectedFiles, entry.name);
+            kUnexpectedFiles.Raise(entry.name);
         }
         uint64_t sectors = entry.raw_size / sectorSize;
         if (entry.raw_size % sectorSize != 0 || sectors == 0) ++sectors;
@@ -69,9 +69,8 @@ void UDFBuilder::SizeFiles(ImageEntry& folder) {
             headers ? entry.raw_size - 6 * (entry.raw_size / sectorSize) : entry.raw_size;
         // ISO 9660 records a file's length in 32 bits; a longer file cannot be listed there.
         if (entry.cooked_size > kLargestIsoFile) {
-            ThrowImagingError(kInternalSoftwareError,
-                              "the file \"" + entry.pathname +
-                                  "\" is 4 GiB or larger, which ISO 9660 cannot record");
+            kInternalSoftwareError.Raise("the file \"" + entry.pathname +
+                                         "\" is 4 GiB or larger, which ISO 9660 cannot record");
         }
         entry.sectors = static_cast<uint32_t>(sectors);
         entry.sectors_joliet = entry.sectors;

@@ -15,9 +15,12 @@ namespace lumora::imaging {
 struct LegalNameLimits {
     /// Long ISO 9660 names (30 characters, case kept) instead of short upper-case ones (12).
     bool long_iso9660_names = false;
+    /// Joliet: the builder's 220 bytes in 16-bit units.
     size_t joliet = 110;
+    /// UDF: the builder's 256 bytes in 16-bit units.
     size_t udf = 128;
 
+    /// The ISO 9660 limit in bytes.
     size_t Iso9660() const { return long_iso9660_names ? 30 : 12; }
 };
 

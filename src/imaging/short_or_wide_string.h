@@ -19,8 +19,11 @@ class ShortOrWideString {
     /// Holds wide text; the narrow text is emptied.
     void AssignWide(std::u16string text);
 
+    /// Whether the narrow text holds the name.
     bool IsNarrow() const { return narrow_held_; }
+    /// The narrow text (empty when the wide text holds the name).
     const std::string& Narrow() const { return narrow_; }
+    /// The wide text (empty when the narrow text holds the name).
     const std::u16string& Wide() const { return wide_; }
 
     /// The narrow length, or twice the wide length.

@@ -30,6 +30,8 @@ constexpr uint64_t kHeaderSector = 2054;
 // scan of thousands of files leaves no undo records.
 const AccessorComponentKey<std::string> kName{"name", std::string()};
 const AccessorComponentKey<bool> kIsDirectory{"is_directory", false};
+// Elements of an "entries" array are named by the tag and a number unique in the array.
+constexpr std::string_view kEntryTag = "entry";
 
 void PutBigEndian32(uint8_t* bytes, uint32_t value) {
     for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(value >> (24 - 8 * i));
@@ -106,13 +108,17 @@ void TreeScanner::CopyScriptTree(ImagerLib::DirEntryInfo target, Image::DirEntry
 }
 
 void TreeScanner::ScanFolder(ImagerLib::DirEntryInfo target, const DirEntryHandle& folder) {
-    Image::DirEntryArray entries = target.Entries();
+    AVTreeArray* entries = target.AsTree()->GetOrAddArray("entries");
     // The names already there (a second source merges into the root) and those entered now,
-    // held in a set so that a folder of many files is not searched once per file.
+    // and the names of the array's elements, held in sets so that a folder of many files is
+    // not searched once per file.
     std::unordered_set<std::string> names;
-    for (size_t i = 0; i < target.ChildCount(); ++i) {
-        names.emplace(ImagerLib::EntryName(*target.ChildAt(i).GetNode()));
+    std::unordered_set<std::string> element_names;
+    for (size_t i = 0; i < entries->Count(); ++i) {
+        names.emplace(ImagerLib::EntryName(*entries->GetChild(i)));
+        element_names.emplace(entries->GetChild(i)->Name());
     }
+    size_t element_number = entries->Count();
     int32_t index = 0;
     for (;;) {
         std::array<DirEntryHandle, kListingBatch> batch;
@@ -124,7 +130,12 @@ void TreeScanner::ScanFolder(ImagerLib::DirEntryInfo target, const DirEntryHandl
             const FileSpec child_spec(batch[k]);
             if (!names.insert(child_spec.Name()).second)
                 kDuplicateFile.Raise(child_spec.FullPath());
-            ImagerLib::DirEntryInfo child(entries.Append());
+            std::string element;
+            do {
+                element = std::string(kEntryTag) + std::to_string(++element_number);
+            } while (!element_names.insert(element).second);
+            ImagerLib::DirEntryInfo child(entries->InsertNewTreeAt(element, entries->Count()),
+                                          root_.GetAux());
             FillFromFileSystem(child, batch[k]);
             if (child.GetIsDirectory()) ScanFolder(child, batch[k]);
         }
@@ -139,7 +150,7 @@ void TreeScanner::FillFromScriptEntry(ImagerLib::DirEntryInfo target, Image::Dir
     target.SetPathname(path);
     target.SetNamew(WidenIdentifier(name));
     const time_t now = std::time(nullptr);
-    target.SetRecordingDate(FormatDateTimeString(SecondsSince2000OfUnixTime(now)));
+    target.SetRecordingDate(FormatUnixDateTimeString(now));
     const auto date = static_cast<uint32_t>(MofsDateFromUnixTime(now));
     target.SetCreationDate(date);
     target.SetModifiedDate(date);
@@ -176,14 +187,9 @@ void TreeScanner::FillFromFileSystem(ImagerLib::DirEntryInfo target, const DirEn
     kName.Set(tree, spec.Name());
     target.SetNamew(spec.NameW());
     const auto modified = static_cast<uint32_t>(MofsDateFromUnixTime(host.modified));
-    int32_t created = 0;
-    // A link that leads nowhere has no creation date to read: it takes its own time.
-    if (host.target_kind == HostEntryKind::kMissing || entry.GetCreationDate(created) != 0) {
-        created = static_cast<int32_t>(modified);
-    }
     target.SetModifiedDate(modified);
-    target.SetRecordingDate(FormatDateTimeString(SecondsSince2000OfUnixTime(host.modified)));
-    target.SetCreationDate(static_cast<uint32_t>(created));
+    target.SetRecordingDate(FormatUnixDateTimeString(host.modified));
+    target.SetCreationDate(static_cast<uint32_t>(MofsDateFromUnixTime(host.created)));
     if (host.kind != HostEntryKind::kLink &&
         entry.VolumeHasAttribute(volume_feature::kFinderInfo)) {
         std::array<uint8_t, ImagerLib::kFinderInfoSize> finder{};
@@ -191,6 +197,7 @@ void TreeScanner::FillFromFileSystem(ImagerLib::DirEntryInfo target, const DirEn
         target.SetFinderInfo(finder.data());
     }
     target.SetPathname(path);
+    if (host.kind == HostEntryKind::kLink) links_.insert(path);
     // A link is entered as a file whatever it leads to; resolving the aliases decides the rest.
     const bool folder = host.kind == HostEntryKind::kFolder;
     kIsDirectory.Set(tree, folder);
@@ -205,7 +212,10 @@ void TreeScanner::FillFromFileSystem(ImagerLib::DirEntryInfo target, const DirEn
     uint64_t size = host.size;
     uint64_t resource = 0;
     if (host.kind == HostEntryKind::kFile) {
-        ThrowIfMFErr(entry.GetLogicalSize(size));
+        // A volume that may split files into segments knows the size of the whole.
+        if (!entry.VolumeHasAttribute(volume_feature::kNoSegments)) {
+            ThrowIfMFErr(entry.GetLogicalSize(size));
+        }
         if (entry.VolumeHasAttribute(volume_feature::kResourceForks)) {
             ThrowIfMFErr(entry.GetRsrcLogicalSize(resource));
         }
@@ -246,8 +256,7 @@ void TreeScanner::ResolveAliases(ImagerLib::DirEntryInfo folder) {
 void TreeScanner::ResolveAliasAt(ImagerLib::DirEntryInfo& folder, size_t& index) {
     ImagerLib::DirEntryInfo entry = folder.ChildAt(index);
     const std::string path = entry.GetPathname();
-    const bool on_disk = !entry.GetIsStream() && !path.empty();
-    if (!on_disk || InspectHostEntry(path).kind != HostEntryKind::kLink) {
+    if (!links_.contains(path)) {
         ++index;
         return;
     }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "files/model/dir_entry_handle.h"
@@ -56,13 +57,18 @@ class TreeScanner {
     virtual void ResolveAliasesWithDumps();
     /// Whether the entry is one of the scanned folders or lies below one.
     virtual bool IsInScannedFolders(const DirEntryHandle& entry);
+    /// Forgets every scanned folder.
     virtual void ClearScannedFolders();
     /// Adds a folder to the scanned ones; their new count.
     virtual size_t AddScannedFolder(const DirEntryHandle& folder);
 
+    /// Data and resource bytes of every file entered.
     uint64_t TotalBytes() const { return total_bytes_; }
+    /// Files entered, links included.
     uint32_t FileCount() const { return file_count_; }
+    /// Folders entered, the root included.
     uint32_t FolderCount() const { return folder_count_; }
+    /// Tree dumps asked for so far.
     uint32_t DumpCount() const { return dump_count_; }
 
   private:
@@ -91,6 +97,8 @@ class TreeScanner {
     uint32_t folder_count_ = 0;
     uint32_t dump_count_ = 0;
     std::vector<ScannedFolder> scanned_folders_;
+    /// The paths of the symbolic links entered, which resolving the aliases visits.
+    std::unordered_set<std::string> links_;
     CorvoStatus* status_;
 };
 

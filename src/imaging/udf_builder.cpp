@@ -5,6 +5,8 @@
 #include <chrono>
 #include <thread>
 
+#include "imaging/dvd_imager.h"
+#include "imaging/imaging_messages.h"
 #include "imaging/volume_descriptors.h"
 #include "runtime/date_time.h"
 #include "runtime/errors.h"
@@ -66,8 +68,14 @@ std::time_t UDFBuilder::Now() const {
     return hasFixedNow_ ? fixedNow_ : std::time(nullptr);
 }
 
-void UDFBuilder::Message(int32_t code, const char* text) {
-    if (owner_ != nullptr) owner_->SetMessage(CorvoMessage(code, kDomainHL, text));
+// An imager as owner reports through its own operations, which also write the lines of the
+// status; any other status object is updated directly.
+void UDFBuilder::Message(const CorvoMessage& message) {
+    if (auto* imager = dynamic_cast<DVDImager*>(owner_)) {
+        imager->ReportMessage(message);
+    } else if (owner_ != nullptr) {
+        owner_->SetMessage(message);
+    }
     if (messagePauseMs_ > 0) {
         std::this_thread::sleep_for(std::chrono::milliseconds(messagePauseMs_));
     }
@@ -75,11 +83,19 @@ void UDFBuilder::Message(int32_t code, const char* text) {
 }
 
 void UDFBuilder::ReportDone(int64_t bytes) {
-    if (owner_ != nullptr) owner_->SetDone(bytes);
+    if (auto* imager = dynamic_cast<DVDImager*>(owner_)) {
+        imager->ReportByteCount(static_cast<uint64_t>(bytes));
+    } else if (owner_ != nullptr) {
+        owner_->SetDone(bytes);
+    }
 }
 
 void UDFBuilder::ReportText(const std::string& text) {
-    if (owner_ != nullptr) owner_->SetText(text);
+    if (auto* imager = dynamic_cast<DVDImager*>(owner_)) {
+        imager->ReportStatusText(text);
+    } else if (owner_ != nullptr) {
+        owner_->SetText(text);
+    }
 }
 
 void UDFBuilder::CheckCancel() {
@@ -149,7 +165,7 @@ ImageResults UDFBuilder::BuildImageMap(ImageEntry& root, const ImageSettings& se
         if (info.css_type == 1 || info.css_type == 2) protectionInUse_ = true;
         if (info.has_sector_headers) sectorHeaders_ = true;
     }
-    Message(950, "Adding Security Information");
+    Message(kAddingSecurityInfo);
     AddSecurityInformation(root, settings);
 
     volume_ = {};
@@ -166,7 +182,7 @@ ImageResults UDFBuilder::BuildImageMap(ImageEntry& root, const ImageSettings& se
     volume_.volume_modification_date = nowText;
     CheckIdentifierWidths(volume_);
 
-    Message(949, "Building ISO9660 Metadata");
+    Message(kBuildingIso9660Metadata);
     SizeFiles(root);
     isoPathTableBytes_ = 10;
     isoDirectorySectors_ = 0;
@@ -178,7 +194,7 @@ ImageResults UDFBuilder::BuildImageMap(ImageEntry& root, const ImageSettings& se
     metadataStart_ = 18;
     jolietPathTableBytes_ = jolietPathTableSectors_ = jolietDirectorySectors_ = 0;
     if (buildJoliet_) {
-        Message(948, "Building Joliet Metadata");
+        Message(kBuildingJolietMetadata);
         jolietPathTableBytes_ = 10;
         if (int result =
                 SizeDirectories(root, 1, jolietPathTableBytes_, jolietDirectorySectors_, true);
@@ -191,7 +207,7 @@ ImageResults UDFBuilder::BuildImageMap(ImageEntry& root, const ImageSettings& se
     udfMetadataSectors_ = 0;
     udfDirectoryCount_ = udfFileCount_ = 0;
     if (buildUdf_) {
-        Message(947, "Building UDF Metadata");
+        Message(kBuildingUdfMetadata);
         udfMetadataSectors_ = 2;
         SizeUdfDirectories(root, udfMetadataSectors_, udfDirectoryCount_, udfFileCount_);
         metadataStart_ = 257;
@@ -220,7 +236,7 @@ ImageResults UDFBuilder::BuildImageMap(ImageEntry& root, const ImageSettings& se
     results.sector_size = sectorSize;
     results.first_layer_sector_count = static_cast<uint32_t>(firstLayerBytes_ / sectorSize);
 
-    Message(946, "Sorting Entries");
+    Message(kSortingEntries);
     ExtentAllocator::BuildFileList(root, fileList_);
     results.meta_data_start_sector = fileList_.empty() ? 0 : fileList_.front()->extent;
     rootRecordingDate_ = root.recording_date;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,12 @@
 
 namespace lumora {
 class CorvoStatus;
+}
+namespace lumora::ImagerLib {
+class DirEntryInfo;
+}
+namespace lumora::Image {
+class ImageScript;
 }
 
 namespace lumora::imaging {
@@ -111,6 +118,13 @@ class UDFBuilder {
     /// yields the processor).
     void SetMessagePause(int milliseconds) { messagePauseMs_ = milliseconds; }
 
+    /// Names and sorts the entry tree, lays it out, stores every entry's names, extents and sizes
+    /// and the volume settings in the tree, and the results in the image script's "info";
+    /// answers 0 (failures are raised).
+    int BuildImageMap(ImagerLib::DirEntryInfo root, Image::ImageScript& imageScript);
+    /// Writes the image of the entry tree laid out by the last BuildImageMap of it.
+    void WriteImage(ImagerLib::DirEntryInfo root, rt_stream& target);
+
     /// Lays the whole image out: names and sorting must already be in the tree. Every entry gets
     /// its extents and sizes; answers the results for the image script.
     ImageResults BuildImageMap(ImageEntry& root, const ImageSettings& settings);
@@ -160,7 +174,7 @@ class UDFBuilder {
         size_t cursor = 0;
     };
 
-    void Message(int32_t code, const char* text);
+    void Message(const CorvoMessage& message);
     void ReportDone(int64_t bytes);
     void ReportText(const std::string& text);
     void CheckCancel();
@@ -214,6 +228,7 @@ class UDFBuilder {
     std::time_t now_ = 0;
     int messagePauseMs_ = 0;
     std::vector<uint8_t> copyBuffer_;
+    ImageEntry tree_;
 };
 
 }  // namespace lumora::imaging

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "imaging/imaging_errors.h"
+#include "imaging/imaging_messages.h"
 #include "imaging/iso_records.h"
 #include "imaging/udf_builder.h"
 
@@ -117,9 +117,8 @@ void CheckIdentifierWidths(const VolumeIdentifiers& v) {
     };
     for (const Field& field : fields) {
         if (field.value.size() > field.limit) {
-            ThrowImagingError(kInternalSoftwareError,
-                              std::string("\"") + field.key + "\" is longer than " +
-                                  std::to_string(field.limit) + " characters; shorten it");
+            kInternalSoftwareError.Raise(std::string("\"") + field.key + "\" is longer than " +
+                                         std::to_string(field.limit) + " characters; shorten it");
         }
     }
 }

@@ -13,14 +13,14 @@ inline constexpr int16_t kNoTimeZone = -2047;
 /// Seconds from 1 January 2000 00:00 local standard time to now.
 double SecondsSince2000();
 
-/// The seconds from 1 January 2000 00:00 local standard time to the Unix time, as
-/// FormatDateTimeString takes them.
-double SecondsSince2000OfUnixTime(int64_t unix_seconds);
-
 /// The local date and time of (1 January 2000 00:00 local standard time + seconds) as 19
 /// characters "YYYYMMDDhhmmss00" + sign + two digits of 15-minute units east of UTC, the zone
 /// being the offset in force at that instant.
 std::string FormatDateTimeString(double seconds_since_2000);
+
+/// The same 19 characters for a time given in seconds since 1970, in the time zone as last read
+/// (FormatDateTimeString reads it afresh).
+std::string FormatUnixDateTimeString(int64_t unix_seconds);
 
 /// Seconds since 1970 of the local date and time of such a string (its zone is ignored);
 /// nothing when the text is not 19 characters with digits in the date and time fields.

@@ -163,10 +163,13 @@ class ImageScript : public ImageScriptEditorBase {
     using ImageScriptEditorBase::ImageScriptEditorBase;
     EditorBase* Clone() const override { return new ImageScript(*this); }
 
-    /// Each child below is created (with undo) when absent.
+    /// The options, created (with undo) when absent.
     ImageOptions Options() { return ImageOptions(GetOptions()); }
+    /// The protection records of the DVD files, created (with undo) when absent.
     ImageAdditions Additions() { return ImageAdditions(GetAdditions()); }
+    /// The results of the build, created (with undo) when absent.
     ImageInfo Info() { return ImageInfo(GetInfo()); }
+    /// The sources, created (with undo) when absent.
     ImageSource Source() { return ImageSource(GetSource()); }
 };
 

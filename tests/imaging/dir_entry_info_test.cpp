@@ -12,6 +12,7 @@
 
 #include "imaging/dvd_volume.h"
 #include "imaging/short_or_wide_string.h"
+#include "runtime/assertion.h"
 #include "tree/avtree.h"
 
 namespace lumora::ImagerLib {
@@ -80,6 +81,10 @@ TEST_F(EntryDocument, KeysStoreOnlyWhatDiffersFromTheirDefaultsAndLeaveNoUndoRec
     // The schema's own setters are undoable.
     info.SetName("R");
     EXPECT_EQ(Changes(), 1u);
+
+    // A view on no node fails its consistency check rather than reading anything.
+    EXPECT_THROW(DirEntryInfo().GetExtent(), AssertionException);
+    EXPECT_THROW(DirEntryInfo().SetExtent(1), AssertionException);
 }
 
 TEST_F(EntryDocument, VolumeSettingsLiveInOneSubtreeOfTheRoot) {

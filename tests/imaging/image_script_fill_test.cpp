@@ -156,6 +156,12 @@ TEST_F(ImageScriptFill, RefusesWhatNoDiscCanHold) {
              script_.SetSectorSize(0);
          },
          -27207},
+        {"layer start beyond 32 bits of sectors",
+         [&] {
+             script_.SetImageSize(4096);
+             script_.SetLayer1StartByte(uint64_t{1} << 50);
+         },
+         -27317},
         // Last, so that the script after the loop still excludes every region.
         {"every region excluded",
          [&] {

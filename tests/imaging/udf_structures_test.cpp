@@ -113,6 +113,35 @@ TEST(UdfFileSet, AFileOfFourGibibytesIsRefusedBeforeAnythingIsWritten) {
     EXPECT_NE(message.find("/data/HUGE"), std::string::npos) << message;
 }
 
+TEST(UdfFileSet, AResourceForkHasTheNextEntryAndItsHeaderBeforeItsBytes) {
+    ImageEntry file = File("MAC", 100);
+    file.resourceSize = 100;
+    MemoryImage image(Folder("", {file}), Settings(false, true));
+    image.Write();
+    const ImageEntry& entry = image.root.entries[0];
+    const uint32_t area = image.builder.UdfAreaStart();
+    udf::FileEntry data(0, udf::ADTable::kShort);
+    data.Read(SectorSpan(image.out.bytes, area + 4));
+    udf::FileEntry fork(0, udf::ADTable::kShort);
+    fork.Read(SectorSpan(image.out.bytes, area + 5));
+    ASSERT_EQ(data.GetStatus(), 0u);
+    ASSERT_EQ(fork.GetStatus(), 0u);
+    EXPECT_EQ(data.extAttrICB.location.logicalBlockNo, 5u);
+    EXPECT_EQ(data.uniqueID, fork.uniqueID);
+    EXPECT_EQ(fork.icbTag.fileType, 8);
+    EXPECT_EQ(fork.infoLength, 4096u);  // (100 + 4145) rounded down to whole blocks
+    EXPECT_EQ(fork.ShortADs()[0].position, entry.resource_extent - area);
+    // The fork's data: attribute header (tag 262 at its block), free space, the fork's attribute
+    // and then its bytes.
+    const std::span<const uint8_t> header = SectorSpan(image.out.bytes, entry.resource_extent);
+    EXPECT_EQ(header[0] | header[1] << 8, 262);
+    EXPECT_EQ(TagLocation(header), entry.resource_extent - area);
+    const size_t at = size_t{entry.resource_extent} * 2048 + 2098;
+    for (size_t i = 0; i < 100; ++i) {
+        ASSERT_EQ(image.out.bytes[at + i], static_cast<uint8_t>((entry.extent + i) % 251)) << i;
+    }
+}
+
 TEST(DescriptorWriter, StampsEachDescriptorWithTheSectorItStartsIn) {
     struct Step {
         uint32_t length;  // 0: zeros
