@@ -7,8 +7,8 @@
 #include "planning/volume_plan.h"
 #include "runtime/assertion.h"
 #include "runtime/errors.h"
-#include "sessions/session_handle.h"
-#include "sessions/stream_handle.h"
+#include "sessions/core/session_handle.h"
+#include "sessions/core/stream_handle.h"
 #include "tree/avtree.h"
 
 namespace lumora {

@@ -9,8 +9,8 @@
 
 #include "accessors/aos_accessor.h"
 #include "planning/asvs_plan.h"
-#include "sessions/session_bank.h"
-#include "sessions/stream_data.h"
+#include "sessions/core/session_bank.h"
+#include "sessions/core/stream_data.h"
 
 namespace lumora {
 
