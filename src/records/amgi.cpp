@@ -5,8 +5,8 @@
 
 namespace lumora {
 
-template <class Root, class Walk>
-void AMGI::WalkTables(Root& root, Walk& walk) {
+template <class Root, class Walker>
+void AMGI::WalkTables(Root& root, Walker& walk) {
     walk.Align();
     walk.SkipBlock();
     walk.Table(root.ATT_SRPT);

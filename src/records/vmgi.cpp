@@ -3,8 +3,8 @@
 #include "records/information_file_members.h"
 
 namespace lumora {
-template <class Root, class Walk>
-void VMGI::WalkTables(Root& root, Walk& walk) {
+template <class Root, class Walker>
+void VMGI::WalkTables(Root& root, Walker& walk) {
     walk.Table(root.VMGI_MAT);
     walk.Required(root.VMGI_MAT.TT_SRPT_SA, root.TT_SRPT);
     walk.Optional(root.VMGI_MAT.VMGM_PGCI_UT_SA, root.VMGM_PGCI_UT);

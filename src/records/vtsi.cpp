@@ -12,8 +12,8 @@ void CopyOptional(std::vector<T>& target, const std::vector<T>& source, BSPMolec
 
 }  // namespace
 
-template <class Root, class Walk>
-void VTSI::WalkTables(Root& root, Walk& walk) {
+template <class Root, class Walker>
+void VTSI::WalkTables(Root& root, Walker& walk) {
     walk.SkipBlock();
     walk.Required(root.VTSI_MAT.VTS_PTT_SRPT_SA, root.VTS_PTT_SRPT);
     walk.Required(root.VTSI_MAT.VTS_PGCIT_SA, root.VTS_PGCIT);

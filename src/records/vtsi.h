@@ -65,8 +65,8 @@ class VTSI : public InformationFile<VTSI> {
     /// Calls f(name, table) for every table in file order; optional tables once per element.
     template <class Root, class F>
     static void ForEachTable(Root& root, F f);
-    template <class Root, class Walk>
-    static void WalkTables(Root& root, Walk& walk);
+    template <class Root, class Walker>
+    static void WalkTables(Root& root, Walker& walk);
 };
 
 extern template class InformationFile<VTSI>;
