@@ -3,6 +3,7 @@
 # authors a DVD-Video of them with one command (a menu of two buttons on a row, each playing its
 # clip, each clip returning to the menu) and shows what lsdvd reads on it.
 # Usage: scripts/demo.sh [OUTDIR]   (default build/demo; the volume lands in OUTDIR/DVDVolume)
+# LUMORA_JOBS caps the build's parallel jobs (default: every core).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=$(mkdir -p "${1:-$root/build/demo}" && cd "${1:-$root/build/demo}" && pwd)
@@ -21,7 +22,7 @@ if command -v mold >/dev/null; then
   configure+=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=mold -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=mold)
 fi
 cmake -S "$root" -B "$build" "${configure[@]}" >/dev/null
-cmake --build "$build" -j "$(nproc)" --target lumora_tool
+cmake --build "$build" -j "${LUMORA_JOBS:-$(nproc)}" --target lumora_tool
 lumora=$build/tools/lumora
 
 media=$out/media
