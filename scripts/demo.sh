@@ -10,9 +10,10 @@ out=$(mkdir -p "${1:-$root/build/demo}" && cd "${1:-$root/build/demo}" && pwd)
 
 "$root/scripts/deps.sh"
 
-# Only the host program, optimised; ccache and mold when present.
-build=$root/build/release
-configure=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMORA_TESTS=OFF)
+# Only the host program, optimised, with the compiler the tests use; ccache and mold when present.
+build=$root/build/demo-build
+configure=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMORA_TESTS=OFF
+  -DCMAKE_C_COMPILER=clang-16 -DCMAKE_CXX_COMPILER=clang++-16)
 if command -v ccache >/dev/null; then
   export CCACHE_DIR=${CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/lumora-ccache}
   export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=1
