@@ -189,6 +189,14 @@ TEST_F(AuthorDiscTest, EachButtonPlaysItsPartAndItsEndReturnsToTheMenu) {
     }
 }
 
+TEST_F(AuthorDiscTest, ABuildStoppedByCtrlCLeavesNoVolume) {
+    ASSERT_EQ(Authored().status, 0) << Authored().err;
+    const fs::path out = Root() / "stopped-build";
+    const fs::path script = Root() / "disc" / "author.lmscript";
+    EXPECT_EQ(lumora::testing::RunInterrupted({"build", script.string(), out.string()}), 130);
+    EXPECT_FALSE(fs::exists(out / "DVDVolume"));
+}
+
 TEST_F(AuthorDiscTest, AVolumeAlreadyThereIsNeverBuiltOver) {
     ASSERT_EQ(Authored().status, 0) << Authored().err;
     const Outcome again =
