@@ -15,6 +15,8 @@ class MuxPlanningServices : public PlanningMuxServices {
     void ComputeVOBUSearchInfo(VOBSNode& vobs) override;
     /// False: the audio zone is not planned by the multiplexer.
     bool HasAudioZonePlanner() const override { return false; }
+    /// Every pack of the domain in disc order, each after "LBN = " and its position.
+    void DumpDomainPacks(std::ostream& stream, const VOBSNode& vobs) override;
     /// Refused with "No audio zone planner is available.".
     void PlanAudioZone(CVolumePlan& plan, CLumoraAccessor script,
                        const ProgressRange& progress) override;
