@@ -140,7 +140,8 @@ void CPGCFiller::FillStreamControls() {
         if (i <= subpicture.GetCount()) {
             const auto entry = subpicture.At(i - 1);
             control.available = entry.GetAvailabilityFlag();
-            control.number4x3 = entry.GetDecodingSPStream4To3();
+            // An entry that is not available is all zero, as readers of the table expect.
+            control.number4x3 = control.available ? entry.GetDecodingSPStream4To3() : 0;
         }
         control.c = static_cast<uint32_t>(decodeTypes.size());
         for (const TrackEditor& track : tracks) {

@@ -110,6 +110,8 @@ TEST_F(InformationFiles, TheTitleSetReadsAsPlanned) {
     EXPECT_EQ(first.cell_playback[1].last_sector, 39u);
     EXPECT_EQ(+first.cell_position[1].cell_nr, 2);
     EXPECT_EQ(first.palette[0], 0x00EB8080u);
+    EXPECT_EQ(first.subp_control[0], 0x82000000u) << "available, 4:3 stream 2";
+    EXPECT_EQ(first.audio_control[0], 0x8000);
     const pgc_t& angles = *ifo->vts_pgcit->pgci_srp[1].pgc;
     EXPECT_EQ(+angles.cell_playback[0].block_mode, 1);
     EXPECT_EQ(+angles.cell_playback[1].block_mode, 3);

@@ -70,7 +70,11 @@ TEST_F(ProgramChainFiller, TitleChainGeneralInformation) {
 
     EXPECT_EQ(info.PGC_AST_CTLT[0].available.Get(), 1u);
     EXPECT_EQ(info.PGC_AST_CTLT[1].available.Get(), 0u);
-    EXPECT_EQ(info.PGC_SPST_CTLT[0].available.Get(), 0u);
+    EXPECT_EQ(info.PGC_SPST_CTLT[0].available.Get(), 1u);
+    EXPECT_EQ(info.PGC_SPST_CTLT[0].streamFor4x3.Get(), 2u);
+    EXPECT_EQ(info.PGC_SPST_CTLT[0].streamForWide.Get(), 0u) << "4:3 video";
+    EXPECT_EQ(info.PGC_SPST_CTLT[1].available.Get(), 0u);
+    EXPECT_EQ(info.PGC_SPST_CTLT[1].streamFor4x3.Get(), 0u) << "an unavailable entry is zero";
 
     EXPECT_EQ(info.PGC_NV_CTL.NEXT_PGCN.Get(), 2u) << "s2 is the second title search pointer";
     EXPECT_EQ(info.PGC_NV_CTL.PREV_PGCN.Get(), 0u);

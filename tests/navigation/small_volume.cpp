@@ -119,6 +119,8 @@ std::string SmallVolumeScript(const std::string& extra) {
            timeInterval = 1; userPlayTime = 2.0; UOP = [ false, true, false, false, true ];
            PGC_NV_CTL = { srpIDReferenceNextPGCN = "s2"; stillTime = 5; };
            PGC_AST_CTLT = [ { AvailabilityFlag = 1; DecodingAudioStreamNumber = 0; } ];
+           PGC_SPST_CTLT = [ { AvailabilityFlag = 1; DecodingSPStream4To3 = 2; },
+                             { DecodingSPStream4To3 = 3; } ];
            PGC_PLT = [ { Luminance = 235; Cr = 128; Cb = 128; }, { Luminance = 16; Cr = 120; Cb = 130; } ];
            PreCommand = [ { components = { commandType = 3; specificCommand = 1; }; } ];
            PostCommand = [ { components = { commandType = 3; specificCommand = 1; }; } ];

@@ -12,7 +12,8 @@ namespace lumora::testing {
 
 /// The script: "fp" (first play, a pre-command), "vm" (video manager menu of unit "en" that names
 /// a next and a go-up chain and asks for a time map), "m1" (title set menu), "p1" (title tt1: two
-/// programs of one cell each, an audio stream, a palette, pre- and post-commands and entry points
+/// programs of one cell each, an audio stream, subpicture stream 1 (stream 2 listed but not
+/// available), a palette, pre- and post-commands and entry points
 /// with 3 and 1 cell commands, time map every second, linked to p2) and "p2" (title tt2,
 /// "AGL_Ns" 2: one program of a two-angle cell). extra is inserted into p1's keys.
 std::string SmallVolumeScript(const std::string& extra = "");
