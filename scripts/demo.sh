@@ -35,4 +35,5 @@ rm -rf "$out/DVDVolume" "$out/Media" "$out/Sources" "$out/author.lmscript" "$out
 "$lumora" author --menu "$media/menu.bmp" --highlight "$media/highlight.bmp" \
   --title "$media/first.m2v" --audio "$media/first.wav" \
   --title "$media/second.m2v" --audio "$media/second.wav" --out "$out"
-lsdvd -x "$out/DVDVolume"
+# lsdvd's own notes on standard error are about drives and decryption, not about the disc.
+lsdvd -x "$out/DVDVolume" 2>/dev/null
