@@ -41,7 +41,9 @@ bool VideoChunkPlan::AddAUData(PackFrame& frame, uint32_t n) {
     const int64_t to_frame_start = int64_t{au.FrameStartOffset()} - frame.cursor->GetOffset();
     const bool picture_starts = to_frame_start >= 0 && to_frame_start < int64_t{n};
     if (picture_starts && au.PictureCodingType() == 1 && !HasPTS()) {
-        if (FrameStartCount() > 1) return false;
+        // Time stamps belong to the first picture that starts in the packet: after another
+        // picture's start, the I picture waits for the next pack.
+        if (FrameStartCount() > 0) return false;
         SetPTS(au.PTS());
         SetDTS(au.Time());
     }

@@ -22,6 +22,7 @@
 #include "records/vmgi.h"
 #include "records/vtsi.h"
 #include "runtime/errors.h"
+#include "sessions/session_codes.h"
 
 namespace lumora {
 
@@ -58,7 +59,10 @@ class TrackHighlightSource : public HighlightSource {
   public:
     explicit TrackHighlightSource(CTrackESAccessor& track) : track_(track) {}
     int32_t ReadHLI(uint8_t* buffer, int64_t duration) override {
-        return track_.ReadHLI(buffer, duration);
+        // The read that reaches the end of the last segment still delivers its record; the
+        // track then has no further segment, which only a later read may take for an error.
+        const int32_t result = track_.ReadHLI(buffer, duration);
+        return result == session_code::kEndOfStream ? 0 : result;
     }
 
   private:

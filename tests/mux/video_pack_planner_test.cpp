@@ -102,6 +102,19 @@ TEST(VideoPackPlannerTest, APackWithTwoPictureStartsEndsBeforeAnIPictureStart) {
     EXPECT_TRUE(packs[2].has_pts);
 }
 
+// A reader gives a packet's time stamps to the first picture that starts in it, so an I picture
+// never shares its stamped pack with the start of a picture before it.
+TEST(VideoPackPlannerTest, APackWithOnePictureStartEndsBeforeAnIPictureStart) {
+    const VideoAUList list = Pictures({{1, 2112}, {3, 100}, {1, 1000}});
+    const std::vector<PackView> packs = Plan(list, Leaves({10 * kFrame}));
+    ASSERT_EQ(packs.size(), 3u);
+    EXPECT_EQ(packs[1].au_bytes, 200u);
+    EXPECT_FALSE(packs[1].has_pts);
+    EXPECT_EQ(packs[2].start_au, 2u);
+    EXPECT_EQ(packs[2].start_offset, 0u);
+    EXPECT_TRUE(packs[2].has_pts);
+}
+
 TEST(VideoPackPlannerTest, NoPackTakesAPicturePresentedAtOrAfterItsVOBUsEnd) {
     const VideoAUList list = Pictures({{1, 100}, {2, 100}, {1, 100}, {2, 100}});
     const Leaves leaves({2 * kFrame, 2 * kFrame});

@@ -1,9 +1,5 @@
 // "lumora author" as a person runs it: one-line refusals that make nothing, and Ctrl-C.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -73,33 +69,9 @@ TEST_F(AuthorCliTest, CtrlCExitsWith130AndLeavesNothingItMade) {
     fs::create_directory(out);
     std::ofstream(out / "notes.txt") << "kept";
     std::vector<std::string> arguments = TitleArguments();
-    arguments.insert(arguments.begin(), LUMORA_TOOL);
     arguments.push_back("--out");
     arguments.push_back(out.string());
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // Ctrl-C is pending when the program starts: it arrives as the program takes it over,
-        // and the work stops at its first chance.
-        sigset_t interrupt;
-        sigemptyset(&interrupt);
-        sigaddset(&interrupt, SIGINT);
-        sigprocmask(SIG_BLOCK, &interrupt, nullptr);
-        ::raise(SIGINT);
-        const int quiet = ::open("/dev/null", O_RDWR);
-        ::dup2(quiet, 0);
-        ::dup2(quiet, 1);
-        ::dup2(quiet, 2);
-        ::execv(LUMORA_TOOL, argv.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 130);
+    EXPECT_EQ(lumora::testing::RunInterrupted(arguments), 130);
     std::vector<std::string> left;
     for (const fs::directory_entry& entry : fs::directory_iterator(out))
         left.push_back(entry.path().filename().string());

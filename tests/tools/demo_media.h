@@ -2,9 +2,12 @@
 // highlight) made once per test program, and the host program run on them.
 #pragma once
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -46,6 +49,34 @@ inline Outcome RunLumora(const fs::path& scratch, const std::string& arguments) 
     fs::remove(out);
     fs::remove(err);
     return outcome;
+}
+
+/// Runs the host program with the arguments (after the program name), quietly, with Ctrl-C
+/// already pending when it starts: it arrives as the program takes SIGINT over, and the work
+/// stops at its first chance. Answers the exit status (-1 when it did not exit).
+inline int RunInterrupted(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), LUMORA_TOOL);
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    const pid_t child = ::fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        sigset_t interrupt;
+        sigemptyset(&interrupt);
+        sigaddset(&interrupt, SIGINT);
+        sigprocmask(SIG_BLOCK, &interrupt, nullptr);
+        ::raise(SIGINT);
+        const int quiet = ::open("/dev/null", O_RDWR);
+        ::dup2(quiet, 0);
+        ::dup2(quiet, 1);
+        ::dup2(quiet, 2);
+        ::execv(LUMORA_TOOL, argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
 }
 
 /// A suite over the demo's media in a folder of its own; the disc of the demo's arguments is
