@@ -22,7 +22,7 @@
 #include "records/vmgi.h"
 #include "records/vtsi.h"
 #include "runtime/errors.h"
-#include "sessions/session_codes.h"
+#include "sessions/core/session_codes.h"
 
 namespace lumora {
 
