@@ -6,6 +6,7 @@
 #include "editors/register_prototypes.h"
 #include "lumora/lumora.h"
 #include "mux/mux_factory.h"
+#include "mux/mux_services.h"
 #include "planning/stage_counts.h"
 #include "sessions/audio/audio_stream_classes.h"
 #include "sessions/menu/menu_stream_classes.h"
@@ -23,6 +24,7 @@ extern "C" int32_t LM_Init(void) {
             lumora::RegisterAudioStreamClasses();
             lumora::RegisterMenuStreamClasses();
             lumora::RegisterMuxFactory();
+            lumora::RegisterMuxPlanningServices();
         });
         // Installed on every call, so a stage object put back to zero gets its counts again.
         lumora::CMainUI::Instance().SetCounts(&lumora::PlanningStageCounts());

@@ -32,6 +32,8 @@ class VOBMuxer {
 
     /// The SCR of the pack scheduled last.
     int64_t SCR() const { return scr_; }
+    /// Continues the schedule from the SCR, as if the pack scheduled last had it.
+    void SetSCR(int64_t scr) { scr_ = scr; }
     /// The latest SCR of the next slot.
     int64_t NextSlotSCR() const { return scr_ - pack_duration_; }
     int64_t PackDuration() const { return pack_duration_; }

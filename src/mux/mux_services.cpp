@@ -1,0 +1,28 @@
+#include "mux/mux_services.h"
+
+#include "accessors/lumora_accessor.h"
+#include "mux/mux_planner.h"
+#include "mux/vobu_search_plan.h"
+#include "runtime/errors.h"
+
+namespace lumora {
+
+void MuxPlanningServices::PlanMultiplexing(VOBSNode& vobs, const ProgressRange& progress,
+                                           bool full) {
+    MuxPlanner().PlanMultiplexing(vobs, progress, full);
+}
+
+void MuxPlanningServices::ComputeVOBUSearchInfo(VOBSNode& vobs) {
+    lumora::ComputeVOBUSearchInfo(vobs);
+}
+
+void MuxPlanningServices::PlanAudioZone(CVolumePlan&, CLumoraAccessor, const ProgressRange&) {
+    ThrowError("No audio zone planner is available.");
+}
+
+void RegisterMuxPlanningServices() {
+    static MuxPlanningServices services;
+    RegisterPlanningMuxServices(&services);
+}
+
+}  // namespace lumora
