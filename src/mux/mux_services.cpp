@@ -1,9 +1,9 @@
 #include "mux/mux_services.h"
 
 #include "accessors/lumora_accessor.h"
+#include "mux/audio_zone_planner.h"
 #include "mux/mux_planner.h"
 #include "mux/vobu_search_plan.h"
-#include "runtime/errors.h"
 
 namespace lumora {
 
@@ -20,8 +20,9 @@ void MuxPlanningServices::DumpDomainPacks(std::ostream& stream, const VOBSNode& 
     MuxPlanner::DumpDomainPacks(stream, vobs);
 }
 
-void MuxPlanningServices::PlanAudioZone(CVolumePlan&, CLumoraAccessor, const ProgressRange&) {
-    ThrowError("No audio zone planner is available.");
+void MuxPlanningServices::PlanAudioZone(CVolumePlan& plan, CLumoraAccessor script,
+                                        const ProgressRange& progress) {
+    lumora::PlanAudioZone(plan, script, progress);
 }
 
 void RegisterMuxPlanningServices() {

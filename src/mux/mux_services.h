@@ -1,5 +1,5 @@
 // The multiplexer's side of the planning driver's interface: the mux planner, the VOBU search
-// indexes, and no audio zone planner yet.
+// indexes and the audio zone planner.
 #pragma once
 
 #include "planning/mux_services.h"
@@ -13,11 +13,11 @@ class MuxPlanningServices : public PlanningMuxServices {
     void PlanMultiplexing(VOBSNode& vobs, const ProgressRange& progress, bool full) override;
     /// Stores the VOBU search indexes of every cell of the domain.
     void ComputeVOBUSearchInfo(VOBSNode& vobs) override;
-    /// False: the audio zone is not planned by the multiplexer.
-    bool HasAudioZonePlanner() const override { return false; }
+    /// True: the multiplexer plans the audio zone.
+    bool HasAudioZonePlanner() const override { return true; }
     /// Every pack of the domain in disc order, each after "LBN = " and its position.
     void DumpDomainPacks(std::ostream& stream, const VOBSNode& vobs) override;
-    /// Refused with "No audio zone planner is available.".
+    /// Plans and multiplexes the script's audio zone into the volume plan.
     void PlanAudioZone(CVolumePlan& plan, CLumoraAccessor script,
                        const ProgressRange& progress) override;
 };

@@ -34,8 +34,10 @@ class NoMux : public PlanningMuxServices {
   public:
     void PlanMultiplexing(VOBSNode&, const ProgressRange&, bool) override {}
     void ComputeVOBUSearchInfo(VOBSNode&) override {}
-    bool HasAudioZonePlanner() const override { return false; }
+    bool HasAudioZonePlanner() const override { return zone_planner; }
     void PlanAudioZone(CVolumePlan&, CLumoraAccessor, const ProgressRange&) override {}
+
+    bool zone_planner = false;
 };
 
 // Fills nothing, or raises the failure it was given in the manager's first pass.
@@ -133,6 +135,24 @@ TEST_F(VolumeBuilderTest, TheCallersFolderBeatsTheScriptsAndEveryStageReachesThe
     editor.SetScriptFileSpec(FileSpec((fs::path(out) / "build.lm").string()));
     EXPECT_TRUE(fs::equivalent(editor.GetDirectoryPath(), out)) << editor.GetDirectoryPath();
     EXPECT_EQ(CMainUI::Instance().GetFeedback(), nullptr);
+}
+
+TEST_F(VolumeBuilderTest, AnAudioZoneIsPlannedButStopsTheBuildWhereNavigationStarts) {
+    mux_.zone_planner = true;
+    const std::string path = temp_.File("zone.lm");
+    {
+        std::istringstream text("DVDTitle = { }");
+        AVTreeNodeRef root(ParseAVTree(text));
+        root.AsTree()->AddTree("AudioZone");
+        std::ofstream out(path);
+        root.AsTree()->WriteNamed(out, 0);
+    }
+    const std::string out = temp_.File("out");
+    EXPECT_EQ(Build(path, out), kPlanningErrorCode);
+    EXPECT_EQ(caller_.started.count(15), 1u);
+    EXPECT_EQ(caller_.started.count(17), 0u);
+    EXPECT_NE(ReadFile(fs::path(out) / "build.log").find("its files cannot be written yet"),
+              std::string::npos);
 }
 
 TEST_F(VolumeBuilderTest, AFailureIsLoggedWithItsLocationAndClosesTheLog) {
