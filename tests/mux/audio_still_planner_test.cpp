@@ -18,7 +18,7 @@
 #include "planning/spu_au_list.h"
 #include "planning/volume_plan.h"
 #include "pstd_checker.h"
-#include "sessions/param_manager.h"
+#include "sessions/params/param_manager.h"
 #include "support/session_media.h"
 #include "support/temp_folder.h"
 #include "tree/avtree.h"
