@@ -37,6 +37,10 @@ double SecondsSince2000() {
     return std::difftime(std::time(nullptr), ReferenceInstant());
 }
 
+double SecondsSince2000OfUnixTime(int64_t unix_seconds) {
+    return std::difftime(static_cast<time_t>(unix_seconds), ReferenceInstant());
+}
+
 std::string FormatDateTimeString(double seconds_since_2000) {
     const time_t instant = ReferenceInstant() + static_cast<time_t>(std::floor(seconds_since_2000));
     std::tm local{};

@@ -13,6 +13,10 @@ inline constexpr int16_t kNoTimeZone = -2047;
 /// Seconds from 1 January 2000 00:00 local standard time to now.
 double SecondsSince2000();
 
+/// The seconds from 1 January 2000 00:00 local standard time to the Unix time, as
+/// FormatDateTimeString takes them.
+double SecondsSince2000OfUnixTime(int64_t unix_seconds);
+
 /// The local date and time of (1 January 2000 00:00 local standard time + seconds) as 19
 /// characters "YYYYMMDDhhmmss00" + sign + two digits of 15-minute units east of UTC, the zone
 /// being the offset in force at that instant.

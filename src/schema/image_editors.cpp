@@ -32,8 +32,17 @@ uint32_t DirEntry::CountDescendants(uint32_t* folders) {
     return total;
 }
 
+bool DirEntry::FindChild(std::string_view name, DirEntry& entry) {
+    if (!HasChild("entries")) return false;
+    return Entries().Find(name, entry);
+}
+
 DirEntry DirEntryArray::Insert(size_t index) {
     return DirEntry(EditChild(EmptyTreePrototype(), index));
+}
+
+DirEntry DirEntryArray::InsertTreeAt(const AVTree& entry, size_t index) {
+    return DirEntry(EditChild(&entry, index));
 }
 
 bool DirEntryArray::Find(std::string_view name, DirEntry& entry) {

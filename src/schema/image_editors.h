@@ -26,6 +26,9 @@ class DirEntry : public DirEntryEditorBase {
     /// Files and folders below this entry at any depth, 0 for a file; adds the number of
     /// folders among them to *folders when it is given (without resetting it).
     uint32_t CountDescendants(uint32_t* folders);
+    /// Sets entry to the first child of this folder named exactly so; false on a miss (and for
+    /// a folder without an "entries" array, which is not created).
+    bool FindChild(std::string_view name, DirEntry& entry);
 };
 
 /// The entries of a folder; new entries are empty trees named by the item tag.
@@ -39,6 +42,10 @@ class DirEntryArray : public EditorArray<DirEntry> {
     DirEntry Insert(size_t index);
     /// Inserts an empty entry at the end.
     DirEntry Append() { return Insert(GetCount()); }
+    /// Inserts a copy of the entry tree before the index, with undo; the new element's editor.
+    DirEntry InsertTreeAt(const AVTree& entry, size_t index);
+    /// Inserts a copy of the entry tree at the end, with undo.
+    DirEntry AppendTree(const AVTree& entry) { return InsertTreeAt(entry, GetCount()); }
 
     /// Sets entry to the first element whose name equals the name byte for byte; false on a miss.
     bool Find(std::string_view name, DirEntry& entry);
@@ -148,6 +155,19 @@ class ImageSource : public ImageSourceEditorBase {
 
     /// The source folders, created (with undo) when absent.
     ImageFolders Folders() { return ImageFolders(GetFolders()); }
+};
+
+/// The image script's root: its options, additions, results and sources.
+class ImageScript : public ImageScriptEditorBase {
+  public:
+    using ImageScriptEditorBase::ImageScriptEditorBase;
+    EditorBase* Clone() const override { return new ImageScript(*this); }
+
+    /// Each child below is created (with undo) when absent.
+    ImageOptions Options() { return ImageOptions(GetOptions()); }
+    ImageAdditions Additions() { return ImageAdditions(GetAdditions()); }
+    ImageInfo Info() { return ImageInfo(GetInfo()); }
+    ImageSource Source() { return ImageSource(GetSource()); }
 };
 
 }  // namespace lumora::Image

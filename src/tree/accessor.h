@@ -52,8 +52,8 @@ using CAVTreeAccessor = AccessorBase;
 void RequireFiniteValue(std::string_view name, double value);
 
 /// A static key of an accessor class: a child name and the value an absent child stands for.
-/// A value equal to the default is never stored. T is bool, int32_t, uint32_t, uint64_t, double
-/// or std::string.
+/// A value equal to the default is never stored. T is bool, int32_t, uint32_t, int64_t, uint64_t,
+/// double, std::string or std::u16string (wide text, compared unit by unit).
 template <class T>
 class AccessorComponentKey {
   public:
@@ -78,8 +78,12 @@ class AccessorComponentKey {
             return child->GetUInt32();
         } else if constexpr (std::is_same_v<T, uint64_t>) {
             return child->GetUInt64();
+        } else if constexpr (std::is_same_v<T, int64_t>) {
+            return child->GetInt64();
         } else if constexpr (std::is_same_v<T, double>) {
             return child->GetDouble();
+        } else if constexpr (std::is_same_v<T, std::u16string>) {
+            return child->GetWString();
         } else {
             return child->GetString();
         }
@@ -98,10 +102,12 @@ class AccessorComponentKey {
             tree->SetBool(mName, value);
         } else if constexpr (std::is_same_v<T, int32_t> || std::is_same_v<T, uint32_t>) {
             tree->SetInt(mName, static_cast<int32_t>(value));
-        } else if constexpr (std::is_same_v<T, uint64_t>) {
+        } else if constexpr (std::is_same_v<T, uint64_t> || std::is_same_v<T, int64_t>) {
             tree->SetInt64(mName, static_cast<int64_t>(value));
         } else if constexpr (std::is_same_v<T, double>) {
             tree->SetDouble(mName, value);
+        } else if constexpr (std::is_same_v<T, std::u16string>) {
+            tree->SetWString(mName, value);
         } else {
             tree->SetString(mName, value);
         }

@@ -1,6 +1,7 @@
 // Container nodes: trees of uniquely named, sorted children and ordered arrays.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -197,6 +198,16 @@ class AVTreeArray : public AVTreeMultiNode {
 
     /// Moves the element at from to stand before the element that was at to; its new index.
     int Move(int from, int to);
+
+    /// Puts the elements in the order of less (a strict weak order on nodes), equal elements
+    /// keeping their order; not recorded for undo.
+    template <class Less>
+    void StableSort(Less less) {
+        std::stable_sort(
+            mContainer.begin(), mContainer.end(),
+            [&less](const AVTreeNodeRef& a, const AVTreeNodeRef& b) { return less(*a, *b); });
+        MarkModified();
+    }
 };
 
 }  // namespace lumora
