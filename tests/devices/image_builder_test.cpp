@@ -1,5 +1,6 @@
 #include "devices/image_builder.h"
 
+#include <dvdread/dvd_reader.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -10,6 +11,7 @@
 #include "runtime/alerts.h"
 #include "runtime/diagnostics_sink.h"
 #include "support/emulated_recorder.h"
+#include "support/run_command.h"
 #include "support/temp_folder.h"
 
 namespace lumora {
@@ -160,6 +162,23 @@ TEST_F(ImageBuilderTest, RecordingPutsTheImageOnTheDiscByteForByte) {
     }
     EXPECT_EQ(stages, (std::vector<std::string>{"Building Image Map", "validating media", "preroll",
                                                 "postroll"}));
+}
+
+TEST_F(ImageBuilderTest, RecordedDiscPassesIndependentReaders) {
+    Builder()->Run();
+    const std::string disc = drive_->BackingFile();
+    int status = -1;
+    const std::string iso = testing::RunCommand("isoinfo -d -i '" + disc + "' 2>&1", status);
+    EXPECT_EQ(status, 0) << iso;
+    EXPECT_NE(iso.find("Volume size is:"), std::string::npos) << iso;
+    const std::string udf = testing::RunCommand("udfinfo '" + disc + "' 2>&1", status);
+    EXPECT_EQ(status, 0) << udf;
+    dvd_reader_t* reader = DVDOpen(disc.c_str());
+    ASSERT_NE(reader, nullptr);
+    dvd_file_t* ifo = DVDOpenFile(reader, 0, DVD_READ_INFO_FILE);
+    EXPECT_NE(ifo, nullptr);
+    if (ifo != nullptr) DVDCloseFile(ifo);
+    DVDClose(reader);
 }
 
 TEST_F(ImageBuilderTest, TestWriteLeavesTheDiscBlank) {
