@@ -206,7 +206,7 @@ void DVDRTarget::CheckMedium() {
 void DVDRTarget::HandleRetry(const retry& problem) {
     IgnoringDriveErrors(&mt_fuji_recorder::Eject);
     const CorvoMessage* message = problem.message;
-    if (problem.code != 0 && message == nullptr) message = &imaging::kMediaErrorPrompt;
+    if (message == nullptr) message = &imaging::kMediaErrorPrompt;
     CorvoSimpleAlert alert;
     if (!alert.ConfirmMessage(*message, kPromptKind, problem.code, kDomainDVD)) {
         imaging::kUserCancel.Raise("");
