@@ -155,6 +155,16 @@ LM_EXPORT int32_t LM_CreateLM(LM_Project* project, const char* scriptPath, LM_Pr
 LM_EXPORT int32_t LM_BuildDVDOnLocalFS(const char* scriptPath, const char* outputFolder,
                                        LM_ProgressProc callback, void* user);
 
+/* Recording. */
+
+/** Records the built volume in sourceFolder (with the script's ROM data folder; an empty or NULL
+ * script path images a default script) session-at-once onto a blank DVD-R in the first PIONEER
+ * DVD-R   DVR-S201 recorder; writeFlag 0 only simulates the recording. Progress comes from
+ * another thread once a second. Answers 0, -2 when the callback asked to stop (the disc is left
+ * unclosed) or a prompt was refused, -1 when no such recorder is found, or the error's code. */
+LM_EXPORT int32_t LM_RecordDVDDisc(const char* scriptPath, const char* sourceFolder,
+                                   int32_t writeFlag, LM_ProgressProc callback, void* user);
+
 #ifdef __cplusplus
 }
 #endif

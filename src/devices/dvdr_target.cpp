@@ -3,9 +3,9 @@
 #include <chrono>
 #include <cstdio>
 
-#include "devices/dvdr_messages.h"
 #include "devices/io_exception.h"
 #include "devices/recorder_errors.h"
+#include "imaging/imaging_messages.h"
 #include "runtime/alerts.h"
 #include "runtime/byte_order.h"
 #include "runtime/debug_output.h"
@@ -103,7 +103,7 @@ void DVDRTarget::Pause(uint32_t milliseconds) {
 
 void DVDRTarget::CheckWaitLimit() {
     if (Now() >= deadline_ms_) {
-        dvdr_message::kNotReadyForWriting.Raise(
+        block_device::RecorderMessage(-27201).Raise(
             "no usable disc within " + std::to_string(settings_.wait_limit_minutes) + " minutes");
     }
 }
@@ -111,7 +111,7 @@ void DVDRTarget::CheckWaitLimit() {
 void DVDRTarget::Ask(const CorvoMessage& message, bool destroys_data) {
     CorvoSimpleAlert alert;
     if (!alert.ConfirmMessage(message, kPromptKind, 0, kDomainDVD, destroys_data)) {
-        dvdr_message::kUserCancel.Raise("");
+        imaging::kUserCancel.Raise("");
     }
 }
 
@@ -151,13 +151,13 @@ void DVDRTarget::Begin(uint64_t image_bytes, int64_t, int32_t sector_size) {
     if (sector_size <= 0 || image_bytes % static_cast<uint64_t>(sector_size) != 0) {
         DebugPrintf("ERROR: %llu is not an integral of %d",
                     static_cast<unsigned long long>(image_bytes), sector_size);
-        dvdr_message::kNotWholeSectors.Raise("");
+        imaging::kNotIntegralSectorSize.Raise("");
     }
     if (image_bytes / static_cast<uint64_t>(sector_size) > 0x7FFFFFFF) {
-        dvdr_message::kCapacityTooSmall.Raise("the image has more sectors than a disc can hold");
+        imaging::kCapacityTooSmall.Raise("the image has more sectors than a disc can hold");
     }
     if (sector_size == kHeaderSectorBytes) {
-        Ask(dvdr_message::kSectorHeaders);
+        Ask(imaging::kHasSectorHeaders);
         strip_ = std::make_unique<sector_strip_rt_stream>(RealTimeTarget::Stream(),
                                                           kSectorHeaderBytes, kSectorBytes, 0);
     }
@@ -177,19 +177,19 @@ void DVDRTarget::Begin(uint64_t image_bytes, int64_t, int32_t sector_size) {
 
 void DVDRTarget::CheckMedium() {
     WaitForMedia();
-    ReportStatus(dvdr_message::kCheckingCapacity);
+    ReportStatus(imaging::kCheckingCapacity);
     uint8_t track[36] = {};
     recorder.ReadTrackInformation(1, 1, track, sizeof track);
     const int64_t free_blocks = ReadBig32(track + 16);
-    if (free_blocks == 0) throw retry{&dvdr_message::kNotBlank, 0};
+    if (free_blocks == 0) throw retry{&imaging::kNotBlankDvdR, 0};
     if (free_blocks < sectors_to_write_) {
         // Accepting cuts the recording short: no person, no cut disc.
-        Ask(dvdr_message::kCapacityTooSmall, true);
+        Ask(imaging::kCapacityTooSmall, true);
         filter.SetLimit(static_cast<uint64_t>(free_blocks) * kSectorBytes);
         filter.SetCallback(this);
         sectors_to_write_ = static_cast<int32_t>(free_blocks);
     }
-    ReportStatus(dvdr_message::kReadingDiscInfo);
+    ReportStatus(imaging::kReadingDiscInfo);
     uint8_t disc[32] = {};
     recorder.ReadDiscInformation(disc, sizeof disc);
     switch (disc[2] & 3) {
@@ -197,19 +197,19 @@ void DVDRTarget::CheckMedium() {
             return;
         case 1:
         case 2:
-            throw retry{&dvdr_message::kNotBlank, 0};
+            throw retry{&imaging::kNotBlankDvdR, 0};
         default:
-            throw retry{&dvdr_message::kCannotRecordKind, 0};
+            throw retry{&imaging::kCannotRecordDisc, 0};
     }
 }
 
 void DVDRTarget::HandleRetry(const retry& problem) {
     IgnoringDriveErrors(&mt_fuji_recorder::Eject);
     const CorvoMessage* message = problem.message;
-    if (problem.code != 0 && message == nullptr) message = &dvdr_message::kMediaError;
+    if (message == nullptr) message = &imaging::kMediaErrorPrompt;
     CorvoSimpleAlert alert;
     if (!alert.ConfirmMessage(*message, kPromptKind, problem.code, kDomainDVD)) {
-        dvdr_message::kUserCancel.Raise("");
+        imaging::kUserCancel.Raise("");
     }
     IgnoringDriveErrors(&mt_fuji_recorder::LoadTray);
     // The drive takes its time to load; the wait ends at the limit however often it is retried.
@@ -246,18 +246,18 @@ void DVDRTarget::WaitForMedia() {
                 break;
             }
             case State::kNoDisc:
-                ReportStatus(dvdr_message::kWaitingForDisc);
+                ReportStatus(imaging::kWaitingForDisc);
                 if (sense.key == 2 && sense.asc == 0x3A && sense.ascq != 1) {
                     IgnoringDriveErrors(&mt_fuji_recorder::Eject);
                 }
-                Ask(dvdr_message::kInsertBlankDisc);
-                ReportStatus(dvdr_message::kLoadingDisc);
+                Ask(imaging::kInsertBlankDisc);
+                ReportStatus(imaging::kLoadingDisc);
                 IgnoringDriveErrors(&mt_fuji_recorder::LoadTray);
                 Pause(settings_.poll_ms);
                 state = State::kTest;
                 break;
             case State::kLoad:
-                ReportStatus(dvdr_message::kLoadingDisc);
+                ReportStatus(imaging::kLoadingDisc);
                 try {
                     recorder.StartUnit();
                     return;
@@ -273,21 +273,21 @@ void DVDRTarget::WaitForMedia() {
                 }
                 break;
             case State::kWrongDisc:
-                ReportStatus(dvdr_message::kWaitingForChange);
+                ReportStatus(imaging::kWaitingForDiscChange);
                 IgnoringDriveErrors(&mt_fuji_recorder::Eject);
                 if (sense.key == 2 && sense.asc == 0x06) {
-                    Ask(dvdr_message::kUpsideDown);
+                    Ask(imaging::kDiscUpsideDown);
                 } else if (sense.key == 2 && sense.asc == 0x30) {
                     static const CorvoMessage* const kKinds[] = {
-                        &dvdr_message::kCannotRecordKind, &dvdr_message::kUnknownFormat,
-                        &dvdr_message::kCannotRecordFormat, &dvdr_message::kCleaningCartridge};
+                        &imaging::kCannotRecordDisc, &imaging::kUnknownDiscFormat,
+                        &imaging::kCannotRecordFormat, &imaging::kCleaningCartridge};
                     if (sense.ascq > 3) throw retry{nullptr, 0x23000 + sense.ascq};
                     Ask(*kKinds[sense.ascq]);
                 }
                 state = State::kTest;
                 break;
             case State::kBusy:
-                ReportStatus(dvdr_message::kWaitingUntilReady);
+                ReportStatus(imaging::kWaitingForReady);
                 Pause(settings_.poll_ms);
                 state = State::kTest;
                 break;
@@ -304,7 +304,7 @@ void DVDRTarget::Start(bool test_write, int32_t reserved) {
     status_thread_->Resume();
     ReportExpectedDuration(ExpectedDurationMs(image_bytes_));
     Translated([&] {
-        ReportStatus(dvdr_message::kSettingWriteMode);
+        ReportStatus(imaging::kSettingWriteMode);
         recorder.SetWriteParameters(test_write, true);
         const std::time_t now = settings_.utc_now ? settings_.utc_now() : std::time(nullptr);
         std::tm utc{};
@@ -312,9 +312,9 @@ void DVDRTarget::Start(bool test_write, int32_t reserved) {
         char stamp[32];
         std::snprintf(stamp, sizeof stamp, "%04d%02d%02d%02d%02d%02d", utc.tm_year + 1900,
                       utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);
-        ReportStatus(dvdr_message::kSendingTimeStamp);
+        ReportStatus(imaging::kSendingTimeStamp);
         recorder.SendTimeStamp(stamp);
-        ReportStatus(dvdr_message::kReservingZone);
+        ReportStatus(imaging::kReservingZone);
         recorder.ReserveTrack(sectors_to_write_);
     });
 }
@@ -339,7 +339,7 @@ void DVDRTarget::Finish() {
         Close();
         if (gap != 0) {
             DebugPrintf("ERROR: %lld byte gap at end of image", static_cast<long long>(gap));
-            ThrowDVDErrMsg(dvdr_message::kNotWholeSectors.GetCode(),
+            ThrowDVDErrMsg(imaging::kNotIntegralSectorSize.GetCode(),
                            "internal error: buffer/dvd-r alignment mismatch");
         }
     });
@@ -348,9 +348,9 @@ void DVDRTarget::Finish() {
 void DVDRTarget::Close() {
     std::lock_guard lock(close_mutex_);
     if (closed_) return;
-    ReportStatus(dvdr_message::kWritingLeadout);
+    ReportStatus(imaging::kWritingLeadout);
     recorder.CloseSession(0, 0);
-    ReportStatus(dvdr_message::kEjecting);
+    ReportStatus(imaging::kEjectingDisk);
     IgnoringDriveErrors(&mt_fuji_recorder::Eject);
     ReportText("");
     closed_ = true;
@@ -368,7 +368,7 @@ void DVDRTarget::EndOfTransfer() {
 
 void DVDRTarget::Cancel() {
     RealTimeTarget::Cancel();
-    ReportStatus(dvdr_message::kCancelling);
+    ReportStatus(imaging::kCancelling);
 }
 
 }  // namespace lumora

@@ -2,22 +2,26 @@
 
 #include <string>
 
-#include "devices/dvdr_messages.h"
 #include "devices/io_exception.h"
+#include "imaging/imaging_messages.h"
 
 namespace lumora::block_device {
+
+const CorvoMessage& RecorderMessage(int32_t code) {
+    return *ThrowIfNil(imaging::FindImagingMessage(kDomainDVD, code));
+}
 
 namespace {
 const CorvoMessage* MessageOfSense(int32_t status) {
     const int key = (status >> 16) & 0x0F;
     const int asc = (status >> 8) & 0xFF;
     const int ascq = status & 0xFF;
-    if (key == 2 && asc == 0x3A) return &dvdr_message::kNoDisc;
-    if (key == 2 && asc == 0x04) return &dvdr_message::kNotReady;
-    if (key == 3 && asc == 0x0C && ascq == 0x09) return &dvdr_message::kUnderrun;
-    if (key == 7 && asc == 0x27) return &dvdr_message::kWriteProtected;
-    if (key == 3 || key == 4) return &dvdr_message::kUnknownMediaError;
-    return &dvdr_message::kMediaError;
+    if (key == 2 && asc == 0x3A) return &RecorderMessage(-27204);
+    if (key == 2 && asc == 0x04) return &RecorderMessage(-27231);
+    if (key == 3 && asc == 0x0C && ascq == 0x09) return &RecorderMessage(-27236);
+    if (key == 7 && asc == 0x27) return &RecorderMessage(-27221);
+    if (key == 3 || key == 4) return &RecorderMessage(-27235);
+    return &imaging::kMediaErrorPrompt;
 }
 }  // namespace
 

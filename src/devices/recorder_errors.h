@@ -4,8 +4,13 @@
 #include <cstdint>
 
 #include "runtime/errors.h"
+#include "runtime/messages.h"
 
 namespace lumora::block_device {
+
+/// The 'DVer' message of a recorder-and-media code that no operation names (-27201, -27204,
+/// -27221, -27231, -27235, -27236), from the one table of imaging messages.
+const CorvoMessage& RecorderMessage(int32_t code);
 
 /// The code a caller sees for a command status: a packed sense value becomes its recorder or
 /// media code (2/3A -27204, 2/04 -27231, 3/0C/09 -27236, 7/27 -27221, other 3/xx and 4/xx

@@ -13,12 +13,15 @@ sg_transport::sg_transport(std::string class_folder, std::string device_folder)
     : class_folder_(std::move(class_folder)), device_folder_(std::move(device_folder)) {}
 
 scsi::SgDevice* sg_transport::Open(const address& at) {
+    const uint32_t key = uint32_t{at.host_adapter} << 24 | uint32_t{at.channel} << 16 |
+                         uint32_t{at.target} << 8 | at.lun;
     std::lock_guard lock(mutex_);
+    if (const auto found = open_.find(key); found != open_.end()) return found->second.get();
     for (const scsi::SgNode& node : scsi::ListSgNodes(class_folder_, device_folder_)) {
         if (!SameAddress(node, at)) continue;
-        auto& device = open_[node.path];
-        if (!device) device = std::make_unique<scsi::SgDevice>(node.path);
-        if (device->IsOpen()) return device.get();
+        auto device = std::make_unique<scsi::SgDevice>(node.path);
+        if (!device->IsOpen()) continue;
+        return (open_[key] = std::move(device)).get();
     }
     return nullptr;
 }

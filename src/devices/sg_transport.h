@@ -31,7 +31,8 @@ class sg_transport : public transport_impl {
     std::string class_folder_;
     std::string device_folder_;
     std::mutex mutex_;
-    std::map<std::string, std::unique_ptr<scsi::SgDevice>> open_;
+    // The open node of each address, found once: commands do not rescan sysfs.
+    std::map<uint32_t, std::unique_ptr<scsi::SgDevice>> open_;
 };
 
 /// The name the recorder layer was first written against.

@@ -1,6 +1,6 @@
 #include "imaging/device_target.h"
 
-#include "imaging/image_target_messages.h"
+#include "imaging/imaging_messages.h"
 #include "runtime/alerts.h"
 
 namespace lumora {
@@ -10,9 +10,8 @@ DeviceTarget::DeviceTarget(block_device::device* device) : device_(ThrowIfNil(de
 void DeviceTarget::ShowMediaAlert(const CorvoMessage& message) {
     CorvoSimpleAlert alert;
     alert.Beep();
-    if (!alert.ConfirmMessages({&message, &image_target_message::kHitOkToContinue}, 0, 0,
-                               kDomainDVD)) {
-        image_target_message::kUserCancel.Raise("");
+    if (!alert.ConfirmMessages({&message, &imaging::kHitOkToContinue}, 0, 0, kDomainDVD)) {
+        imaging::kUserCancel.Raise("");
     }
 }
 

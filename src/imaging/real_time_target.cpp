@@ -1,6 +1,6 @@
 #include "imaging/real_time_target.h"
 
-#include "imaging/image_target_messages.h"
+#include "imaging/imaging_messages.h"
 #include "runtime/errors.h"
 
 namespace lumora {
@@ -32,7 +32,7 @@ void RealTimeTarget::Start(bool, int32_t) {
 }
 
 void RealTimeTarget::Finish() {
-    ReportStatus(image_target_message::kFlushingBuffers);
+    ReportStatus(imaging::kFlushingBuffers);
     // A ring that nobody empties would never drain.
     RealTimeTarget::Start(false, 0);
     ThrowIfCorvoErr(ring_.Drain());

@@ -1,6 +1,6 @@
 #include "imaging/truncate_rt_stream.h"
 
-#include "imaging/image_target_messages.h"
+#include "imaging/imaging_messages.h"
 
 namespace lumora {
 
@@ -12,16 +12,16 @@ template <class Forward>
 int truncate_rt_stream::Truncated(int64_t position, int32_t length, int32_t* done,
                                   Forward forward) {
     *done = 0;
-    if (lower_ == nullptr) return image_target_message::kInternalSoftwareError.GetCode();
+    if (lower_ == nullptr) return imaging::kInternalSoftwareError.GetCode();
     if (limit_ == 0) return forward(length);
     const uint64_t at = position < 0 ? 0 : static_cast<uint64_t>(position);
-    if (at >= limit_) return image_target_message::kInternalSoftwareError.GetCode();
+    if (at >= limit_) return imaging::kInternalSoftwareError.GetCode();
     if (length < 0 || at + static_cast<uint64_t>(length) < limit_) return forward(length);
     const int result = forward(static_cast<int32_t>(limit_ - at));
     if (result != 0) return result;
-    if (callback_ == nullptr) return image_target_message::kInternalSoftwareError.GetCode();
+    if (callback_ == nullptr) return imaging::kInternalSoftwareError.GetCode();
     callback_->EndOfTransfer();
-    return image_target_message::kTargetMediaFull.GetCode();
+    return imaging::kTargetMediaFull.GetCode();
 }
 
 int truncate_rt_stream::write_to_pos(int64_t position, const void* buffer, int32_t length,

@@ -113,4 +113,13 @@ TEST_F(CliTest, BuildOfAMissingScriptFailsWithItsCodeAndMakesNoFolder) {
     EXPECT_FALSE(fs::exists(folder));
 }
 
+TEST_F(CliTest, RecordWithoutTheAcceptedRecorderFailsWithMinusOne) {
+    // No machine that runs the tests has the one recorder model the library accepts.
+    const Outcome record = Run("record '' '" + root_.string() + "' --test-write");
+    EXPECT_EQ(record.status, 1);
+    EXPECT_NE(record.err.find("LM_RecordDVDDisc failed with code -1"), std::string::npos)
+        << record.err;
+    EXPECT_EQ(Run("record a b --fast").status, 2);
+}
+
 }  // namespace

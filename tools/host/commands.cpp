@@ -10,6 +10,7 @@
 #include "host/call_report.h"
 #include "host/command_line.h"
 #include "host/preprocess_command.h"
+#include "host/record_command.h"
 #include "host/script_command.h"
 #include "lumora/lumora.h"
 
@@ -52,6 +53,9 @@ constexpr std::array kCommands = {
             "make the session file of each media file (.m2v video or still, .wav, .mov sound,\n"
             "      .avi video through MPEG-2, .bmp menu still)",
             1, SIZE_MAX, Preprocess},
+    Command{"record", "SCRIPT FOLDER [--test-write]",
+            "record the built volume in FOLDER onto a blank DVD-R (--test-write: simulate)", 2, 3,
+            RunRecordCommand, true},
     Command{"script", kScriptOperands, "write the authoring script of menus, buttons and timelines",
             1, SIZE_MAX, RunScriptCommand, true},
 };
