@@ -7,6 +7,7 @@
 #include "lumora/lumora.h"
 #include "mux/mux_factory.h"
 #include "mux/mux_services.h"
+#include "navigation/filler_steps.h"
 #include "planning/stage_counts.h"
 #include "sessions/audio/audio_stream_classes.h"
 #include "sessions/menu/menu_stream_classes.h"
@@ -25,6 +26,7 @@ extern "C" int32_t LM_Init(void) {
             lumora::RegisterMenuStreamClasses();
             lumora::RegisterMuxFactory();
             lumora::RegisterMuxPlanningServices();
+            lumora::RegisterDVDNavigationFillers();
         });
         // Installed on every call, so a stage object put back to zero gets its counts again.
         lumora::CMainUI::Instance().SetCounts(&lumora::PlanningStageCounts());

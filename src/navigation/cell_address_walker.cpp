@@ -4,6 +4,7 @@
 
 #include "planning/block_node.h"
 #include "planning/vob_node.h"
+#include "planning/vob_set.h"
 #include "records/c_adt.h"
 #include "runtime/errors.h"
 
@@ -116,6 +117,17 @@ void StoreCellPiece(void* user, uint32_t entry, uint16_t vob, uint32_t cell, uin
     piece.C_IDN.Set(cell);
     piece.C_SA.Set(first);
     piece.C_EA.Set(last);
+}
+
+void FillCellAddressTable(C_ADT& table, const VOBSNode& vobs) {
+    table.C_ADTI.VOB_Ns.SetChecked(vobs.VOBCount(), "VOBs of a domain");
+    table.CPI.clear();
+    for (const CBlockNode& block : vobs.Blocks()) {
+        const auto entriesSoFar = static_cast<uint32_t>(table.CPI.size());
+        CellAddressWalker walker(block, entriesSoFar);
+        table.CPI.resize(entriesSoFar + walker.CountCellPieces());
+        walker.ForEachCellPiece(StoreCellPiece, &table);
+    }
 }
 
 }  // namespace lumora

@@ -7,6 +7,7 @@ namespace lumora {
 
 class CBlockNode;
 class C_ADT;
+class VOBSNode;
 
 /// Receives one cell piece: entry number (from 1), VOB identifier, cell identifier and the
 /// piece's first and last sector relative to the start of the VOB set.
@@ -38,5 +39,9 @@ class CellAddressWalker {
 /// table is an internal error.
 void StoreCellPiece(void* user, uint32_t entry, uint16_t vob, uint32_t cell, uint32_t first,
                     uint32_t last);
+
+/// Fills a cleared cell address table from a VOB set: its VOB count and, block by block, one
+/// entry per cell piece, numbered on from the blocks before.
+void FillCellAddressTable(C_ADT& table, const VOBSNode& vobs);
 
 }  // namespace lumora

@@ -17,20 +17,20 @@ bool IsSequential(const PGCEditor& pgc) {
     return !control.IsValid() || control.GetPGPlaybackMode() == 0;
 }
 
-bool KeepsInterval(PGCEditor& pgc) {
+bool KeepsInterval(PGCEditor& pgc, DomainVideoFormatCache* cache) {
     const uint32_t interval = pgc.GetTimeInterval();
     if (pgc.GetDomainCode() != kDomainTitle || interval == 0 || !IsSequential(pgc)) return false;
     TTEditor title;
     TT_PB_TYEditor type;
     if (pgc.GetTitle(title).GetPlaybackType(type).GetTT_TY() != 0) return false;
-    return PGCPlayDuration(pgc) / interval >= 1.0;
+    return PGCPlayDuration(pgc, cache) / interval >= 1.0;
 }
 
 }  // namespace
 
-void CheckTimeMapInterval(PGCEditor& pgc) {
+void CheckTimeMapInterval(PGCEditor& pgc, DomainVideoFormatCache* cache) {
     CTimeMapBuilder::CheckTimeInterval(pgc.GetTimeInterval());
-    if (!KeepsInterval(pgc)) DropTimeSearch(pgc);
+    if (!KeepsInterval(pgc, cache)) DropTimeSearch(pgc);
 }
 
 }  // namespace lumora

@@ -11,6 +11,7 @@
 #include "editors/element_editors.h"
 #include "editors/lm_editor.h"
 #include "editors/pgc_editor.h"
+#include "navigation/cell_address_walker.h"
 #include "navigation/sector_arithmetic.h"
 #include "navigation/text_data_manager.h"
 #include "navigation/title_limits.h"
@@ -79,6 +80,8 @@ void CVMGFiller::FirstPass() {
     FillTextDataManager(vmgi_, vmg);
     const VOBSNode& menus = plan_.VMGNode().MenuDomain().VOBS();
     if (!menus.IsEmpty()) {
+        SizeAndClear(vmgi_.VMGM_C_ADT, 1, &vmgi_);
+        FillCellAddressTable(vmgi_.VMGM_C_ADT[0], menus);
         SizeAndClear(vmgi_.VMGM_VOBU_ADMAP, 1, &vmgi_);
         FillVOBUAddressMap(vmgi_.VMGM_VOBU_ADMAP[0], menus, false);
     }

@@ -7,8 +7,13 @@
 #include "editors/element_editors.h"
 #include "editors/lm_editor.h"
 #include "editors/pgc_editor.h"
+#include "navigation/cell_address_walker.h"
+#include "navigation/menu_language_units.h"
+#include "navigation/pgc_field_rules.h"
+#include "navigation/time_map_builder.h"
 #include "navigation/vobu_address_map.h"
 #include "navigation/vts_layout.h"
+#include "planning/cell_node.h"
 #include "planning/domain_nodes.h"
 #include "planning/domain_plan.h"
 #include "planning/nav_plan.h"
@@ -34,6 +39,22 @@ void SizeAndClear(std::vector<Element>& elements, std::size_t count, Holder* hol
     }
 }
 
+struct TitleSetMenuRecords {
+    using Table = VTSM_PGCI_UT;
+    static constexpr PGCDomainKind kDomain = PGCDomainKind::kTitleSet;
+    static auto& UnitPointers(Table& table) { return table.VTSM_LU_SRP; }
+    static auto& Units(Table& table) { return table.VTSM_LU; }
+    static auto& ChainPointers(VTSM_LU& unit) { return unit.VTSM_PGCI_SRP; }
+    static auto& Category(VTSM_PGCI_SRP& pointer) { return pointer.VTSM_PGC_CAT; }
+    // Menu IDs 3 to 7 are the root, subpicture, audio, angle and part-of-title menus.
+    static void MarkMenu(VTSM_LU_SRP& pointer, uint32_t menu) {
+        VTSM_EXST& present = pointer.VTSM_EXST;
+        BSPAtom* flags[] = {&present.rootMenu, &present.subpictureMenu, &present.audioMenu,
+                            &present.angleMenu, &present.partOfTitleMenu};
+        if (menu >= 3 && menu <= 7) flags[menu - 3]->Set(1);
+    }
+};
+
 VTSEditor ScriptSet(CVolumePlan& plan, uint32_t number) {
     VTSEditor set;
     plan.Editor().GetVTS(number - 1, set);
@@ -53,6 +74,7 @@ void CVTSFiller::Run() {
     FillPartsOfTitle();
     FillTitleChains();
     FillMenuChains();
+    FillTimeMaps();
     FillAddressMaps();
     LayOut();
 }
@@ -148,40 +170,48 @@ void CVTSFiller::FillMenuChains() {
     menus.GetLUArray(units);
     if (units.GetCount() == 0) return;
     SizeAndClear(vtsi.VTSM_PGCI_UT, 1, &vtsi);
-    VTSM_PGCI_UT& table = vtsi.VTSM_PGCI_UT[0];
-    SizeAndClear(table.VTSM_LU_SRP, units.GetCount(), &table);
-    SizeAndClear(table.VTSM_LU, units.GetCount(), &table);
     const bool ntsc = node.MenuDomain().VideoAttributes().VideoFormat() == VideoAttributes::kNTSC;
-    LMEditor& script = plan_.Editor();
-    for (std::size_t u = 0; u < units.GetCount(); ++u) {
-        LUEditor unit = units.At(u);
-        VTSM_LU_SRP& unitPointer = table.VTSM_LU_SRP[u];
-        unitPointer.LCD.SetChecked(unit.GetLCD(), "Language code of a menu language unit");
-        MenuSRPEditorArray pointers;
-        unit.GetSRPArray(pointers);
-        VTSM_LU& records = table.VTSM_LU[u];
-        SizeAndClear(records.VTSM_PGCI_SRP, pointers.GetCount(), &records);
-        SizeAndClear(records.PGCI, pointers.GetCount(), &records);
-        for (std::size_t j = 0; j < pointers.GetCount(); ++j) {
-            SRPEditor pointer = pointers.At(j);
-            PGCEditor pgc;
-            script.FindPGC(pointer.GetBpIDReference(), pgc);
-            VTSM_PGC_CAT& category = records.VTSM_PGCI_SRP[j].VTSM_PGC_CAT;
-            const bool entry = pgc.GetEntryType();
-            const uint32_t menu = entry ? pointer.GetMenuID() : 0;
-            category.entry.Set(entry ? 1 : 0);
-            category.menuId.SetChecked(menu, "Menu identifier of a search pointer (\"MenuID\")");
-            category.blockMode.Set(pgc.GetParentalGroupIDReference().empty() ? 0 : 1);
-            category.parentalMask.SetChecked(pgc.GetPTL_ID_FLD(),
-                                             "Parental mask of a program chain (\"PTL_ID_FLD\")");
-            VTSM_EXST& menusPresent = unitPointer.VTSM_EXST;
-            BSPAtom* flags[] = {&menusPresent.rootMenu, &menusPresent.subpictureMenu,
-                                &menusPresent.audioMenu, &menusPresent.angleMenu,
-                                &menusPresent.partOfTitleMenu};
-            if (menu >= 3 && menu <= 7) flags[menu - 3]->Set(1);
-            if (fill_)
-                fill_(records.PGCI[j], plan_.FindPGC(pointer.GetBpIDReference()), ntsc,
-                      PGCDomainKind::kTitleSet);
+    FillMenuLanguageUnits<TitleSetMenuRecords>(vtsi.VTSM_PGCI_UT[0], units, plan_, ntsc, fill_);
+}
+
+void CVTSFiller::FillTimeMaps() {
+    CVTSNode& node = plan_.VTSNodes()[number_ - 1];
+    VTSI& vtsi = node.GetVTSI();
+    DomainPlan& titles = node.TitleDomain();
+    if (titles.NavPlan().LUs().empty() || titles.NavPlan().PGCNodes().empty()) return;
+    std::deque<PGCNode>& chains = titles.NavPlan().PGCNodes();
+    SizeAndClear(vtsi.VTS_TMAPT, 1, &vtsi);
+    VTS_TMAPT& table = vtsi.VTS_TMAPT[0];
+    SizeAndClear(table.VTS_TMAP_SRP, chains.size(), &table);
+    SizeAndClear(table.VTS_TMAP, chains.size(), &table);
+    const bool ntsc = titles.VideoAttributes().VideoFormat() == VideoAttributes::kNTSC;
+    CTimeMapBuilder builder(vtsi);
+    for (std::size_t k = 0; k < chains.size(); ++k) {
+        PGCEditor pgc;
+        plan_.Editor().FindPGC(chains[k].Ref(), pgc);
+        const uint32_t interval = pgc.GetTimeInterval();
+        CTimeMapBuilder::CheckTimeInterval(interval);
+        table.VTS_TMAP[k].TMU.Set(interval);
+        if (interval == 0) continue;
+        const auto number = static_cast<uint32_t>(k + 1);
+        builder.Begin(number, chains[k].PlayTime(), ntsc);
+        for (const PGNode& program : chains[k].PGs()) {
+            const std::deque<PGCellRef>& refs = program.CellRefs();
+            // The other angles of a cell play the same time: only the first one is mapped.
+            for (std::size_t i = 0; i < refs.size();) {
+                const CCellNode& cell = refs[i].FindCell();
+                builder.AddVOB(cell);
+                const std::size_t angles = cell.AngleCount() == 0 ? 1 : cell.AngleCount();
+                if (angles > refs.size() - i)
+                    ThrowError("Error while processing navigation information.");
+                i += angles;
+            }
+        }
+        if (!builder.Finish()) {
+            // A map that ended empty cannot serve time search: the chain gives it up.
+            DropTimeSearch(pgc);
+            if (k < vtsi.VTS_PGCIT.PGCI.size())
+                vtsi.VTS_PGCIT.PGCI[k].PGC_GI.PGC_UOP_CTL.prohibited[0].Set(1);
         }
     }
 }
@@ -191,9 +221,14 @@ void CVTSFiller::FillAddressMaps() {
     VTSI& vtsi = node.GetVTSI();
     const VOBSNode& menus = node.MenuDomain().VOBS();
     if (!menus.IsEmpty()) {
+        SizeAndClear(vtsi.VTSM_C_ADT, 1, &vtsi);
+        FillCellAddressTable(vtsi.VTSM_C_ADT[0], menus);
         SizeAndClear(vtsi.VTSM_VOBU_ADMAP, 1, &vtsi);
         FillVOBUAddressMap(vtsi.VTSM_VOBU_ADMAP[0], menus, false);
     }
+    vtsi.VTS_C_ADT.Attach(nullptr, &vtsi);
+    vtsi.VTS_C_ADT.Clear();
+    FillCellAddressTable(vtsi.VTS_C_ADT, node.TitleDomain().VOBS());
     vtsi.VTS_VOBU_ADMAP.Attach(nullptr, &vtsi);
     vtsi.VTS_VOBU_ADMAP.Clear();
     FillVOBUAddressMap(vtsi.VTS_VOBU_ADMAP, node.TitleDomain().VOBS(), true);

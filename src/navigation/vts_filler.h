@@ -24,7 +24,8 @@ class CVTSFiller {
     void SetProgramChainFiller(PGCFillFunction fill) { fill_ = std::move(fill); }
 
     /// Fills the management table, the part-of-title search pointers, the title and menu
-    /// program chain tables and the VOBU address maps, then lays the record out.
+    /// program chain tables, the time maps, the cell address tables and the VOBU address maps,
+    /// then lays the record out.
     void Run();
 
   private:
@@ -32,6 +33,7 @@ class CVTSFiller {
     void FillPartsOfTitle();
     void FillTitleChains();
     void FillMenuChains();
+    void FillTimeMaps();
     void FillAddressMaps();
     void LayOut();
 

@@ -11,6 +11,7 @@
 #include "accessors/pgc_accessor.h"
 #include "build/main_ui.h"
 #include "lumora/lumora.h"
+#include "navigation/filler_steps.h"
 #include "sessions/audio/audio_stream_classes.h"
 #include "sessions/session_handle.h"
 #include "sessions/stream_classes.h"
@@ -98,6 +99,13 @@ TEST_F(LmInitTest, TheStageObjectCountsTheScriptsProgramChains) {
     ui.HandleStage(kStageAnalysingScript, script.AsTree(), nullptr);
     EXPECT_EQ(ui.GetScriptPGCCount(), 2);
     ui.Reset();
+}
+
+TEST_F(LmInitTest, AfterItTheNavigationRunFillsWithTheRealFillers) {
+    ASSERT_EQ(LM_Init(), 0);
+    NavigationFillerSteps* registered = RegisterNavigationFillerSteps(nullptr);
+    RegisterNavigationFillerSteps(registered);
+    EXPECT_NE(dynamic_cast<DVDNavigationFillerSteps*>(registered), nullptr);
 }
 
 }  // namespace

@@ -7,11 +7,15 @@
 #include <string>
 
 #include "editor_test_support.h"
+#include "editors/lm_editor.h"
+#include "editors/pgc_editor.h"
+#include "navigation/pgc_filler.h"
 #include "navigation/title_set_attributes.h"
 #include "planning/domain_nodes.h"
 #include "planning/volume_plan.h"
 #include "records/vmgi.h"
 #include "records/vtsi.h"
+#include "small_volume.h"
 
 namespace lumora {
 namespace {
@@ -109,6 +113,26 @@ TEST(TitleSetFiller, APartNamingAMissingEntryPointIsRefused) {
     }
     Filled filled(R"({ srpIDReference = "s1"; pgIDReference = "x"; })");
     EXPECT_NE(testing::ThrownText([&filled] { CVTSFiller(filled.plan, 2); }), "");
+}
+
+TEST(TitleSetFiller, AChainWhoseTimeMapEndsEmptyLosesTimeSearch) {
+    // p1 is said to play 3 s, so it keeps a 2 s interval, but its cells play 2 s: no entry.
+    testing::SmallVolume volume;
+    PGCEditor p1;
+    volume.plan.Editor().FindPGC("p1", p1);
+    p1.SetUserPlayTime(3.0);
+    p1.SetTimeInterval(2);
+    FillTitleSetAttributeTable(volume.plan.VMGNode().GetVMGI().VTS_ATRT, volume.plan);
+    CVTSFiller filler(volume.plan, 1);
+    filler.SetProgramChainFiller(MakeProgramChainFiller(volume.plan));
+    filler.Run();
+    const VTSI& vtsi = volume.plan.VTSNodes()[0].GetVTSI();
+    ASSERT_EQ(vtsi.VTS_TMAPT.size(), 1u);
+    EXPECT_EQ(vtsi.VTS_TMAPT[0].VTS_TMAP[0].TMU.Get(), 0u);
+    EXPECT_TRUE(vtsi.VTS_TMAPT[0].VTS_TMAP[0].MAP_ENT.MAP_EN.empty());
+    EXPECT_EQ(p1.GetTimeInterval(), 0u);
+    EXPECT_TRUE(p1.GetUOP(0));
+    EXPECT_EQ(vtsi.VTS_PGCIT.PGCI[0].PGC_GI.PGC_UOP_CTL.prohibited[0].Get(), 1u);
 }
 
 }  // namespace

@@ -1,0 +1,32 @@
+// The navigation run's real steps: the video manager filler around the title set fillers, every
+// program chain filled by the program chain filler.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "navigation/navulator.h"
+
+namespace lumora {
+
+class CVMGFiller;
+
+/// Runs CVMGFiller's first pass, one CVTSFiller per title set and the second pass, each with a
+/// CPGCFiller bound to the plan for its program chains.
+class DVDNavigationFillerSteps : public NavigationFillerSteps {
+  public:
+    DVDNavigationFillerSteps();
+    ~DVDNavigationFillerSteps() override;
+
+    void BeginVMG(CVolumePlan& plan) override;
+    void FillVTS(CVolumePlan& plan, uint32_t titleSet) override;
+    void FinishVMG() override;
+
+  private:
+    std::unique_ptr<CVMGFiller> vmg_;
+};
+
+/// Registers one process-wide DVDNavigationFillerSteps, so that Navulator() finds it.
+void RegisterDVDNavigationFillers();
+
+}  // namespace lumora

@@ -1,0 +1,77 @@
+// The language units of a menu program chain table, filled the same way for the video manager's
+// menus (VMGM_*) and a title set's menus (VTSM_*).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "editors/editor_arrays.h"
+#include "editors/element_editors.h"
+#include "editors/lm_editor.h"
+#include "editors/pgc_editor.h"
+#include "navigation/program_chain_fill.h"
+#include "planning/volume_plan.h"
+
+namespace lumora {
+
+namespace menu_units_detail {
+
+template <class Element, class Holder>
+void SizeAndClear(std::vector<Element>& elements, std::size_t count, Holder* holder) {
+    elements.resize(count);
+    for (Element& element : elements) {
+        element.Attach(nullptr, holder);
+        element.Clear();
+    }
+}
+
+}  // namespace menu_units_detail
+
+/// Fills a cleared menu table with one language unit search pointer and one unit per script
+/// unit: the language code, then per search pointer its category (entry flag from the chain's
+/// "entryType", "MenuID" for an entry chain, block mode 1 for a chain with a parental group, the
+/// chain's "PTL_ID_FLD") and the program chain, filled from the plan node of its "bpIDReference".
+/// Records names the table type (Table), the domain kind its chains are filled with (kDomain),
+/// the members UnitPointers, Units, ChainPointers and Category, and MarkMenu, which marks the
+/// menu an entry chain makes present in its unit's search pointer.
+template <class Records>
+void FillMenuLanguageUnits(typename Records::Table& table, LUEditorArray& units, CVolumePlan& plan,
+                           bool ntsc, const PGCFillFunction& fill) {
+    using menu_units_detail::SizeAndClear;
+    auto& unitPointers = Records::UnitPointers(table);
+    auto& unitRecords = Records::Units(table);
+    SizeAndClear(unitPointers, units.GetCount(), &table);
+    SizeAndClear(unitRecords, units.GetCount(), &table);
+    LMEditor& script = plan.Editor();
+    for (std::size_t u = 0; u < units.GetCount(); ++u) {
+        LUEditor unit = units.At(u);
+        auto& unitPointer = unitPointers[u];
+        unitPointer.LCD.SetChecked(unit.GetLCD(), "Language code of a menu language unit");
+        MenuSRPEditorArray pointers;
+        unit.GetSRPArray(pointers);
+        auto& records = unitRecords[u];
+        auto& chainPointers = Records::ChainPointers(records);
+        SizeAndClear(chainPointers, pointers.GetCount(), &records);
+        SizeAndClear(records.PGCI, pointers.GetCount(), &records);
+        for (std::size_t j = 0; j < pointers.GetCount(); ++j) {
+            SRPEditor pointer = pointers.At(j);
+            PGCEditor pgc;
+            script.FindPGC(pointer.GetBpIDReference(), pgc);
+            auto& category = Records::Category(chainPointers[j]);
+            const bool entry = pgc.GetEntryType();
+            const uint32_t menu = entry ? pointer.GetMenuID() : 0;
+            category.entry.Set(entry ? 1 : 0);
+            category.menuId.SetChecked(menu, "Menu identifier of a search pointer (\"MenuID\")");
+            category.blockMode.Set(pgc.GetParentalGroupIDReference().empty() ? 0 : 1);
+            category.parentalMask.SetChecked(pgc.GetPTL_ID_FLD(),
+                                             "Parental mask of a program chain (\"PTL_ID_FLD\")");
+            if (entry) Records::MarkMenu(unitPointer, menu);
+            if (fill)
+                fill(records.PGCI[j], plan.FindPGC(pointer.GetBpIDReference()), ntsc,
+                     Records::kDomain);
+        }
+    }
+}
+
+}  // namespace lumora
