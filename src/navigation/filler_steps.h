@@ -11,8 +11,9 @@ namespace lumora {
 
 class CVMGFiller;
 
-/// Runs CVMGFiller's first pass, one CVTSFiller per title set and the second pass, each with a
-/// CPGCFiller bound to the plan for its program chains.
+/// Runs CVMGFiller's first pass, one CVTSFiller per title set (with the audio title set
+/// information of a set that carries one) and the second pass, each with a CPGCFiller bound to
+/// the plan for its program chains; CASVFiller and one CATSFiller per audio title set before them.
 class DVDNavigationFillerSteps : public NavigationFillerSteps {
   public:
     DVDNavigationFillerSteps();
@@ -21,6 +22,8 @@ class DVDNavigationFillerSteps : public NavigationFillerSteps {
     void BeginVMG(CVolumePlan& plan) override;
     void FillVTS(CVolumePlan& plan, uint32_t titleSet) override;
     void FinishVMG() override;
+    void FillASVS(CVolumePlan& plan) override;
+    void FillATS(CVolumePlan& plan, uint32_t index) override;
 
   private:
     std::unique_ptr<CVMGFiller> vmg_;
