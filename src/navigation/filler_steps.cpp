@@ -1,5 +1,6 @@
 #include "navigation/filler_steps.h"
 
+#include "navigation/amg_filler.h"
 #include "navigation/asv_filler.h"
 #include "navigation/ats_filler.h"
 #include "navigation/pgc_filler.h"
@@ -41,6 +42,10 @@ void DVDNavigationFillerSteps::FillASVS(CVolumePlan& plan) {
 
 void DVDNavigationFillerSteps::FillATS(CVolumePlan& plan, uint32_t index) {
     CATSFiller(plan.AudioVolume().ATSPlans().at(index)).Run();
+}
+
+void DVDNavigationFillerSteps::FillAMG(CVolumePlan& plan) {
+    CAMGFiller(plan).Run();
 }
 
 void RegisterDVDNavigationFillers() {

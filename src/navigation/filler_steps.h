@@ -13,7 +13,8 @@ class CVMGFiller;
 
 /// Runs CVMGFiller's first pass, one CVTSFiller per title set (with the audio title set
 /// information of a set that carries one) and the second pass, each with a CPGCFiller bound to
-/// the plan for its program chains; CASVFiller and one CATSFiller per audio title set before them.
+/// the plan for its program chains; CASVFiller and one CATSFiller per audio title set before them,
+/// CAMGFiller after them.
 class DVDNavigationFillerSteps : public NavigationFillerSteps {
   public:
     DVDNavigationFillerSteps();
@@ -24,6 +25,7 @@ class DVDNavigationFillerSteps : public NavigationFillerSteps {
     void FinishVMG() override;
     void FillASVS(CVolumePlan& plan) override;
     void FillATS(CVolumePlan& plan, uint32_t index) override;
+    void FillAMG(CVolumePlan& plan) override;
 
   private:
     std::unique_ptr<CVMGFiller> vmg_;

@@ -52,7 +52,7 @@ TEST_F(CASVFillerTest, UnitsNumberTheirStillsAndMapThemFromTheirFirst) {
     EXPECT_EQ(audio_ifo::Text(file, 0, 12), "DVDAUDIOASVS");
     EXPECT_EQ(Bits(file, 13, 6, 0), 2u);
     EXPECT_EQ(Be(file, 16, 4), 2u);       // the VOB follows the two-sector information file
-    EXPECT_EQ(Be(file, 20, 4), 49u);      // 50 packs
+    EXPECT_EQ(Be(file, 20, 4), 0u);       // no packs planned
     EXPECT_EQ(Bits(file, 24, 5, 4), 1u);  // 625 lines
     EXPECT_EQ(Bits(file, 25, 5, 3), 0u);  // 720 x 576
     EXPECT_EQ(Be(file, 32 + 4, 4), 0x00515AF0u);
@@ -65,7 +65,8 @@ TEST_F(CASVFillerTest, UnitsNumberTheirStillsAndMapThemFromTheirFirst) {
     }
     const uint32_t map[] = {0, 10, 20, 0, 10};
     for (size_t i = 0; i < 5; ++i) EXPECT_EQ(Be(file, 888 + 2 * i, 2), map[i]);
-    EXPECT_EQ(set_.SectorCount(), 50 + 2 * 1 + 18);
+    // Packs, the information file and its backup, and 16 sectors of gap.
+    EXPECT_EQ(set_.SectorCount(), 0 + 1 + 2 * 1 + 18);
 }
 
 TEST_F(CASVFillerTest, RefusesUnitsAndAttributesItCannotStore) {

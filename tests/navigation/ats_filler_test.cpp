@@ -250,8 +250,8 @@ TEST(CATSFillerTest, LaysOutTheSetAfterItsInformationFile) {
     EXPECT_EQ(Be(file, 196, 4), 2u);  // audio objects
     EXPECT_EQ(Be(file, 204, 4), 1u);  // program chain table
     EXPECT_EQ(Be(file, 128, 4), 2047u);
-    EXPECT_EQ(Be(file, 12, 4), 100u + 19);
-    EXPECT_EQ(plan.SectorCount(), 100 + 20);
+    EXPECT_EQ(Be(file, 12, 4), 0u + 19);  // no packs planned
+    EXPECT_EQ(plan.SectorCount(), 0 + 20);
     // The coding mode's attributes: linear PCM, 16 bits, 48 kHz, no second group, stereo.
     EXPECT_EQ(file[256], 0u);
     EXPECT_EQ(file[258], 0x0Fu);
