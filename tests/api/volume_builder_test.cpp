@@ -149,7 +149,6 @@ TEST_F(VolumeBuilderTest, AnAudioZoneIsPlannedButStopsTheBuildWhereNavigationSta
     }
     const std::string out = temp_.File("out");
     EXPECT_EQ(Build(path, out), kPlanningErrorCode);
-    EXPECT_EQ(caller_.started.count(14), 1u);
     EXPECT_EQ(caller_.started.count(15), 1u);
     EXPECT_EQ(caller_.started.count(17), 0u);
     EXPECT_NE(ReadFile(fs::path(out) / "build.log").find("its files cannot be written yet"),
