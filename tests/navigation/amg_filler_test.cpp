@@ -65,12 +65,13 @@ class CAMGFillerTest : public ::testing::Test {
         audio.SetPVR_ID("LABEL");
     }
 
-    void AddTitle(int32_t group, int32_t number, const std::string& name, uint8_t flag) {
+    void AddTitle(int32_t group, int32_t number, const std::string& name, uint8_t flag,
+                  int32_t index = 0) {
         PrecompiledGroupInfo title;
         title.titleGroup = group;
         title.titleNumber = number;
         title.atsNumber = 1;
-        title.atsTitleIndex = number;
+        title.atsTitleIndex = index != 0 ? index : number;
         title.name = name;
         title.titleType = 1;
         title.flag = flag;
@@ -163,6 +164,26 @@ TEST_F(CAMGFillerTest, PlayPointersOfEveryTrackWithTheirLinks) {
         EXPECT_EQ(Be(file, entry + 46, 4), base + firsts[i] + 99);
     }
     EXPECT_EQ(Be(file, 18 + 52 + 2, 4), 135000u);
+}
+
+TEST_F(CAMGFillerTest, KeepsTheFirst314PlayPointersAndSaysSo) {
+    CATrackNode& track = set_.AOBs().front().Tracks().front();
+    const char* names[] = {"c", "d", "e"};
+    for (int32_t i = 0; i < 3; ++i) {
+        CAPGCNode& chain = set_.AppendPGC();
+        chain.SetName(names[i]);
+        chain.SetIsATT(true);
+        for (int p = 0; p < 105; ++p) chain.AppendProgram().SetTrack(&track);
+        AddTitle(2 + i, 1, names[i], 1, 3 + i);
+    }
+    Run();
+    const std::vector<uint8_t> file = PlayPointers();
+    ASSERT_EQ(file.size(), 16384u);
+    EXPECT_EQ(Be(file, 12, 2), 314u);
+    EXPECT_EQ(file[14], 1u);
+    const size_t last = 18 + 52 * 313;
+    EXPECT_EQ(file[last], 4u);
+    EXPECT_EQ(file[last + 1], 101u);
 }
 
 TEST_F(CAMGFillerTest, RefusesValuesCutToTheirFieldsBeforeWriting) {
