@@ -9,7 +9,9 @@
 #include "audio_ifo_reader.h"
 #include "editor_test_support.h"
 #include "navigation/ats_filler.h"
+#include "navigation/video_ats_filler.h"
 #include "planning/volume_plan.h"
+#include "records/vtsi.h"
 
 namespace lumora {
 namespace {
@@ -184,6 +186,89 @@ TEST_F(CAMGFillerTest, KeepsTheFirst314PlayPointersAndSaysSo) {
     const size_t last = 18 + 52 * 313;
     EXPECT_EQ(file[last], 4u);
     EXPECT_EQ(file[last + 1], 101u);
+}
+
+// A video title set whose title VOBs follow 100 menu packs, with one two-cell title in linear
+// PCM stereo, played by audio players through the audio title set it carries.
+void AddVideoTitleSet(CVolumePlan& plan) {
+    CVTSNode& node = plan.AppendVTS();
+    node.SetATSNumber(2);
+    VTSI& vtsi = node.GetVTSI();
+    vtsi.VTSI_MAT.VTSTT_VOBS_SA.Set(100);
+    vtsi.VTSI_MAT.VTS_ATRI.VTS_AST_Ns.count.Set(1);
+    vtsi.VTSI_MAT.VTS_ATRI.VTS_AST_ATRT.streams[0].codingMode.Set(4);
+    vtsi.VTSI_MAT.VTS_ATRI.VTS_AST_ATRT.streams[0].channels.Set(1);
+    VTS_PGCIT& table = vtsi.VTS_PGCIT;
+    table.VTS_PGCI_SRP.resize(1);
+    table.VTS_PGCI_SRP[0].Attach(nullptr, &table);
+    table.VTS_PGCI_SRP[0].Clear();
+    table.VTS_PGCI_SRP[0].VTS_PGC_CAT.entry.Set(1);
+    table.PGCI.resize(1);
+    PGCI& chain = table.PGCI[0];
+    chain.Attach(nullptr, &table);
+    chain.Clear();
+    chain.PGC_GI.PGC_CNT.PGC_PG_Ns.Set(1);
+    chain.PGC_GI.PGC_CNT.PGC_C_Ns.Set(2);
+    chain.PGC_GI.PGC_PB_TM.seconds.SetBCD(2);
+    chain.PGC_GI.PGC_AST_CTLT[0].available.Set(1);
+    chain.PGC_PGMAP.resize(1);
+    chain.PGC_PGMAP[0].Attach(nullptr, &chain);
+    chain.PGC_PGMAP[0].Clear();
+    chain.PGC_PGMAP[0].EN_CN.resize(1);
+    chain.PGC_PGMAP[0].EN_CN[0].Attach(nullptr, &chain.PGC_PGMAP[0]);
+    chain.PGC_PGMAP[0].EN_CN[0].cell.Set(1);
+    chain.C_PBIT.resize(1);
+    C_PBIT& cells = chain.C_PBIT[0];
+    cells.Attach(nullptr, &chain);
+    cells.Clear();
+    cells.C_PBI.resize(2);
+    for (uint32_t c = 0; c < 2; ++c) {
+        cells.C_PBI[c].Attach(nullptr, &cells);
+        cells.C_PBI[c].Clear();
+        cells.C_PBI[c].C_PBTM.seconds.SetBCD(1);
+        cells.C_PBI[c].C_FVOBU_SA.Set(50 * c);
+        cells.C_PBI[c].C_LVOBU_EA.Set(50 * c + 49);
+    }
+    FillVideoTitleSetATSI(vtsi, node.GetATSI());
+}
+
+TEST_F(CAMGFillerTest, AVideoSetTitlePointsIntoItsTitleObjectsInItsOwnGroup) {
+    AddVideoTitleSet(plan_);
+    PrecompiledGroupInfo title;
+    title.titleGroup = 2;
+    title.titleNumber = 1;
+    title.atsNumber = 2;
+    title.atsTitleIndex = 1;
+    title.vtsNumber = 1;
+    title.vtsTitleNumber = 1;
+    title.name = "video";
+    title.titleType = 3;
+    plan_.AMGNode().TitleList().Insert(title);
+    Run();
+
+    const std::vector<uint8_t> manager = Manager();
+    EXPECT_EQ(Bits(manager, 63, 6, 0), 2u);
+    const size_t video = 2048 + 4 + 14 * 2;
+    EXPECT_EQ(manager[video], 0x02u);   // not audio only, group 2
+    EXPECT_EQ(manager[video + 2], 1u);  // one angle
+    const uint64_t videoStart = Be(manager, video + 10, 4);
+    const size_t audio = 2 * 2048 + 4 + 14 * 2;
+    EXPECT_EQ(manager[audio], 0x82u);
+    EXPECT_EQ(manager[audio + 1], 1u);
+    EXPECT_EQ(Be(manager, audio + 4, 4), 2u * 90000);
+
+    const std::vector<uint8_t> file = PlayPointers();
+    ASSERT_EQ(Be(file, 12, 2), 4u);
+    const size_t entry = 18 + 52 * 3;
+    EXPECT_EQ(file[entry], 2u);
+    EXPECT_EQ(file[entry + 1], 1u);
+    EXPECT_EQ(Bits(file, entry + 14, 5, 5), 1u);
+    EXPECT_EQ(Be(file, entry + 6, 4), 2u * 90000);
+    // The title VOBs start 100 sectors into the set; the play pointers sit 64 sectors further on,
+    // as every play pointer does.
+    EXPECT_EQ(Be(file, entry + 38, 4), videoStart + 64 + 100);
+    EXPECT_EQ(Be(file, entry + 46, 4), videoStart + 64 + 100 + 99);
+    EXPECT_EQ(plan_.VTSNodes()[0].GetATSI().ATSI_MAT.reserved192.Get(), videoStart);
 }
 
 TEST_F(CAMGFillerTest, RefusesValuesCutToTheirFieldsBeforeWriting) {
