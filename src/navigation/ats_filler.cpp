@@ -235,6 +235,8 @@ uint32_t CATSFiller::FillChain(const CAPGCNode& chain, uint32_t index) {
     info.programsStart.Set(16);
     info.cellsStart.Set(16 + 20 * programCount);
 
+    // A chain filled before keeps no still table it no longer has.
+    pgc.ATS_ASV_PBIT.clear();
     SizeAndClear(pgc.ATS_PGIT.ATS_PGI, programCount, &pgc);
     SizeAndClear(pgc.ATS_C_PBIT.ATS_C_PBI, cellCount, &pgc);
 
