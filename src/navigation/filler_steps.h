@@ -11,8 +11,10 @@ namespace lumora {
 
 class CVMGFiller;
 
-/// Runs CVMGFiller's first pass, one CVTSFiller per title set and the second pass, each with a
-/// CPGCFiller bound to the plan for its program chains.
+/// Runs CVMGFiller's first pass, one CVTSFiller per title set (with the audio title set
+/// information of a set that carries one) and the second pass, each with a CPGCFiller bound to
+/// the plan for its program chains; CASVFiller and one CATSFiller per audio title set before them,
+/// CAMGFiller after them.
 class DVDNavigationFillerSteps : public NavigationFillerSteps {
   public:
     DVDNavigationFillerSteps();
@@ -21,6 +23,9 @@ class DVDNavigationFillerSteps : public NavigationFillerSteps {
     void BeginVMG(CVolumePlan& plan) override;
     void FillVTS(CVolumePlan& plan, uint32_t titleSet) override;
     void FinishVMG() override;
+    void FillASVS(CVolumePlan& plan) override;
+    void FillATS(CVolumePlan& plan, uint32_t index) override;
+    void FillAMG(CVolumePlan& plan) override;
 
   private:
     std::unique_ptr<CVMGFiller> vmg_;

@@ -9,6 +9,10 @@ namespace {
 
 NavigationFillerSteps* registered_steps = nullptr;
 
+[[noreturn]] void RefuseAudioZone() {
+    throw BR_X(kDomainBR, 1, "The navigation of an audio zone is not supported.");
+}
+
 }  // namespace
 
 NavigationFillerSteps* RegisterNavigationFillerSteps(NavigationFillerSteps* steps) {
@@ -17,12 +21,26 @@ NavigationFillerSteps* RegisterNavigationFillerSteps(NavigationFillerSteps* step
     return previous;
 }
 
+void NavigationFillerSteps::FillASVS(CVolumePlan&) {
+    RefuseAudioZone();
+}
+
+void NavigationFillerSteps::FillATS(CVolumePlan&, uint32_t) {
+    RefuseAudioZone();
+}
+
+void NavigationFillerSteps::FillAMG(CVolumePlan&) {
+    RefuseAudioZone();
+}
+
 Navulator::Navulator() : steps_(registered_steps) {}
 
 void Navulator::Run(CVolumePlan& plan, ProgressRange progress) {
     if (steps_ == nullptr) throw BR_X(kDomainBR, 1, "No navigation fillers are registered.");
-    if (plan.HasAudioTitleSets()) {
-        throw BR_X(kDomainBR, 1, "The navigation of an audio zone is not supported.");
+    const bool audioZone = plan.HasAudioTitleSets();
+    if (audioZone) {
+        if (plan.AudioVolume().ASVS().CountItems() != 0) steps_->FillASVS(plan);
+        for (uint32_t i = 0; i < plan.AudioVolume().ATSPlanCount(); ++i) steps_->FillATS(plan, i);
     }
     const uint32_t titleSets = plan.VTSCount();
     ProgressStepper stepper(progress, titleSets + 1, 1);
@@ -33,6 +51,7 @@ void Navulator::Run(CVolumePlan& plan, ProgressRange progress) {
         stepper.Step();
     }
     steps_->FinishVMG();
+    if (audioZone) steps_->FillAMG(plan);
 }
 
 }  // namespace lumora

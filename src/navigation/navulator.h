@@ -21,6 +21,13 @@ class NavigationFillerSteps {
     virtual void FillVTS(CVolumePlan& plan, uint32_t titleSet) = 0;
     /// Runs the second pass of the video manager filler that BeginVMG made, then lets it go.
     virtual void FinishVMG() = 0;
+    /// Fills the audio still video set (CASVFiller); steps without audio fillers refuse it.
+    virtual void FillASVS(CVolumePlan& plan);
+    /// Fills the audio title set of the plan record (CATSFiller, index from 0); steps without
+    /// audio fillers refuse it.
+    virtual void FillATS(CVolumePlan& plan, uint32_t index);
+    /// Fills the audio manager (CAMGFiller) last of all; steps without it refuse the audio zone.
+    virtual void FillAMG(CVolumePlan& plan);
 };
 
 /// Installs the filler steps (null removes them) and answers the ones they replaced; they are not
@@ -48,10 +55,11 @@ class Navulator {
     /// Runs the given steps, which must outlive the navulator.
     explicit Navulator(NavigationFillerSteps& steps) : steps_(&steps) {}
 
-    /// Fills every information record of the plan: the video manager's first pass, each title
-    /// set in order, the second pass. Progress advances by one step after the first pass and
-    /// after each title set, out of (title sets + 1). An audio zone is refused: its fillers are
-    /// not part of the engine yet. Failures pass through unchanged.
+    /// Fills every information record of the plan: with an audio zone the still video set (when
+    /// it has stills) and each audio title set first; then the video manager's first pass, each
+    /// title set in order, the second pass, and with an audio zone the audio manager last.
+    /// Progress advances by one step after the first pass and after each title set, out of
+    /// (title sets + 1). Failures pass through unchanged.
     void Run(CVolumePlan& plan, ProgressRange progress);
 
   private:

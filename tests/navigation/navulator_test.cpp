@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "planning/volume_plan.h"
+#include "runtime/errors.h"
 #include "tree/node_ref.h"
 
 namespace lumora {
@@ -24,6 +25,16 @@ class RecordingSteps : public NavigationFillerSteps {
 
     std::vector<std::string> calls;
     uint32_t failing_title_set = 0;
+};
+
+// Records the audio zone's steps too.
+class AudioRecordingSteps : public RecordingSteps {
+  public:
+    void FillASVS(CVolumePlan&) override { calls.push_back("ASVS"); }
+    void FillATS(CVolumePlan&, uint32_t index) override {
+        calls.push_back("ATS " + std::to_string(index));
+    }
+    void FillAMG(CVolumePlan&) override { calls.push_back("AMG"); }
 };
 
 class RecordingTickler : public TickleImplBase {
@@ -74,6 +85,29 @@ TEST_F(NavulatorTest, TheDefaultRunUsesTheRegisteredStepsAndFailsWithoutThem) {
     }
     EXPECT_EQ(steps_.calls, (std::vector<std::string>{"VMG 1", "VMG 2"}));
     EXPECT_ANY_THROW(Navulator().Run(plan_, ProgressRange()));
+}
+
+TEST_F(NavulatorTest, AnAudioZoneIsFilledAroundTheVideoManager) {
+    AddTitleSets(1);
+    plan_.AudioVolume().AddATSPlans(2);
+    AudioRecordingSteps steps;
+    Navulator(steps).Run(plan_, ProgressRange(&tickler_));
+    // Without stills the still video set is skipped.
+    EXPECT_EQ(steps.calls,
+              (std::vector<std::string>{"ATS 0", "ATS 1", "VMG 1", "VTS 1", "VMG 2", "AMG"}));
+    EXPECT_EQ(tickler_.fractions, (std::vector<double>{0.5, 1.0}));
+
+    plan_.AudioVolume().ASVS().AppendASVU().AppendASV();
+    steps.calls.clear();
+    Navulator(steps).Run(plan_, ProgressRange());
+    EXPECT_EQ(steps.calls.front(), "ASVS");
+    EXPECT_EQ(steps.calls.size(), 7u);
+}
+
+TEST_F(NavulatorTest, StepsWithoutAudioFillersRefuseAnAudioZone) {
+    plan_.AudioVolume().AddATSPlans(1);
+    EXPECT_THROW(Navulator(steps_).Run(plan_, ProgressRange()), BR_X);
+    EXPECT_TRUE(steps_.calls.empty());
 }
 
 }  // namespace
