@@ -1,7 +1,8 @@
 // A whole build: LM_BuildDVDOnLocalFS on a script of one NTSC title (MPEG-2 at 6 Mbit/s with a
 // 48 kHz AC-3 track, made by ffmpeg once in setup), beside mplex -f 8 then dvdauthor -t and -T
 // on the same elementary streams, in the same run. Each side runs in a child process of its
-// own, so its peak resident size is its own ("peak_rss_kb").
+// own; "peak_rss_kb" is the largest resident size of its processes (ours counts the pages the
+// benchmark held before the fork too).
 // LUMORA_BENCH_MINUTES sets the title's length (default 2).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -164,9 +165,13 @@ void BM_LumoraBuild(benchmark::State& state) {
 }
 BENCHMARK(BM_LumoraBuild)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The peak resident size of a program the shell runs comes from /usr/bin/time: a forked child
+// would count the benchmark's own pages, which it held before exec.
 void BM_MplexThenDvdauthor(benchmark::State& state) {
     const Title& title = TheTitle();
     const std::string out = title.folder + "/theirs";
+    const std::string peak = title.folder + "/peak.txt";
+    const std::string measured = "VIDEO_FORMAT=NTSC /usr/bin/time -f %M -o '" + peak + "' ";
     const std::string quiet = " >/dev/null 2>&1";
     std::vector<ChildRun> runs;
     for (auto _ : state) {
@@ -174,12 +179,13 @@ void BM_MplexThenDvdauthor(benchmark::State& state) {
         double seconds = 0;
         for (const std::string& command :
              {"mplex -v 0 -f 8 -o '" + title.folder + "/mplex.mpg' '" + title.m2v + "' '" +
-                  title.ac3 + "'" + quiet,
-              "VIDEO_FORMAT=NTSC dvdauthor -o '" + out + "' -t '" + title.folder + "/mplex.mpg'" +
-                  quiet,
-              "VIDEO_FORMAT=NTSC dvdauthor -o '" + out + "' -T" + quiet}) {
-            runs.push_back(InChild([&] { return Shell(command); }));
-            seconds += runs.back().seconds;
+                  title.ac3 + "'",
+              "dvdauthor -o '" + out + "' -t '" + title.folder + "/mplex.mpg'",
+              "dvdauthor -o '" + out + "' -T"}) {
+            ChildRun run = InChild([&] { return Shell(measured + command + quiet); });
+            std::ifstream(peak) >> run.peakKb;
+            runs.push_back(run);
+            seconds += run.seconds;
         }
         state.SetIterationTime(seconds);
     }
