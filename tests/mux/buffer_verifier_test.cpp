@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 
 #include "mux_stream_fixture.h"
+#include "planning/video_au_list.h"
 
 namespace lumora {
 namespace {
@@ -139,6 +141,45 @@ TEST(BufferVerifierTest, FillTimeSpreadsTheRoomOverTheCurrentAccessUnit) {
     EXPECT_FALSE(verifier.AddPack(0, 0, s, kRate));
     // No earlier size yet: from the last SCR back, room 4069 over the 1536-byte frame.
     EXPECT_EQ(verifier.FillTime(), s - 4069 * (s - kAC3FrameTicks) / 1536);
+}
+
+// A program stream of one still picture that ends its sequence: the last buffer data of the
+// stream is the sequence end code, which belongs to no access unit.
+class StillStream : public AC3Stream {
+  public:
+    explicit StillStream(int64_t play_time) : AC3Stream(0, play_time), leaves_({play_time}) {
+        auto list = std::make_unique<VideoAUList>(kSecond / 60);
+        VideoAURecord picture;
+        picture.size = 3000;
+        picture.duration = kSecond / 30;
+        picture.gop_start = true;
+        picture.sequence_end = true;
+        list->AddAU(picture);
+        list->Complete(kSecond / 30);
+        list_ = std::move(list);
+        PlanStreamPacks(PackLists(), this, list_.get(), leaves_.Begin(), 0);
+    }
+    static StreamKey Key() { return {PlanStreamType::kVideo, 0}; }
+
+  private:
+    testing::Leaves leaves_;
+    std::unique_ptr<AUList> list_;
+};
+
+// Standing on the end code, the cursor has no decode time yet: a pack before time zero still
+// counts every byte of the stream, without the distance between them wrapping.
+TEST(BufferVerifierTest, APackBeforeTimeZeroReachesPastTheSequenceEndCode) {
+    StillStream stream(kSecond);
+    PackList& list = *FindPackList(stream.PackLists(), StillStream::Key());
+    int32_t total = 0;
+    for (Pack pack = list.Begin(); !pack.AtEnd(); ++pack)
+        total += testing::BufferBytesOf(pack).bytes;
+    BufferVerifier verifier(StillStream::Key(), {&stream}, 1u << 20, 0);
+    ASSERT_FALSE(verifier.Cursor().AtEnd());
+    EXPECT_EQ(verifier.Cursor().AUTime(), std::numeric_limits<int64_t>::max());
+    EXPECT_FALSE(verifier.AddPack(total, 0, -kSecond, kRate));
+    EXPECT_TRUE(verifier.Cursor().AtEnd());
+    EXPECT_EQ(verifier.Content(), 0);
 }
 
 }  // namespace
