@@ -11,7 +11,9 @@
 #include "editors/element_editors.h"
 #include "editors/lm_editor.h"
 #include "editors/pgc_editor.h"
+#include "editors/stream_editor.h"
 #include "navigation/cell_address_walker.h"
+#include "navigation/menu_attributes.h"
 #include "navigation/sector_arithmetic.h"
 #include "navigation/text_data_manager.h"
 #include "navigation/title_limits.h"
@@ -70,6 +72,7 @@ void CVMGFiller::FirstPass() {
     vmgi_.VMGI_MAT.Attach(nullptr, &vmgi_);
     vmgi_.VMGI_MAT.Clear();
     FillVideoManagerHeader(vmgi_.VMGI_MAT, vmg, plan_.VTSCount());
+    FillMenuAttributes(vmg);
     const bool ntsc =
         plan_.VMGNode().MenuDomain().VideoAttributes().VideoFormat() == VideoAttributes::kNTSC;
     FillFirstPlay(vmg, ntsc);
@@ -85,6 +88,20 @@ void CVMGFiller::FirstPass() {
         SizeAndClear(vmgi_.VMGM_VOBU_ADMAP, 1, &vmgi_);
         FillVOBUAddressMap(vmgi_.VMGM_VOBU_ADMAP[0], menus, false);
     }
+}
+
+void CVMGFiller::FillMenuAttributes(VMGEditor& vmg) {
+    const DomainPlan& menus = plan_.VMGNode().MenuDomain();
+    if (menus.VOBS().IsEmpty()) return;  // the layout clears the attributes of no menus
+    PGCArray pgcs;
+    plan_.Editor().GetPGCArray(pgcs);
+    StreamAttributesEditor script;
+    vmg.GetMenuStreamAttributes(script);
+    VMGI_MAT& mat = vmgi_.VMGI_MAT;
+    lumora::FillMenuAttributes(
+        {mat.VMGM_V_ATR, mat.VMGM_AST_Ns, mat.VMGM_AST_ATR, mat.VMGM_SPST_Ns, mat.VMGM_SPST_ATR},
+        menus.VideoAttributes(), script, vmg.MenusHaveLine21Data(1, pgcs),
+        vmg.MenusHaveLine21Data(2, pgcs));
 }
 
 void CVMGFiller::FillFirstPlay(VMGEditor& vmg, bool ntsc) {

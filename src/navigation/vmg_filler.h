@@ -27,8 +27,8 @@ class CVMGFiller {
     /// Refuses a volume past 99 title sets or titles and script values past their fields before
     /// anything is written, then fills the management table with its first-play program chain
     /// (its palette zeroed), the title search pointers, the menu program chains, the parental
-    /// management table, the title set attributes, the text data manager and the menu VOBU
-    /// address map.
+    /// management table, the title set attributes, the text data manager, the menu attributes and
+    /// the menu VOBU address map.
     void FirstPass();
     /// Lays the record out, places the title sets, sets each title's time play/search bit from
     /// the title set's program chains and clears the menu attributes of title sets without
@@ -36,6 +36,7 @@ class CVMGFiller {
     void SecondPass();
 
   private:
+    void FillMenuAttributes(VMGEditor& vmg);
     void FillFirstPlay(VMGEditor& vmg, bool ntsc);
     void FillTitleSearchPointers();
     void FillParentalManagement();
