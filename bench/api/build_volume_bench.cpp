@@ -22,8 +22,8 @@
 
 #include "lumora/lumora.h"
 #include "sessions/audio/audio_stream_classes.h"
-#include "sessions/session_handle.h"
-#include "sessions/stream_handle.h"
+#include "sessions/core/session_handle.h"
+#include "sessions/core/stream_handle.h"
 #include "sessions/video/video_stream_classes.h"
 
 namespace lumora {
