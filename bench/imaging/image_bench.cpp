@@ -62,6 +62,11 @@ const fs::path& Volume() {
         }
         // Every program then reads the files from the page cache, not the first one alone.
         Run("cat " + (root / "DATA").string() + "/* > /dev/null");
+        // One untimed copy of the volume, deleted at once: the first timed program would
+        // otherwise alone pay for making room for its written pages.
+        const fs::path warm = BenchFolder() / "warm-up";
+        Run("cp -r --sparse=never " + root.string() + " " + warm.string());
+        fs::remove_all(warm);
         return root;
     }();
     return volume;

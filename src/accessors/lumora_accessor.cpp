@@ -7,6 +7,7 @@
 #include "accessors/vts_accessors.h"
 #include "editors/lm_editor.h"
 #include "runtime/assertion.h"
+#include "schema/generated/volume_bases.h"
 #include "tree/node_cache.h"
 
 namespace lumora {
@@ -14,6 +15,7 @@ namespace lumora {
 namespace {
 
 constexpr int kGPRMCount = 16;
+using Volume = AuthorCore::VolumeInformationEditorBase;
 /// The parental country code of a script without parental management: two letters Z.
 constexpr int32_t kNoParentalCountry = 23130;
 
@@ -34,8 +36,11 @@ AVTree* CLumoraAccessor::VolInfo() const {
     return Root()->GetOrAddTree("volInfo");
 }
 
-uint32_t CLumoraAccessor::VolumeInt(std::string_view key) const {
-    return GetTreeAt(Root(), "volInfo")->Get(key)->GetUInt32();
+// A volume key the schema gives a default: its setters store no default value, so a missing
+// key reads as its default.
+template <class Key>
+typename Key::Value CLumoraAccessor::VolumeValue(const Key& key) const {
+    return key.Get(GetTreeAt(Root(), "volInfo"));
 }
 
 uint64_t CLumoraAccessor::VolumeInt64(std::string_view key) const {
@@ -82,37 +87,37 @@ void CLumoraAccessor::SetVersionNumber(int32_t version) {
 }
 
 uint32_t CLumoraAccessor::GetDiscSide() const {
-    return VolumeInt("discSide");
+    return VolumeValue(Volume::kDiscSide);
 }
 void CLumoraAccessor::SetDiscSide(int32_t side) {
     VolInfo()->SetInt("discSide", side);
 }
 uint32_t CLumoraAccessor::GetDiscSideCount() const {
-    return VolumeInt("discSideCount");
+    return VolumeValue(Volume::kDiscSideCount);
 }
 void CLumoraAccessor::SetDiscSideCount(int32_t count) {
     VolInfo()->SetInt("discSideCount", count);
 }
 uint32_t CLumoraAccessor::GetDiscLayerCount() const {
-    return VolumeInt("discLayerCount");
+    return VolumeValue(Volume::kDiscLayerCount);
 }
 void CLumoraAccessor::SetDiscLayerCount(int32_t count) {
     VolInfo()->SetInt("discLayerCount", count);
 }
 uint32_t CLumoraAccessor::GetDiscLayer1Direction() const {
-    return VolumeInt("discLayer1Direction");
+    return VolumeValue(Volume::kDiscLayer1Direction);
 }
 void CLumoraAccessor::SetDiscLayer1Direction(int32_t direction) {
     VolInfo()->SetInt("discLayer1Direction", direction);
 }
 uint32_t CLumoraAccessor::GetDiscSize() const {
-    return VolumeInt("discSize");
+    return VolumeValue(Volume::kDiscSize);
 }
 void CLumoraAccessor::SetDiscSize(int32_t size) {
     VolInfo()->SetInt("discSize", size);
 }
 uint32_t CLumoraAccessor::GetSectorSize() const {
-    return VolumeInt("sectorSize");
+    return VolumeValue(Volume::kSectorSize);
 }
 void CLumoraAccessor::SetSectorSize(int32_t size) {
     VolInfo()->SetInt("sectorSize", size);
@@ -124,13 +129,13 @@ void CLumoraAccessor::SetImageSize(uint64_t size) {
     VolInfo()->SetInt64("imageSize", static_cast<int64_t>(size));
 }
 uint64_t CLumoraAccessor::GetLayer1StartByte() const {
-    return VolumeInt64("layer1StartByte");
+    return VolumeValue(Volume::kLayer1StartByte);
 }
 void CLumoraAccessor::SetLayer1StartByte(uint64_t offset) {
     VolInfo()->SetInt64("layer1StartByte", static_cast<int64_t>(offset));
 }
 uint32_t CLumoraAccessor::GetDiscEncryptionStatus() const {
-    return VolumeInt("discEncryptionStatus");
+    return VolumeValue(Volume::kDiscEncryptionStatus);
 }
 void CLumoraAccessor::SetDiscEncryptionStatus(int32_t status) {
     VolInfo()->SetInt("discEncryptionStatus", status);

@@ -182,7 +182,8 @@ class CLumoraAccessor {
 
   private:
     AVTree* VolInfo() const;
-    uint32_t VolumeInt(std::string_view key) const;
+    template <class Key>
+    typename Key::Value VolumeValue(const Key& key) const;
     uint64_t VolumeInt64(std::string_view key) const;
     StreamAttributesEditor CopyrightAttributes(int32_t domain, int vtsNumber, bool& found);
     /// The title set whose title attributes a domain other than 1, 2 and 3 follows.

@@ -190,7 +190,7 @@ void UDFBuilder::WriteFiles(rt_stream& raw, rt_stream& mainOffset) {
         }
         i = j - 1;
     }
-    if (copyBuffer_.size() != kCopyUnit) copyBuffer_.assign(kCopyUnit, 0);
+    if (copyBuffer_.size() != kTransferUnit) copyBuffer_.assign(kTransferUnit, 0);
     for (ImageEntry* entry : fileList_) {
         WriteFork(*entry, false, raw, mainOffset);
         if (entry->resourceSize != 0) WriteFork(*entry, true, raw, mainOffset);
@@ -245,17 +245,22 @@ void UDFBuilder::WriteFork(ImageEntry& entry, bool resourceFork, rt_stream& raw,
     } else {
         int64_t reported = raw.GetWritePosition();
         for (uint64_t copied = 0; copied < size;) {
-            const auto piece = static_cast<int32_t>(std::min<uint64_t>(size - copied, kCopyUnit));
-            int32_t got = 0;
-            int result = data->Read(copyBuffer_.data(), piece, &got);
-            if (result == 0 && got != piece) {
-                kInternalSoftwareError.Raise("\"" + entry.pathname +
-                                             "\" is shorter than when it was scanned");
+            const uint64_t piece = std::min<uint64_t>(size - copied, kCopyUnit);
+            for (uint64_t moved = 0; moved < piece;) {
+                const auto part =
+                    static_cast<int32_t>(std::min<uint64_t>(piece - moved, kTransferUnit));
+                int32_t got = 0;
+                int result = data->Read(copyBuffer_.data(), part, &got);
+                if (result == 0 && got != part) {
+                    kInternalSoftwareError.Raise("\"" + entry.pathname +
+                                                 "\" is shorter than when it was scanned");
+                }
+                RaiseIfFailed(result);
+                RaiseIfFailed(
+                    WriteBytes(destination, copyBuffer_.data(), static_cast<uint32_t>(part)));
+                moved += static_cast<uint64_t>(part);
             }
-            RaiseIfFailed(result);
-            RaiseIfFailed(
-                WriteBytes(destination, copyBuffer_.data(), static_cast<uint32_t>(piece)));
-            copied += static_cast<uint64_t>(piece);
+            copied += piece;
             if (raw.GetWritePosition() - reported > 0x13FFFF) {
                 reported = raw.GetWritePosition();
                 ReportDone(reported);

@@ -99,7 +99,11 @@ class UDFBuilder {
   public:
     static constexpr uint32_t kSectorSize = 2048;
     static constexpr uint32_t kHeaderSectorSize = 2054;
+    /// Bytes copied between two progress reports and cancel checks.
     static constexpr uint32_t kCopyUnit = 0x140000;
+    /// Bytes moved by one read and one write: small enough that what was read is still in the
+    /// processor's cache when it is written.
+    static constexpr uint32_t kTransferUnit = 0x20000;
     static constexpr const char* kApplicationId = "Corvo ImageScript (20583)";
 
     /// A builder reporting to the owner status (may be null) and reading stream entries from

@@ -62,6 +62,29 @@ TEST_F(FreshScript, SkeletonReadsBackItsDefaults) {
     EXPECT_EQ(AsTree(root->Get("autoDVD"))->Count(), 21u);
 }
 
+// The volume editors store no key at its default value (writing the image results sets
+// "sectorSize" 2048 and "layer1StartByte" 0 that way): a missing key reads as its default.
+TEST_F(FreshScript, VolumeKeysRemovedAtTheirDefaultsReadAsTheDefault) {
+    script.SetSectorSize(2054);
+    script.SetLayer1StartByte(4096);
+    script.SetDiscSize(1);
+    AVTree* volume = AsTree(root->Get("volInfo"));
+    for (const char* key : {"discSide", "discSideCount", "discLayerCount", "discLayer1Direction",
+                            "discSize", "sectorSize", "layer1StartByte", "discEncryptionStatus"}) {
+        volume->Remove(key);
+    }
+    EXPECT_EQ(script.GetDiscSide(), 1u);
+    EXPECT_EQ(script.GetDiscSideCount(), 1u);
+    EXPECT_EQ(script.GetDiscLayerCount(), 1u);
+    EXPECT_EQ(script.GetDiscLayer1Direction(), 0u);
+    EXPECT_EQ(script.GetDiscSize(), 2u);
+    EXPECT_EQ(script.GetSectorSize(), 2048u);
+    EXPECT_EQ(script.GetLayer1StartByte(), 0u);
+    EXPECT_EQ(script.GetDiscEncryptionStatus(), 2u);
+    root->Remove("volInfo");
+    EXPECT_THROW(script.GetSectorSize(), std::runtime_error) << "a script without a volume";
+}
+
 TEST_F(FreshScript, SecondSkeletonOnTheSameTreeIsADuplicate) {
     EXPECT_THROW(script.InitDefaultScript(), std::runtime_error);
 }
