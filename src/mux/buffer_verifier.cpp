@@ -25,6 +25,14 @@ constexpr double kTickBits = 216000000.0;
     ThrowRuntimeError(text.str());
 }
 
+// t - s, held at the largest value when t is the cursor's "no decode time yet" mark (a sequence
+// end code after the stream's last picture is buffer data without a decode time of its own).
+int64_t Elapsed(int64_t t, int64_t s) {
+    int64_t d = 0;
+    if (__builtin_sub_overflow(t, s, &d)) return std::numeric_limits<int64_t>::max();
+    return d;
+}
+
 }  // namespace
 
 int64_t BytesDelivered(int64_t d, double rate) {
@@ -50,11 +58,7 @@ bool BufferVerifier::AddPack(int32_t a, int32_t b, int64_t s, double rate) {
     while (!cursor_.AtEnd() && cursor_.AUTime() >= s) {
         const int64_t t = cursor_.AUTime();
         last_scr_ = t;
-        // An access unit without a decode time yet stands at the far end of the time line; a
-        // pack before time zero must not wrap the distance to it.
-        int64_t distance = 0;
-        if (__builtin_sub_overflow(t, s, &distance)) distance = std::numeric_limits<int64_t>::max();
-        const int64_t part = std::clamp<int64_t>(BytesDelivered(distance, rate) - b, 0, a);
+        const int64_t part = std::clamp<int64_t>(BytesDelivered(Elapsed(t, s), rate) - b, 0, a);
         if (content_ + part < 0) Underrun(key_, "Mid pack underrun", t, content_ + part);
         content_ += static_cast<int32_t>(cursor_.Drain(t));
         if (Exceeds(content_ + part)) overflow = true;

@@ -119,8 +119,10 @@ StreamKey VOBMuxer::NextPack(StreamKey& hint, bool& forced) {
         }
         if (start >= slot) {
             ++eligible;
+            // The first eligible stream stands until one fills later, also when every fill
+            // time is clamped to the smallest value.
             const int64_t fill = FillTimeOf(*muxer);
-            if (fill > best_fill) {
+            if (filling == nullptr || fill > best_fill) {
                 best_fill = fill;
                 filling = muxer.get();
             }
