@@ -18,7 +18,7 @@
 #include "planning/vobulator.h"
 #include "planning/volume_plan.h"
 #include "sessions/audio/audio_stream_classes.h"
-#include "sessions/stream_types.h"
+#include "sessions/core/stream_types.h"
 #include "support/session_media.h"
 
 namespace lumora {
