@@ -16,6 +16,10 @@ void MuxPlanningServices::ComputeVOBUSearchInfo(VOBSNode& vobs) {
     lumora::ComputeVOBUSearchInfo(vobs);
 }
 
+void MuxPlanningServices::DumpDomainPacks(std::ostream& stream, const VOBSNode& vobs) {
+    MuxPlanner::DumpDomainPacks(stream, vobs);
+}
+
 void MuxPlanningServices::PlanAudioZone(CVolumePlan& plan, CLumoraAccessor script,
                                         const ProgressRange& progress) {
     lumora::PlanAudioZone(plan, script, progress);

@@ -15,6 +15,8 @@ class MuxPlanningServices : public PlanningMuxServices {
     void ComputeVOBUSearchInfo(VOBSNode& vobs) override;
     /// True: the multiplexer plans the audio zone.
     bool HasAudioZonePlanner() const override { return true; }
+    /// Every pack of the domain in disc order, each after "LBN = " and its position.
+    void DumpDomainPacks(std::ostream& stream, const VOBSNode& vobs) override;
     /// Plans and multiplexes the script's audio zone into the volume plan.
     void PlanAudioZone(CVolumePlan& plan, CLumoraAccessor script,
                        const ProgressRange& progress) override;

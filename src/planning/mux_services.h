@@ -2,6 +2,8 @@
 // registers one object, so planning never includes the multiplexer's headers.
 #pragma once
 
+#include <ostream>
+
 #include "runtime/progress.h"
 
 namespace lumora {
@@ -24,6 +26,9 @@ class PlanningMuxServices {
     /// Plans the script's audio zone into the volume plan.
     virtual void PlanAudioZone(CVolumePlan& plan, CLumoraAccessor script,
                                const ProgressRange& progress) = 0;
+    /// Writes the multiplexed domain for the plan dump; by default one line per VOBU with its
+    /// logical block number and pack count.
+    virtual void DumpDomainPacks(std::ostream& stream, const VOBSNode& vobs);
 };
 
 /// Installs the services (null removes them) and answers the ones they replaced. They are not

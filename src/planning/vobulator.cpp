@@ -61,19 +61,6 @@ void DumpDomainAULists(std::ostream& out, const VOBSNode& vobs) {
     }
 }
 
-void DumpDomainPacks(std::ostream& out, const VOBSNode& vobs) {
-    for (const CBlockNode& block : vobs.Blocks()) {
-        for (const auto& vob : block.VOBs()) {
-            for (const CCellNode& cell : vob->Cells()) {
-                for (const CVobuNode& vobu : cell.VOBUs()) {
-                    out << "LBN = " << vobu.LBNumber() << "; VOBU of " << vobu.PackCount()
-                        << " packs\n";
-                }
-            }
-        }
-    }
-}
-
 void CheckLimit(const VOBSNode& vobs, uint32_t limit, const std::string& message) {
     if (vobs.PackCount() > limit) ThrowError(message);
 }
@@ -226,7 +213,7 @@ void CVobulator::PlanDomainAUs(VOBSNode& vobs, VideoAttributes& attributes, bool
     services.PlanMultiplexing(vobs, progress.Range(), full);
     {
         DebugDumpFile dump(kMuxPlanDump, "After execution of MuxPlanner");
-        if (dump.IsEnabled()) DumpDomainPacks(dump.Stream(), vobs);
+        if (dump.IsEnabled()) services.DumpDomainPacks(dump.Stream(), vobs);
     }
     services.ComputeVOBUSearchInfo(vobs);
     if (DebugLog::IsCategoryOn(kBlockDumpCategory)) {

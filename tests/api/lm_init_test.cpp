@@ -11,6 +11,7 @@
 #include "accessors/pgc_accessor.h"
 #include "build/main_ui.h"
 #include "lumora/lumora.h"
+#include "mux/mux_services.h"
 #include "sessions/audio/audio_stream_classes.h"
 #include "sessions/session_handle.h"
 #include "sessions/stream_classes.h"
@@ -82,6 +83,15 @@ TEST_F(LmInitTest, ARepeatedCallRegistersNothingAgain) {
     // The registry is shared by every test of the program: the class goes back.
     RegisterAudioStreamClasses();
     EXPECT_TRUE(FindStreamClass(eAC3AudioStream).has_value());
+}
+
+TEST_F(LmInitTest, ThePlanningDriverMultiplexesWithTheMultiplexersServices) {
+    ASSERT_EQ(LM_Init(), 0);
+    PlanningMuxServices* services = RegisteredPlanningMuxServices();
+    EXPECT_NE(dynamic_cast<MuxPlanningServices*>(services), nullptr);
+    // The audio zone planner comes later: the driver keeps refusing audio zones.
+    ASSERT_NE(services, nullptr);
+    EXPECT_FALSE(services->HasAudioZonePlanner());
 }
 
 TEST_F(LmInitTest, TheStageObjectCountsTheScriptsProgramChains) {

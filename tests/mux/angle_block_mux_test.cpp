@@ -46,6 +46,21 @@ class AngleBlockTest : public ::testing::Test {
         return openings;
     }
 
+    // The index of the first AC-3 pack sent at or after each unit's opening navigation pack.
+    static std::map<int16_t, uint32_t> SharedPacksByUnit(CVNode& vob) {
+        std::map<int16_t, uint32_t> firsts;
+        const std::vector<Pack> audio = PacksOf(vob, {PlanStreamType::kAC3, 0});
+        for (const auto& [unit, scr] : UnitOpenings(vob)) {
+            for (const Pack& pack : audio) {
+                if (pack.SCR() >= scr) {
+                    firsts[unit] = pack.Index();
+                    break;
+                }
+            }
+        }
+        return firsts;
+    }
+
     VOBSNode set_;
 };
 
@@ -73,6 +88,9 @@ TEST_F(AngleBlockTest, UnitsOfBothAnglesOpenAtOneSCR) {
     EXPECT_EQ(first.size(), 3u);
     EXPECT_EQ(first, UnitOpenings(two));
     EXPECT_EQ(first.at(0), first_scr);
+    // The shared AC-3 packs of every unit are the same packs in both angles.
+    EXPECT_EQ(SharedPacksByUnit(one), SharedPacksByUnit(two));
+    EXPECT_EQ(SharedPacksByUnit(one).size(), 3u);
     for (CVNode* vob : {&one, &two}) {
         EXPECT_EQ(PacksOf(*vob, kNAVKey).front().SCR(), first_scr);
         EXPECT_EQ(CheckVOBBuffers(*vob), std::vector<std::string>()) << vob->ID();

@@ -201,6 +201,22 @@ TEST_F(MuxPlannerTest, SimpleMuxerOverflowFallsBackToTheAdvancedMuxer) {
     EXPECT_LE(PacksOf(vob, kNAVKey).front().SCR(), -kVOBStartLead);
 }
 
+// The fractions a run reports.
+class RecordingTickler : public TickleImplBase {
+  public:
+    void Finish() override {}
+    void Tickle(double fraction) override { fractions.push_back(fraction); }
+    std::vector<double> fractions;
+};
+
+// The planning driver multiplexes every domain, empty menus included: nothing to split the
+// progress over must not divide by zero.
+TEST_F(MuxPlannerTest, EmptyDomainReportsOnlyItsEnd) {
+    RecordingTickler tickler;
+    planner_.PlanMultiplexing(set_, ProgressRange(&tickler), true);
+    EXPECT_EQ(tickler.fractions, std::vector<double>{1.0});
+}
+
 TEST_F(MuxPlannerTest, ClearBlockSCRsZeroesEveryPack) {
     AddContiguousBlock(set_, 1, SyntheticVOB());
     Multiplex();
