@@ -89,9 +89,9 @@ TEST_F(LmInitTest, ThePlanningDriverMultiplexesWithTheMultiplexersServices) {
     ASSERT_EQ(LM_Init(), 0);
     PlanningMuxServices* services = RegisteredPlanningMuxServices();
     EXPECT_NE(dynamic_cast<MuxPlanningServices*>(services), nullptr);
-    // The audio zone planner comes later: the driver keeps refusing audio zones.
+    // The multiplexer's services plan the audio zone as well.
     ASSERT_NE(services, nullptr);
-    EXPECT_FALSE(services->HasAudioZonePlanner());
+    EXPECT_TRUE(services->HasAudioZonePlanner());
 }
 
 TEST_F(LmInitTest, TheStageObjectCountsTheScriptsProgramChains) {
