@@ -158,6 +158,7 @@ AOPackerBase::AOPackerBase(uint16_t systemHeader, uint16_t pesHeader, uint16_t p
 void AOPackerBase::Reset() {
     std::memset(buffer_, 0, sizeof buffer_);
     InitPackHeader(buffer_);
+    WriteSCR(buffer_, 0);
     pes_stuffing_ = 0;
     private_stuffing_ = 0;
     uint8_t* pes = PESHeader();

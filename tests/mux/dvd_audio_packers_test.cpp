@@ -106,7 +106,9 @@ TEST(DvdAudioPackers, EveryVariantParsesAtEverySizeClass) {
                 EXPECT_EQ(parsed.pstdSize, v.pstdSize);
             }
             EXPECT_EQ(parsed.payloadOffset, packer->PayloadOffset());
-            EXPECT_EQ(parsed.payloadSize, n);
+            // A highlight packet keeps a gap under eight bytes inside itself.
+            const bool gapInPacket = v.streamId == 0xBF && room < 8;
+            EXPECT_EQ(parsed.payloadSize, gapInPacket ? v.capacity : n);
             EXPECT_EQ(parsed.paddingSize, room >= 8 ? room : 0);
             const int stuffing = parsed.pesStuffing + parsed.privateStuffing;
             EXPECT_EQ(stuffing, room < 8 && v.streamId != 0xBF ? room : 0);
@@ -159,7 +161,7 @@ TEST(DvdAudioPackers, HighlightGapUnderEightBytesStaysInsideThePacketAsZeros) {
     hli.Finish(hli.Capacity() - 5);
     const auto parsed = ParseAudioZonePack(hli.PackBuffer());
     ASSERT_EQ(parsed.error, "");
-    EXPECT_EQ(parsed.payloadSize, hli.Capacity() + 1);  // the 02 byte counts as payload here
+    EXPECT_EQ(parsed.payloadSize, hli.Capacity());
     for (int i = 2043; i < 2048; ++i) EXPECT_EQ(hli.PackBuffer()[i], 0);
     EXPECT_EQ(hli.PackBuffer()[hli.PayloadOffset()], 0);
     EXPECT_EQ(hli.PackBuffer()[35 + 6], 0x02);
