@@ -74,10 +74,27 @@ void SubpictureSlot(int32_t decode_type, int32_t aspect, uint32_t& index, uint16
     }
 }
 
-// Plans one stream entry of the still when its kind belongs to the pass: the video in the
-// first, every other stream in the second.
-void PlanStream(CASVNode& still, CASVStreamArrayAccessor entry, AVTree* registry,
-                ASVSVideoAttributes& attributes, StillStreamOpener& opener, bool video_pass) {
+void PlanStill(CASVNode& still, CASVArrayAccessor entry, int32_t display_mode, AVTree* registry,
+               StillStreamOpener& opener) {
+    ASVSVideoAttributes attributes;
+    for (bool video_pass : {true, false}) {
+        for (int s = 0; s < entry.GetStreamCount(); ++s) {
+            PlanASVStream(still, entry.GetStreamAt(s), registry, attributes, opener, video_pass);
+        }
+    }
+    attributes.display_mode = static_cast<uint16_t>(display_mode);
+    CheckASVUAttributes(attributes);
+    still.SetVideoAttributes(attributes);
+    Insert(still.AULists(), std::make_unique<ProgramEndAUList>(), 0);
+    AddStillHLIAUList(still.AULists(), 0, still.FieldPeriod());
+    still.Entry().SetPlayTime(2 * still.FieldPeriod());
+    if (attributes.button != 0) still.ButtonEvents() = entry.GetButtonEvent(0);
+}
+
+}  // namespace
+
+void PlanASVStream(CASVNode& still, CASVStreamArrayAccessor entry, AVTree* registry,
+                   ASVSVideoAttributes& attributes, StillStreamOpener& opener, bool video_pass) {
     const std::string path = SessionPath(registry, entry.GetSfReference());
     try {
         std::unique_ptr<StillStream> stream;
@@ -137,25 +154,6 @@ void PlanStream(CASVNode& still, CASVStreamArrayAccessor entry, AVTree* registry
         ThrowError(std::string(error.what()) + " -- " + path);
     }
 }
-
-void PlanStill(CASVNode& still, CASVArrayAccessor entry, int32_t display_mode, AVTree* registry,
-               StillStreamOpener& opener) {
-    ASVSVideoAttributes attributes;
-    for (bool video_pass : {true, false}) {
-        for (int s = 0; s < entry.GetStreamCount(); ++s) {
-            PlanStream(still, entry.GetStreamAt(s), registry, attributes, opener, video_pass);
-        }
-    }
-    attributes.display_mode = static_cast<uint16_t>(display_mode);
-    CheckASVUAttributes(attributes);
-    still.SetVideoAttributes(attributes);
-    Insert(still.AULists(), std::make_unique<ProgramEndAUList>(), 0);
-    AddStillHLIAUList(still.AULists(), 0, still.FieldPeriod());
-    still.Entry().SetPlayTime(2 * still.FieldPeriod());
-    if (attributes.button != 0) still.ButtonEvents() = entry.GetButtonEvent(0);
-}
-
-}  // namespace
 
 int32_t SessionStillStreamOpener::Open(const std::string& session_path, int32_t stream_id,
                                        const std::string& stream_file,

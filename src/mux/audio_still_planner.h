@@ -53,6 +53,11 @@ class SessionStillStreamOpener : public StillStreamOpener {
     DVDSessionBank& bank_;
 };
 
+/// Plans one stream entry of a still when its kind belongs to the pass (the picture in the
+/// video pass, every other stream in the other): its session place, its AU list, its part of
+/// the attributes. Failures after the session is found name the session file.
+void PlanASVStream(CASVNode& still, CASVStreamArrayAccessor entry, AVTree* registry,
+                   ASVSVideoAttributes& attributes, StillStreamOpener& opener, bool video_pass);
 /// Adjusts the display mode to the aspect and checks the subpicture bits against it: "Illegal
 /// video aspect ratio." or "Required subpicture not provided.  See ASVU_ATR, page AU6-5 in the
 /// DVD Audio Specifications 0.9.".

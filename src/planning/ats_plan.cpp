@@ -106,7 +106,21 @@ ATSPlan::ATSPlan(const ATSPlan& other)
       css_(other.css_),
       copyrights_(other.copyrights_) {
     for (CAOBNode& aob : aobs_) aob.SetOwner(this);
-    for (CAPGCNode& pgc : pgcs_) pgc.SetOwner(this);
+    for (CAPGCNode& pgc : pgcs_) {
+        pgc.SetOwner(this);
+        for (CAPGNode& program : pgc.Programs())
+            program.SetTrack(CopiedTrack(other, program.Track()));
+    }
+}
+
+CATrackNode* ATSPlan::CopiedTrack(const ATSPlan& source, const CATrackNode* track) {
+    for (size_t a = 0; a < source.aobs_.size(); ++a) {
+        const auto& tracks = source.aobs_[a].Tracks();
+        for (size_t t = 0; t < tracks.size(); ++t) {
+            if (&tracks[t] == track) return &aobs_[a].Tracks()[t];
+        }
+    }
+    return nullptr;
 }
 
 CAOBNode& ATSPlan::AppendAOB() {

@@ -156,7 +156,7 @@ class ATSPlan {
 
     ATSPlan();
     /// Copies every field and the information record; the copied objects and chains point at
-    /// the copy.
+    /// the copy, and the copied programs at the copied tracks.
     ATSPlan(const ATSPlan& other);
     ATSPlan& operator=(const ATSPlan&) = delete;
 
@@ -219,6 +219,9 @@ class ATSPlan {
     void AddDirEntries(Image::DirEntry& volume) const;
 
   private:
+    // The copy's track at the place the source's track has in the source (null for none).
+    CATrackNode* CopiedTrack(const ATSPlan& source, const CATrackNode* track);
+
     AudioVolumePlan* owner_ = nullptr;
     std::deque<CAOBNode> aobs_;
     std::deque<CAPGCNode> pgcs_;

@@ -89,7 +89,7 @@ TEST_F(LmInitTest, ThePlanningDriverMultiplexesWithTheMultiplexersServices) {
     ASSERT_EQ(LM_Init(), 0);
     PlanningMuxServices* services = RegisteredPlanningMuxServices();
     EXPECT_NE(dynamic_cast<MuxPlanningServices*>(services), nullptr);
-    // The multiplexer's services plan the audio zone as well.
+    // The multiplexer plans audio zones too.
     ASSERT_NE(services, nullptr);
     EXPECT_TRUE(services->HasAudioZonePlanner());
 }

@@ -9,17 +9,22 @@
 #include <string>
 #include <vector>
 
+#include "audio_zone_fixture.h"
 #include "mux/ats_pack_iterator.h"
+#include "mux/audio_zone_planner.h"
 #include "mux/dvd_audio_au_lists.h"
 #include "mux/dvd_audio_pack_planner.h"
 #include "mux/mux_factory.h"
 #include "mux/pack_list_map.h"
 #include "mux_stream_fixture.h"
 #include "pstd_checker.h"
+#include "support/run_command.h"
 #include "support/temp_folder.h"
 
 namespace lumora {
 namespace {
+
+using testing::AudioZoneScript;
 
 constexpr int64_t kAUTicks = 22500;  // 1/1200 s
 constexpr double kMuxRate = 10080000.0;
@@ -168,6 +173,27 @@ TEST_F(ATSMuxerTest, AnOverrunIsReportedInTheOutputFolderAndFailsTheSet) {
     }
     EXPECT_GT(listed, 0u);
     EXPECT_LE(listed, kOverrunReportPacks);
+}
+
+// An MLP object made by ffmpeg, planned from its file and multiplexed, keeps every unit in
+// the decoder's buffer by its decode time.
+TEST_F(ATSMuxerTest, AnMLPObjectFromFFmpegMeetsTheDecoderModel) {
+    const std::string path = folder_.File("tone.mlp");
+    ASSERT_TRUE(testing::CommandSucceeds(
+        "ffmpeg -v error -y -f lavfi -i sine=frequency=440:sample_rate=96000:duration=2 -ac 2 "
+        "-sample_fmt s32 -c:a mlp -strict experimental -threads 1 -f mlp " +
+        path));
+    testing::AudioZoneScript script;
+    AudioZoneScript::AddTrack(script.AddMLP("aob1", path), "t1", {1.0, 1.0});
+    ATSPlan set;
+    PlanATS(set, script.SetAccessor(), ProgressRange());
+    CAOBNode& aob = set.AOBs().front();
+    EXPECT_EQ(aob.AudioType().AudioType(), kAudioTypeMLP48);
+    MuxATS(set, ProgressRange(), folder_.Path().string() + "/");
+    EXPECT_EQ(FirstSCR(aob), 0);
+    EXPECT_GT(aob.Tracks()[0].Indexes()[1].LBNumber(), 0u);
+    const std::map<int, int64_t> buffers = {{static_cast<int>(PlanStreamType::kMLP48), 10240}};
+    EXPECT_EQ(PSTDFaults(aob, buffers), std::vector<std::string>{});
 }
 
 // The 21 bytes of the first pack's system header and buffer field are counted in pack 0 only,

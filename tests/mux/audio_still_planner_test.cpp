@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -16,6 +18,8 @@
 #include "planning/spu_au_list.h"
 #include "planning/volume_plan.h"
 #include "pstd_checker.h"
+#include "sessions/param_manager.h"
+#include "support/session_media.h"
 #include "support/temp_folder.h"
 #include "tree/avtree.h"
 
@@ -83,8 +87,8 @@ class StillSetScript {
     StillSetScript(int32_t display_mode,
                    const std::vector<std::pair<std::string, std::string>>& streams) {
         AVTree* root = held_.AsTree();
-        AVTree* file = root->AddTree("sessionFiles")->AddTree("sf1");
-        file->SetString("MacPath", kSession);
+        file_ = root->AddTree("sessionFiles")->AddTree("sf1");
+        file_->SetString("MacPath", kSession);
         zone_ = root->AddTree("AudioZone");
         AVTree* set = zone_->AddTree("ASVS");
         AVTree* unit = set->AddArray("ASVU")->AddTree("unit1");
@@ -97,14 +101,21 @@ class StillSetScript {
             entry->SetString("streamFilePath", path);
             entry->SetInt("streamID", -1);
             entry->SetString("decodeType", decode);
+            streams_.push_back(entry);
         }
     }
     CASVAccessor Set() const { return CASVAccessor(AsTree(zone_->FindChild("ASVS")), zone_); }
     AVTree* Registry() const { return AsTree(held_.AsTree()->FindChild("sessionFiles")); }
+    /// The registry's record of the session file "sf1".
+    AVTree* SessionFile() const { return file_; }
+    /// The still's stream entry at the index.
+    AVTree* Stream(size_t index) const { return streams_.at(index); }
 
   private:
     AVTreeNodeRef held_{new AVTree("DVDTitle")};
     AVTree* zone_ = nullptr;
+    AVTree* file_ = nullptr;
+    std::vector<AVTree*> streams_;
 };
 
 class AudioStillPlannerTest : public ::testing::Test {
@@ -233,6 +244,60 @@ TEST_F(AudioStillPlannerTest, AStillHasFourStreamsAndMultiplexesFromSCRZero) {
     } catch (const std::runtime_error& error) {
         EXPECT_EQ(std::string(error.what()), "Illegal stream type in ASV.");
     }
+}
+
+}  // namespace
+}  // namespace lumora
+
+namespace lumora {
+namespace {
+
+// A progressive still made by ffmpeg and imported into a session file, planned through the
+// volume's session bank: its parameters and picture size come from the session.
+TEST(AudioStillSessionTest, AStillIsReadFromItsSessionFile) {
+    testing::TempFolder folder;
+    testing::SessionMedia media;
+    media.m2v = folder.File("still.m2v");
+    media.ses = folder.File("still.ses");
+    testing::RunOrFail(
+        "ffmpeg -v error -y -f lavfi -i testsrc=size=720x480:rate=30000/1001 "
+        "-frames:v 1 -c:v mpeg2video -threads 1 -aspect 4:3 -f mpeg2video '" +
+        media.m2v + "' 2>&1");
+    std::ofstream(media.m2v, std::ios::binary | std::ios::app) << std::string("\0\0\1\xB7", 4);
+    testing::ImportSessionMedia(media);
+    {
+        // The still encoder marks its stills progressive; an imported picture is not marked.
+        DVDSession session;
+        ASSERT_EQ(session.Open(media.ses), 0);
+        DVDStream picture;
+        ASSERT_EQ(session.OpenStream(media.id, picture), 0);
+        ASSERT_EQ(picture.GetParamManager()->SetDefaultValue("ProgressiveSequence", 1), 0);
+        ASSERT_EQ(session.Save(), 0);
+        picture.Close();
+        ASSERT_EQ(session.Close(), 0);
+    }
+
+    StillSetScript script(3, {{"still.m2v", "NONE"}});
+    script.SessionFile()->SetString("MacPath", media.ses);
+    script.Stream(0)->SetInt("streamID", media.id);
+
+    AVTreeNodeRef held(new AVTree("DVDTitle"));
+    CVolumePlan plan(held.AsTree());
+    PlanASVS(plan.AudioVolume().ASVS(), script.Set(), script.Registry());
+    const ASVSPlan& stills = plan.AudioVolume().ASVS();
+    ASSERT_EQ(stills.CountItems(), 1u);
+    const ASVSVideoAttributes& attributes = stills.Attribute(0);
+    EXPECT_EQ(attributes.format, 2);
+    EXPECT_EQ(attributes.aspect, 1);
+    EXPECT_EQ(attributes.horizontal_resolution, 720);
+    EXPECT_EQ(attributes.vertical_resolution, 480);
+    const CASVNode& still = stills.Units().front().Stills().front();
+    EXPECT_EQ(still.FieldPeriod(), 450450);
+    const AUList* video = Find(still.AULists(), PlanStreamType::kVideo, 0);
+    ASSERT_NE(video, nullptr);
+    EXPECT_GT(video->Begin().Bytes(), 1000u);
+    EXPECT_LT(video->Begin().Bytes(), std::filesystem::file_size(media.m2v));
+    EXPECT_EQ(still.FindSessionStream({PlanStreamType::kVideo, 0}).session_path, media.ses);
 }
 
 }  // namespace

@@ -174,7 +174,10 @@ TEST_F(AudioPlansTest, MovingAnObjectShiftsEveryIndexAndCopiesKeepTheirOwners) {
     for (ProgramStreamEntry* leaf : aob.Leaves()) moved.push_back(leaf->StartTime());
     EXPECT_EQ(moved, (std::vector<int64_t>{5000, 7000, 11000, 12000, 13000}));
 
+    CAPGNode& program = Set().AppendPGC().AppendProgram();
+    program.SetTrack(&aob.Tracks()[1]);
     const ATSPlan copy(Set());
+    EXPECT_EQ(copy.PGCs().front().Programs().front().Track(), &copy.AOBs().front().Tracks()[1]);
     const CAOBNode& copied = copy.AOBs().front();
     EXPECT_EQ(copied.Owner(), &copy);
     EXPECT_EQ(copied.Tracks()[1].Owner(), &copied);
