@@ -25,6 +25,17 @@ int64_t PackTime(const Pack& pack) {
     return pack.HasPTS() ? pack.PTS() : pack.SCR();
 }
 
+// The time of the access unit of the pack's last access-unit data chunk; the pack's own time
+// when it holds none.
+int64_t LastUnitTime(const Pack& pack) {
+    int64_t time = PackTime(pack);
+    const ChunkIterator end = pack.ChunkEnd();
+    for (ChunkIterator chunk = pack.ChunkBegin(); !(chunk == end); ++chunk) {
+        if (chunk.Kind() == ChunkKind::kAUData) time = chunk.PTS();
+    }
+    return time;
+}
+
 using WriterTable = std::map<StreamKey, std::unique_ptr<PackWriter>, StreamKeyLess>;
 
 }  // namespace
@@ -41,7 +52,7 @@ std::vector<MLPPackInfo> CollectMLPPacks(CAOBNode& aob) {
         info.time = PackTime(pack);
         info.position = position;
         info.lastOfStream = pack.Index() + 1 == pack.List().PackCount();
-        info.lastUnitTime = info.time;
+        if (info.lastOfStream) info.lastUnitTime = LastUnitTime(pack);
         packs.push_back(info);
     }
     return packs;
