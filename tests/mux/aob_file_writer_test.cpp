@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -13,9 +14,11 @@
 #include "mux/ats_muxer.h"
 #include "mux/dvd_audio_au_lists.h"
 #include "mux/mux_factory.h"
+#include "mux/pack_list.h"
 #include "mux/pack_list_map.h"
 #include "planning/aob_node.h"
 #include "planning/ats_plan.h"
+#include "pstd_checker.h"
 #include "support/temp_folder.h"
 
 namespace lumora {
@@ -80,6 +83,7 @@ TEST_F(AOBFileWriterTest, EveryPackParsesAndTheLPCMPayloadIsTheSource) {
 
     std::vector<uint8_t> payload;
     std::vector<int> ringNumbers;
+    std::vector<testing::pstd::Pack> modelPacks;
     int64_t lastSCR = -1;
     int rtiValue = 0x8000;
     for (size_t at = 0; at < file.size(); at += 2048) {
@@ -88,6 +92,9 @@ TEST_F(AOBFileWriterTest, EveryPackParsesAndTheLPCMPayloadIsTheSource) {
         ASSERT_EQ(pack.error, "");
         EXPECT_GT(pack.scr, lastSCR);
         lastSCR = pack.scr;
+        const int stream = static_cast<int>(pack.subStream == 0xA0 ? PlanStreamType::kAPCM48
+                                                                   : PlanStreamType::kRTI);
+        modelPacks.push_back({pack.scr, stream, pack.payloadSize, pack.payloadOffset});
         const uint8_t* body = file.data() + at + pack.payloadOffset;
         if (pack.subStream == 0xA0) {
             const uint8_t* h = file.data() + at + pack.payloadOffset - 14 - pack.privateStuffing;
@@ -110,6 +117,18 @@ TEST_F(AOBFileWriterTest, EveryPackParsesAndTheLPCMPayloadIsTheSource) {
         }
     }
     EXPECT_EQ(payload, source_);
+
+    // The forward decoder model reruns on the written packs against the planned units.
+    std::vector<testing::pstd::AccessUnit> units;
+    for (auto& [key, base] : set_.AOBs()[0].PackLists()) {
+        auto* list = dynamic_cast<PackList*>(base.get());
+        for (AUIterator au = list->AUs().Begin(); !au.AtEnd(); au.Next())
+            units.push_back({static_cast<int>(key.kind), au.PTS(), au.Bytes()});
+    }
+    const std::map<int, int64_t> buffers = {{static_cast<int>(PlanStreamType::kAPCM48), 10240},
+                                            {static_cast<int>(PlanStreamType::kRTI), 10240}};
+    EXPECT_EQ(testing::pstd::Check(modelPacks, units, buffers, 10080000.0),
+              std::vector<std::string>{});
     ASSERT_GT(ringNumbers.size(), 33u);
     for (size_t i = 0; i < ringNumbers.size(); ++i) EXPECT_EQ(ringNumbers[i], int(i % 32)) << i;
 }
