@@ -54,20 +54,6 @@ bool StartsWithStartCode(const uint8_t* payload, uint16_t size) {
     return zeros >= 2 && zeros < size && payload[zeros] == 0x01;
 }
 
-// The payload bytes before the first AU that begins in the pack (all of them when none does):
-// the sub-headers count their pointer from the payload, not from the pack's first byte.
-uint16_t PayloadOffsetOfFirstAU(const lumora::Pack& pack) {
-    uint32_t offset = 0;
-    const ChunkIterator end = pack.ChunkEnd();
-    for (ChunkIterator chunk = pack.ChunkBegin(); !(chunk == end); ++chunk) {
-        const ChunkKind kind = chunk.Kind();
-        if (kind == ChunkKind::kAUData && chunk.Cursor().GetOffset() == 0) break;
-        if (kind == ChunkKind::kAUData || kind == ChunkKind::kSequenceEndCode)
-            offset += chunk.Size();
-    }
-    return static_cast<uint16_t>(offset);
-}
-
 [[noreturn]] void FailPack(const char* message, const lumora::Pack& pack) {
     throw pgc_error(message, PGCTime(pack.PTS(), std::string(), std::string()));
 }
@@ -91,6 +77,18 @@ void DumpPack(CDataPack::Kind kind, const uint8_t* buffer) {
 }
 
 }  // namespace
+
+uint16_t PayloadOffsetOfFirstAU(const Pack& pack) {
+    uint32_t offset = 0;
+    const ChunkIterator end = pack.ChunkEnd();
+    for (ChunkIterator chunk = pack.ChunkBegin(); !(chunk == end); ++chunk) {
+        const ChunkKind kind = chunk.Kind();
+        if (kind == ChunkKind::kAUData && chunk.Cursor().GetOffset() == 0) break;
+        if (kind == ChunkKind::kAUData || kind == ChunkKind::kSequenceEndCode)
+            offset += chunk.Size();
+    }
+    return static_cast<uint16_t>(offset);
+}
 
 int32_t TrackPayloadSource::ReadBytes(uint8_t* buffer, uint32_t count) {
     return track_.ReadBytes(buffer, count);

@@ -10,6 +10,7 @@
 namespace lumora {
 
 class CTrackESAccessor;
+class Pack;
 class ProgramStreamEntry;
 
 /// The LPCM sub-header values a stream's parameters give.
@@ -21,6 +22,10 @@ struct LPCMHeaderValues {
     uint8_t dynamicRange = 0x80;   ///< dynamic range control byte
     uint8_t frequencyCode = 0;     ///< 0 48 kHz, 1 96 kHz
 };
+
+/// The payload bytes before the first AU that begins in the pack (all of them when none does):
+/// the sub-headers count their pointer from the payload, not from the pack's first byte.
+uint16_t PayloadOffsetOfFirstAU(const Pack& pack);
 
 /// Where a data pack's elementary-stream bytes come from.
 class PackPayloadSource {

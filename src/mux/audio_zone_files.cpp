@@ -1,0 +1,82 @@
+#include "mux/audio_zone_files.h"
+
+#include <cstdio>
+#include <set>
+
+#include "mux/raw_output_file.h"
+#include "records/byte_stream.h"
+#include "records/sappt.h"
+#include "runtime/errors.h"
+
+namespace lumora {
+
+namespace {
+
+constexpr uint32_t kSAMGBaseReserve = 266;
+
+void Offset(BSPAtom& address, uint32_t base) {
+    address.Set(address.Get() + base);
+}
+
+}  // namespace
+
+uint32_t EstimateSAMGBaseSector(uint32_t entries, uint32_t folders) {
+    return entries + folders + kSAMGBaseReserve;
+}
+
+void OffsetSAPPAddresses(SAPPT& table, uint32_t base) {
+    for (SAPP& entry : table.SAPP) {
+        Offset(entry.firstSector, base);
+        Offset(entry.secondSector, base);
+        Offset(entry.lastSector, base);
+    }
+}
+
+std::vector<Byte> PlayPointerFileBytes(SAPPT& table) {
+    MemorySink sink;
+    sink.Reserve(size_t{SAPPT::kBlock} * kSAPPTCopies);
+    for (int copy = 0; copy < kSAPPTCopies; ++copy) table.Write(sink, true);
+    return sink.Bytes();
+}
+
+std::string AudioTitleSetFileName(uint32_t titleSet, const std::string& suffix) {
+    char name[16];
+    std::snprintf(name, sizeof name, "ATS_%02u_", titleSet);
+    return name + suffix;
+}
+
+std::string AOBFileName(uint32_t titleSet, uint32_t file) {
+    if (file == 0 || file > kMostAOBFiles) {
+        ThrowError("Audio title set " + std::to_string(titleSet) + " needs more than " +
+                   std::to_string(kMostAOBFiles) + " AOB files.");
+    }
+    return AudioTitleSetFileName(titleSet, std::to_string(file) + ".AOB");
+}
+
+void CheckVideoSetATSNumbers(uint32_t audioTitleSets, const std::vector<uint32_t>& numbers) {
+    std::set<uint32_t> seen;
+    for (uint32_t n : numbers) {
+        if (n == 0) continue;
+        if (n <= audioTitleSets) {
+            ThrowError("A video title set's audio title set number " + std::to_string(n) +
+                       " is taken by an audio title set (there are " +
+                       std::to_string(audioTitleSets) + ").");
+        }
+        if (n > 99) {
+            ThrowError("A video title set's audio title set number " + std::to_string(n) +
+                       " is over 99.");
+        }
+        if (!seen.insert(n).second) {
+            ThrowError("Two video title sets share the audio title set number " +
+                       std::to_string(n) + ".");
+        }
+    }
+}
+
+void WriteAudioInformationPair(const std::string& ifoPath, const std::string& bupPath,
+                               const std::vector<Byte>& bytes) {
+    WriteWholeFile(ifoPath, bytes.data(), bytes.size());
+    WriteWholeFile(bupPath, bytes.data(), bytes.size());
+}
+
+}  // namespace lumora

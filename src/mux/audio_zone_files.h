@@ -1,0 +1,45 @@
+// The names, checks and information-file bytes of the audio folder: play pointer table copies
+// with absolute sector addresses, audio title set file names and the checked IFO/BUP pair.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "records/bsp_atom.h"
+
+namespace lumora {
+
+class SAPPT;
+
+/// Copies of the play pointer table in "AUDIO_PP.IFO".
+inline constexpr int kSAPPTCopies = 8;
+/// The most AOB files of one audio title set: the file number is one digit.
+inline constexpr uint32_t kMostAOBFiles = 9;
+
+/// The estimated first sector of the audio manager's play pointers: the entries below the
+/// volume root, the folders among them again, and 266.
+uint32_t EstimateSAMGBaseSector(uint32_t entries, uint32_t folders);
+
+/// Adds the base to the three sector addresses of every entry of the table.
+void OffsetSAPPAddresses(SAPPT& table, uint32_t base);
+
+/// The bytes of "AUDIO_PP.IFO": eight copies of the table, each laid out anew.
+std::vector<Byte> PlayPointerFileBytes(SAPPT& table);
+
+/// "ATS_nn_" + suffix, nn the title set number in two digits.
+std::string AudioTitleSetFileName(uint32_t titleSet, const std::string& suffix);
+
+/// "ATS_nn_k.AOB"; a file number outside 1..9 raises, naming the title set.
+std::string AOBFileName(uint32_t titleSet, uint32_t file);
+
+/// Refuses, before anything is written, a video title set's audio title set number at or below
+/// the count of audio title sets, or one shared with another video title set (0 means none).
+void CheckVideoSetATSNumbers(uint32_t audioTitleSets, const std::vector<uint32_t>& numbers);
+
+/// Writes the information file and its backup with the same bytes, each checked; a failed file
+/// is removed and the error names its path.
+void WriteAudioInformationPair(const std::string& ifoPath, const std::string& bupPath,
+                               const std::vector<Byte>& bytes);
+
+}  // namespace lumora
