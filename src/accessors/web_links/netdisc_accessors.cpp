@@ -2,7 +2,8 @@
 
 namespace lumora::NetdiscXML {
 
-// Keys are listed in the order of their names, which is the order SetDefaults writes them in.
+// Keys are listed in the order of their names within each class; SetDefaults writes an
+// element's keys, its own and those it shares, in the order of all their names.
 const StringKey URLAccessor::kAction("action", "");
 const StringKey URLAccessor::kLink("link", "");
 const StringKey URLAccessor::kName("name", "");
@@ -36,17 +37,18 @@ const StringKey DiscSideAccessor::kVolumeName("volumename", "");
 
 const AccessorArrayKey<VTSAccessor> MenusAccessor::kVTSs("vtss");
 
-const StringKey VMGAccessor::kAspect("aspect", "");
-const AccessorArrayKey<AudioStreamAccessor> VMGAccessor::kAudioStreams("audiostreams");
-const AccessorArrayKey<ButtonAccessor> VMGAccessor::kButtons("buttons");
-const StringKey VMGAccessor::kLine21_1("line21_1", "");
-const StringKey VMGAccessor::kLine21_2("line21_2", "");
-const IntKey VMGAccessor::kNumAudio("numaudio", 0);
-const IntKey VMGAccessor::kNumButtons("numbuttons", 0);
-const IntKey VMGAccessor::kNumSubpicture("numsubpicture", 0);
-const AccessorArrayKey<SubpictureStreamAccessor> VMGAccessor::kSubpictureStreams(
+const StringKey StreamDomainAccessor::kAspect("aspect", "");
+const AccessorArrayKey<AudioStreamAccessor> StreamDomainAccessor::kAudioStreams("audiostreams");
+const StringKey StreamDomainAccessor::kLine21_1("line21_1", "");
+const StringKey StreamDomainAccessor::kLine21_2("line21_2", "");
+const IntKey StreamDomainAccessor::kNumAudio("numaudio", 0);
+const IntKey StreamDomainAccessor::kNumSubpicture("numsubpicture", 0);
+const AccessorArrayKey<SubpictureStreamAccessor> StreamDomainAccessor::kSubpictureStreams(
     "subpicturestreams");
-const StringKey VMGAccessor::kTV("tv", "");
+const StringKey StreamDomainAccessor::kTV("tv", "");
+
+const AccessorArrayKey<ButtonAccessor> MenuDomainAccessor::kButtons("buttons");
+const IntKey MenuDomainAccessor::kNumButtons("numbuttons", 0);
 
 const IntKey AudioStreamAccessor::kAudioIndex("audioindex", 0);
 const StringKey AudioStreamAccessor::kAudioLang("audiolang", "");
@@ -60,35 +62,15 @@ const IntKey SubpictureStreamAccessor::kSubpictureIndex("subpictureindex", 0);
 const StringKey SubpictureStreamAccessor::kSubpictureLang("subpicturelang", "");
 const StringKey SubpictureStreamAccessor::kSubpictureLangExt("subpicturelangext", "");
 
-const StringKey VTSAccessor::kAspect("aspect", "");
-const AccessorArrayKey<AudioStreamAccessor> VTSAccessor::kAudioStreams("audiostreams");
-const AccessorArrayKey<ButtonAccessor> VTSAccessor::kButtons("buttons");
-const StringKey VTSAccessor::kLine21_1("line21_1", "");
-const StringKey VTSAccessor::kLine21_2("line21_2", "");
-const IntKey VTSAccessor::kNumAudio("numaudio", 0);
-const IntKey VTSAccessor::kNumButtons("numbuttons", 0);
-const IntKey VTSAccessor::kNumSubpicture("numsubpicture", 0);
 const IntKey VTSAccessor::kNumTitles("numtitles", 0);
-const AccessorArrayKey<SubpictureStreamAccessor> VTSAccessor::kSubpictureStreams(
-    "subpicturestreams");
-const StringKey VTSAccessor::kTV("tv", "");
 const IntKey VTSAccessor::kVTSNum("vtsnum", 0);
 const AccessorComponentArrayKey<int32_t> VTSAccessor::kVTSTitleNum("vtstitlenum", 0);
 
-const StringKey TitleAccessor::kAspect("aspect", "");
-const AccessorArrayKey<AudioStreamAccessor> TitleAccessor::kAudioStreams("audiostreams");
-const StringKey TitleAccessor::kLine21_1("line21_1", "");
-const StringKey TitleAccessor::kLine21_2("line21_2", "");
 const IntKey TitleAccessor::kNumAngle("numangle", 0);
-const IntKey TitleAccessor::kNumAudio("numaudio", 0);
 const IntKey TitleAccessor::kNumPGCs("numpgcs", 0);
-const IntKey TitleAccessor::kNumSubpicture("numsubpicture", 0);
 const AccessorArrayKey<PGCAccessor> TitleAccessor::kPGCs("pgcs");
-const AccessorArrayKey<SubpictureStreamAccessor> TitleAccessor::kSubpictureStreams(
-    "subpicturestreams");
 const StringKey TitleAccessor::kTitleName("titlename", "");
 const IntKey TitleAccessor::kTitleNum("titlenum", 0);
-const StringKey TitleAccessor::kTV("tv", "");
 const StringKey TitleAccessor::kType("type", "");
 const AccessorArrayKey<URLAccessor> TitleAccessor::kURLs("urls");
 

@@ -153,54 +153,59 @@ class ButtonAccessor {
     static const IntKey kGPRMRegister, kGPRMValue;
 };
 
-/// "vmg": the video manager's menus.
-class VMGAccessor : public ElementAccessor {
+/// The keys a video manager, a title set and a title share: the domain's video and the
+/// number of its audio and subpicture streams.
+class StreamDomainAccessor : public ElementAccessor {
   public:
     using ElementAccessor::ElementAccessor;
-    void CheckValid() const override;
-    void SetDefaults(bool force) const;
 
     void SetAspect(const std::string& v, bool force) const { SetKey(kAspect, v, force); }
     void SetLine21_1(const std::string& v, bool force) const { SetKey(kLine21_1, v, force); }
     void SetLine21_2(const std::string& v, bool force) const { SetKey(kLine21_2, v, force); }
     void SetNumAudio(const int32_t& v, bool force) const { SetKey(kNumAudio, v, force); }
-    void SetNumButtons(const int32_t& v, bool force) const { SetKey(kNumButtons, v, force); }
     void SetNumSubpicture(const int32_t& v, bool force) const { SetKey(kNumSubpicture, v, force); }
     void SetTV(const std::string& v, bool force) const { SetKey(kTV, v, force); }
 
     static const StringKey kAspect, kLine21_1, kLine21_2, kTV;
-    static const IntKey kNumAudio, kNumButtons, kNumSubpicture;
+    static const IntKey kNumAudio, kNumSubpicture;
     static const AccessorArrayKey<AudioStreamAccessor> kAudioStreams;
-    static const AccessorArrayKey<ButtonAccessor> kButtons;
     static const AccessorArrayKey<SubpictureStreamAccessor> kSubpictureStreams;
 };
 
-/// An element of "vtss": one title set's menus and the disc-wide numbers of its titles.
-class VTSAccessor : public ElementAccessor {
+/// The menus of the video manager or of a title set, which also count their buttons.
+class MenuDomainAccessor : public StreamDomainAccessor {
   public:
-    using ElementAccessor::ElementAccessor;
+    using StreamDomainAccessor::StreamDomainAccessor;
+
+    void SetNumButtons(const int32_t& v, bool force) const { SetKey(kNumButtons, v, force); }
+
+    static const IntKey kNumButtons;
+    static const AccessorArrayKey<ButtonAccessor> kButtons;
+};
+
+/// "vmg": the video manager's menus.
+class VMGAccessor : public MenuDomainAccessor {
+  public:
+    using MenuDomainAccessor::MenuDomainAccessor;
+    void CheckValid() const override;
+    void SetDefaults(bool force) const;
+};
+
+/// An element of "vtss": one title set's menus and the disc-wide numbers of its titles.
+class VTSAccessor : public MenuDomainAccessor {
+  public:
+    using MenuDomainAccessor::MenuDomainAccessor;
     void CheckValid() const override;
     void SetDefaults(bool force) const;
     void InitElement() const { SetDefaults(false); }
 
-    void SetAspect(const std::string& v, bool force) const { SetKey(kAspect, v, force); }
-    void SetLine21_1(const std::string& v, bool force) const { SetKey(kLine21_1, v, force); }
-    void SetLine21_2(const std::string& v, bool force) const { SetKey(kLine21_2, v, force); }
-    void SetNumAudio(const int32_t& v, bool force) const { SetKey(kNumAudio, v, force); }
-    void SetNumButtons(const int32_t& v, bool force) const { SetKey(kNumButtons, v, force); }
-    void SetNumSubpicture(const int32_t& v, bool force) const { SetKey(kNumSubpicture, v, force); }
     void SetNumTitles(const int32_t& v, bool force) const { SetKey(kNumTitles, v, force); }
-    void SetTV(const std::string& v, bool force) const { SetKey(kTV, v, force); }
     void SetVTSNum(const int32_t& v, bool force) const { SetKey(kVTSNum, v, force); }
     /// Sets item index of "vtstitlenum", appending zeros up to it.
     void SetVTSTitleNum(uint32_t index, const int32_t& value) const;
 
-    static const StringKey kAspect, kLine21_1, kLine21_2, kTV;
-    static const IntKey kNumAudio, kNumButtons, kNumSubpicture, kNumTitles, kVTSNum;
+    static const IntKey kNumTitles, kVTSNum;
     static const AccessorComponentArrayKey<int32_t> kVTSTitleNum;
-    static const AccessorArrayKey<AudioStreamAccessor> kAudioStreams;
-    static const AccessorArrayKey<ButtonAccessor> kButtons;
-    static const AccessorArrayKey<SubpictureStreamAccessor> kSubpictureStreams;
 };
 
 /// An element of "chapters": one part of title.
@@ -241,34 +246,26 @@ class PGCAccessor : public ElementAccessor {
 };
 
 /// An element of "titles".
-class TitleAccessor : public ElementAccessor {
+class TitleAccessor : public StreamDomainAccessor {
   public:
-    using ElementAccessor::ElementAccessor;
+    using StreamDomainAccessor::StreamDomainAccessor;
     void CheckValid() const override;
     void SetDefaults(bool force) const;
     void InitElement() const { SetDefaults(false); }
 
-    void SetAspect(const std::string& v, bool force) const { SetKey(kAspect, v, force); }
-    void SetLine21_1(const std::string& v, bool force) const { SetKey(kLine21_1, v, force); }
-    void SetLine21_2(const std::string& v, bool force) const { SetKey(kLine21_2, v, force); }
     void SetNumAngle(const int32_t& v, bool force) const { SetKey(kNumAngle, v, force); }
-    void SetNumAudio(const int32_t& v, bool force) const { SetKey(kNumAudio, v, force); }
     void SetNumPGCs(const int32_t& v, bool force) const { SetKey(kNumPGCs, v, force); }
-    void SetNumSubpicture(const int32_t& v, bool force) const { SetKey(kNumSubpicture, v, force); }
     void SetTitleName(const std::string& v, bool force) const { SetKey(kTitleName, v, force); }
     void SetTitleNum(const int32_t& v, bool force) const { SetKey(kTitleNum, v, force); }
-    void SetTV(const std::string& v, bool force) const { SetKey(kTV, v, force); }
     void SetType(const std::string& v, bool force) const { SetKey(kType, v, force); }
     ArrayAccessor<AudioStreamAccessor> AddAudioStream() const;
     ArrayAccessor<PGCAccessor> AddPGC() const;
     ArrayAccessor<SubpictureStreamAccessor> AddSubpictureStream() const;
     ArrayAccessor<URLAccessor> AddURL() const;
 
-    static const StringKey kAspect, kLine21_1, kLine21_2, kTitleName, kTV, kType;
-    static const IntKey kNumAngle, kNumAudio, kNumPGCs, kNumSubpicture, kTitleNum;
-    static const AccessorArrayKey<AudioStreamAccessor> kAudioStreams;
+    static const StringKey kTitleName, kType;
+    static const IntKey kNumAngle, kNumPGCs, kTitleNum;
     static const AccessorArrayKey<PGCAccessor> kPGCs;
-    static const AccessorArrayKey<SubpictureStreamAccessor> kSubpictureStreams;
     static const AccessorArrayKey<URLAccessor> kURLs;
 };
 
