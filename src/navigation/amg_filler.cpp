@@ -7,6 +7,8 @@
 #include "editors/element_editors.h"
 #include "navigation/ats_filler.h"
 #include "navigation/audio_text_data.h"
+#include "navigation/play_time_ticks.h"
+#include "navigation/record_elements.h"
 #include "planning/volume_plan.h"
 #include "records/amgi.h"
 #include "records/block_rounding.h"
@@ -29,23 +31,6 @@ constexpr uint32_t kMaxHGR_INF = 9999;
 constexpr uint32_t kTitleAudioOnly = 1;
 constexpr uint32_t kTitleAudioAndVideo = 3;
 constexpr uint32_t kSAPPTCopies = 8;
-
-template <class Element, class Holder>
-void SizeAndClear(std::vector<Element>& elements, std::size_t count, Holder* holder) {
-    elements.resize(count);
-    for (Element& element : elements) {
-        element.Attach(nullptr, holder);
-        element.Clear();
-    }
-}
-
-int64_t Ticks(const PGC_PB_TM& time) {
-    constexpr int64_t kTicksPerSecond = 27000000;
-    const int64_t seconds =
-        int64_t{time.hours.GetBCD()} * 3600 + time.minutes.GetBCD() * 60 + time.seconds.GetBCD();
-    const int64_t fps = time.frameRate.Get() == 3 ? 30 : 25;
-    return seconds * kTicksPerSecond + time.frames.GetFrameBCD() * (kTicksPerSecond / fps);
-}
 
 // The title-entry program chain of title n of a video title set.
 const PGCI* FindTitleEntryChain(const VTSI& vtsi, int32_t title) {
@@ -200,7 +185,7 @@ void CAMGFiller::FillTitleSearchPointers() {
             title.vtsTitleNumber);
         if (chain == nullptr) ThrowError("Could not find video title " + title.name);
         const uint32_t programs = chain->PGC_GI.PGC_CNT.PGC_PG_Ns.Get();
-        const uint32_t time = static_cast<uint32_t>(Ticks(chain->PGC_GI.PGC_PB_TM) / 300);
+        const uint32_t time = static_cast<uint32_t>(PlayTimeTicks(chain->PGC_GI.PGC_PB_TM) / 300);
         uint32_t angles = 1;
         for (const TT_SRP& video : plan_.VMGNode().GetVMGI().TT_SRPT.TT_SRP) {
             if (video.VTSN.Get() == static_cast<uint32_t>(title.vtsNumber) &&

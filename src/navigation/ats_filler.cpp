@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "navigation/record_elements.h"
 #include "planning/ats_plan.h"
 #include "records/atsi.h"
 #include "records/block_rounding.h"
@@ -20,15 +21,6 @@ constexpr uint32_t kMaxCells = 0xFF;
 constexpr uint64_t kMaxEffectValue = 15;
 constexpr uint64_t kMaxDurationUnits = 0xFFFF;
 constexpr int64_t kDurationUnit = 2 * CATSFiller::kFieldPeriod;
-
-template <class Element, class Holder>
-void SizeAndClear(std::vector<Element>& elements, std::size_t count, Holder* holder) {
-    elements.resize(count);
-    for (Element& element : elements) {
-        element.Attach(nullptr, holder);
-        element.Clear();
-    }
-}
 
 uint64_t CeilUnits(int64_t ticks, int64_t unit) {
     if (ticks <= 0) return 0;

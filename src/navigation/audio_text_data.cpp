@@ -6,6 +6,8 @@
 
 #include "editors/editor_arrays.h"
 #include "editors/element_editors.h"
+#include "navigation/record_elements.h"
+#include "navigation/text_data_units.h"
 #include "records/amgi.h"
 #include "records/record_errors.h"
 #include "runtime/errors.h"
@@ -24,47 +26,8 @@ constexpr uint32_t kGroupEntries = 9;
 constexpr uint32_t kMaxUnitEnd = 0xFFFF;
 constexpr uint8_t kItemEnd = 0x09;
 
-struct Item {
-    uint32_t code = 0;
-    std::string text;
-};
-
-struct Unit {
-    std::string name;
-    uint32_t language = 0;
-    uint32_t characterSet = 0;
-    std::vector<Item> items;
-
-    uint64_t TextBytes() const {
-        uint64_t bytes = 0;
-        for (const Item& item : items) {
-            if (!item.text.empty()) bytes += item.text.size() + 1;
-        }
-        return bytes;
-    }
-    uint64_t Size() const {
-        return kUnitHeadBytes + uint64_t{kItemPointerBytes} * items.size() + TextBytes();
-    }
-};
-
-std::vector<Unit> ReadUnits(AMGEditor& amg) {
-    std::vector<Unit> units;
-    EditorArray<TextDataEditor> languages = MakeArray<TextDataEditor>(amg.GetTXTDT_LU());
-    for (size_t i = 0; i < languages.GetCount(); ++i) {
-        TextDataEditor language = languages.At(i);
-        Unit unit;
-        unit.name = language.GetName();
-        unit.language = language.GetTXTDT_LCD();
-        unit.characterSet = language.GetCHRS();
-        EditorArray<TextDataSRPEditor> items =
-            MakeArray<TextDataSRPEditor>(language.GetTXTDT_LU_SRP());
-        for (size_t k = 0; k < items.GetCount(); ++k) {
-            const TextDataSRPEditor item = items.At(k);
-            unit.items.push_back({item.GetIDCD(), item.GetText()});
-        }
-        units.push_back(std::move(unit));
-    }
-    return units;
+uint64_t UnitSize(const TextDataUnit& unit) {
+    return unit.Size(kUnitHeadBytes, kItemPointerBytes);
 }
 
 // Whether each title group's first audio title has an audio-only form ("AOTT", "AOTT/AVTT").
@@ -84,14 +47,14 @@ std::vector<bool> ReadGroups(AMGEditor& amg) {
     return audioOnly;
 }
 
-void CheckUnit(const Unit& unit, size_t groups) {
+void CheckUnit(const TextDataUnit& unit, size_t groups) {
     const std::string name = "text data unit " + unit.name;
     if (unit.language > 0xFFFF)
         ThrowValueTooLarge("\"TXTDT_LCD\" of " + name, unit.language, 0xFFFF);
     if (unit.characterSet > 0xFF)
         ThrowValueTooLarge("\"CHRS\" of " + name, unit.characterSet, 0xFF);
     uint32_t starts = 0;
-    for (const Item& item : unit.items) {
+    for (const TextDataItem& item : unit.items) {
         if (item.code > 0xFF) ThrowValueTooLarge("\"IDCD\" of an item of " + name, item.code, 0xFF);
         if (item.code == kGroupStartCode) ++starts;
     }
@@ -99,25 +62,17 @@ void CheckUnit(const Unit& unit, size_t groups) {
     if (starts > kGroupEntries) {
         ThrowValueTooLarge("Group-start items (\"IDCD\" 2) of " + name, starts, kGroupEntries);
     }
-    if (unit.Size() - 1 > kMaxUnitEnd)
-        ThrowValueTooLarge("Bytes of " + name, unit.Size(), kMaxUnitEnd + 1);
+    if (UnitSize(unit) - 1 > kMaxUnitEnd)
+        ThrowValueTooLarge("Bytes of " + name, UnitSize(unit), kMaxUnitEnd + 1);
 }
 
-template <class T>
-T& AddElement(std::vector<T>& elements, BSPMolecule* holder) {
-    elements.emplace_back();
-    elements.back().Attach(nullptr, holder);
-    elements.back().Clear();
-    return elements.back();
-}
-
-void FillUnit(ATXTDT_LU& record, const Unit& unit, const std::vector<bool>& groups) {
+void FillUnit(ATXTDT_LU& record, const TextDataUnit& unit, const std::vector<bool>& groups) {
     record.searchPointerStart.Set(kUnitHeadBytes);
     const auto n = static_cast<uint32_t>(unit.items.size());
     uint32_t pointer = kUnitHeadBytes;
     uint32_t text = 0;
     size_t group = 0;
-    for (const Item& item : unit.items) {
+    for (const TextDataItem& item : unit.items) {
         if (item.code == kGroupStartCode) {
             record.groupTable1[group].Set(pointer);
             if (groups[group]) record.groupTable2[group].Set(pointer);
@@ -141,9 +96,9 @@ void FillUnit(ATXTDT_LU& record, const Unit& unit, const std::vector<bool>& grou
 
 void FillAudioTextDataManager(AMGI& amgi, AMGEditor& amg) {
     if (!amg.GetHasTextDataManager()) return;
-    const std::vector<Unit> units = ReadUnits(amg);
+    const std::vector<TextDataUnit> units = ReadTextDataUnits(amg);
     const std::vector<bool> groups = ReadGroups(amg);
-    for (const Unit& unit : units) CheckUnit(unit, groups.size());
+    for (const TextDataUnit& unit : units) CheckUnit(unit, groups.size());
 
     amgi.ATXTDT_MG.clear();
     ATXTDT_MG& manager = AddElement(amgi.ATXTDT_MG, &amgi);
@@ -151,7 +106,7 @@ void FillAudioTextDataManager(AMGI& amgi, AMGEditor& amg) {
         manager.ATXTDT_MGI.identifier[i].Set(static_cast<uint8_t>(kIdentifier[i]));
     }
     uint64_t start = kHeaderBytes + uint64_t{kUnitSearchPointerBytes} * units.size();
-    for (const Unit& unit : units) {
+    for (const TextDataUnit& unit : units) {
         ATXTDT_LU_SRP& search = AddElement(manager.ATXTDT_LU_SRP, &manager);
         search.TXTDT_LCD.Set(unit.language);
         search.CHRS.Set(unit.characterSet);
@@ -159,7 +114,7 @@ void FillAudioTextDataManager(AMGI& amgi, AMGEditor& amg) {
             ThrowValueTooLarge("Bytes of the audio text data manager", start, 0xFFFFFFFFu);
         search.ATXTDT_LU_SA.Set(static_cast<uint32_t>(start));
         FillUnit(AddElement(manager.ATXTDT_LU, &manager), unit, groups);
-        start += unit.Size();
+        start += UnitSize(unit);
     }
     manager.ATXTDT_MGI.ATXTDT_MG_EA.Set(static_cast<uint32_t>(start - 1));
 }

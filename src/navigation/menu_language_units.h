@@ -11,22 +11,10 @@
 #include "editors/lm_editor.h"
 #include "editors/pgc_editor.h"
 #include "navigation/program_chain_fill.h"
+#include "navigation/record_elements.h"
 #include "planning/volume_plan.h"
 
 namespace lumora {
-
-namespace menu_units_detail {
-
-template <class Element, class Holder>
-void SizeAndClear(std::vector<Element>& elements, std::size_t count, Holder* holder) {
-    elements.resize(count);
-    for (Element& element : elements) {
-        element.Attach(nullptr, holder);
-        element.Clear();
-    }
-}
-
-}  // namespace menu_units_detail
 
 /// Fills a cleared menu table with one language unit search pointer and one unit per script
 /// unit: the language code, then per search pointer its category (entry flag from the chain's
@@ -38,7 +26,6 @@ void SizeAndClear(std::vector<Element>& elements, std::size_t count, Holder* hol
 template <class Records>
 void FillMenuLanguageUnits(typename Records::Table& table, LUEditorArray& units, CVolumePlan& plan,
                            bool ntsc, const PGCFillFunction& fill) {
-    using menu_units_detail::SizeAndClear;
     auto& unitPointers = Records::UnitPointers(table);
     auto& unitRecords = Records::Units(table);
     SizeAndClear(unitPointers, units.GetCount(), &table);

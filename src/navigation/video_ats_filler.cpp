@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "navigation/play_time_ticks.h"
+#include "navigation/record_elements.h"
 #include "records/atsi.h"
 #include "records/block_rounding.h"
 #include "records/record_errors.h"
@@ -17,25 +19,7 @@ namespace {
 
 constexpr char kIdentifier[] = "DVDAUDIO-ATS";
 constexpr uint32_t kVersion = 0x11;
-constexpr int64_t kTicksPerSecond = 27000000;
 constexpr std::array<uint32_t, 8> kAssignmentOfChannels = {0, 1, 2, 3, 6, 12, 17, 23};
-
-template <class Element, class Holder>
-void SizeAndClear(std::vector<Element>& elements, std::size_t count, Holder* holder) {
-    elements.resize(count);
-    for (Element& element : elements) {
-        element.Attach(nullptr, holder);
-        element.Clear();
-    }
-}
-
-// A BCD play time in 27 MHz ticks; frame rate code 3 counts 30 frames a second, any other 25.
-int64_t Ticks(const PGC_PB_TM& time) {
-    const int64_t seconds =
-        int64_t{time.hours.GetBCD()} * 3600 + time.minutes.GetBCD() * 60 + time.seconds.GetBCD();
-    const int64_t fps = time.frameRate.Get() == 3 ? 30 : 25;
-    return seconds * kTicksPerSecond + time.frames.GetFrameBCD() * (kTicksPerSecond / fps);
-}
 
 uint32_t CodingModeOfVideoStream(uint32_t videoCoding) {
     switch (videoCoding) {
@@ -113,7 +97,8 @@ uint32_t FillChain(const PGCI& video, uint32_t stream, ATS_PGC& pgc) {
 
     pgc.ATS_PGC_GI.ATS_PGC_CNT.programs.Set(programs);
     pgc.ATS_PGC_GI.ATS_PGC_CNT.cells.Set(cells);
-    pgc.ATS_PGC_GI.playbackTime.Set(static_cast<uint32_t>(Ticks(video.PGC_GI.PGC_PB_TM) / 300));
+    pgc.ATS_PGC_GI.playbackTime.Set(
+        static_cast<uint32_t>(PlayTimeTicks(video.PGC_GI.PGC_PB_TM) / 300));
     pgc.ATS_PGC_GI.programsStart.Set(16);
     pgc.ATS_PGC_GI.cellsStart.Set(16 + 20 * programs);
     SizeAndClear(pgc.ATS_PGIT.ATS_PGI, programs, &pgc);
@@ -141,7 +126,7 @@ uint32_t FillChain(const PGCI& video, uint32_t stream, ATS_PGC& pgc) {
         entry.cellNumber.Set(++inProgram);
         entry.firstSector.Set(cell.C_FVOBU_SA.Get());
         entry.lastSector.Set(cell.C_LVOBU_EA.Get());
-        accumulated += Ticks(cell.C_PBTM);
+        accumulated += PlayTimeTicks(cell.C_PBTM);
         ATS_PGI& current = pgc.ATS_PGIT.ATS_PGI[program - 1];
         current.length.Set(static_cast<uint32_t>(accumulated / 300 - current.start.Get()));
     }

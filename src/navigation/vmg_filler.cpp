@@ -14,6 +14,7 @@
 #include "editors/stream_editor.h"
 #include "navigation/cell_address_walker.h"
 #include "navigation/menu_attributes.h"
+#include "navigation/record_elements.h"
 #include "navigation/sector_arithmetic.h"
 #include "navigation/text_data_manager.h"
 #include "navigation/title_limits.h"
@@ -35,15 +36,6 @@ namespace lumora {
 namespace {
 
 constexpr std::uint32_t kLevels = 8;
-
-template <class Element, class Holder>
-void SizeAndClear(std::vector<Element>& elements, std::size_t count, Holder* holder) {
-    elements.resize(count);
-    for (Element& element : elements) {
-        element.Attach(nullptr, holder);
-        element.Clear();
-    }
-}
 
 std::size_t CountTitles(LMEditor& script) {
     std::size_t titles = 0;

@@ -10,6 +10,7 @@
 #include "navigation/cell_address_walker.h"
 #include "navigation/menu_language_units.h"
 #include "navigation/pgc_field_rules.h"
+#include "navigation/record_elements.h"
 #include "navigation/time_map_builder.h"
 #include "navigation/vobu_address_map.h"
 #include "navigation/vts_layout.h"
@@ -29,15 +30,6 @@ namespace lumora {
 namespace {
 
 constexpr char kIdentifier[] = "DVDVIDEO-VTS";
-
-template <class Element, class Holder>
-void SizeAndClear(std::vector<Element>& elements, std::size_t count, Holder* holder) {
-    elements.resize(count);
-    for (Element& element : elements) {
-        element.Attach(nullptr, holder);
-        element.Clear();
-    }
-}
 
 struct TitleSetMenuRecords {
     using Table = VTSM_PGCI_UT;

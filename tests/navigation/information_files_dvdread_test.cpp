@@ -50,12 +50,7 @@ class InformationFiles : public ::testing::Test {
 TEST_F(InformationFiles, TheVideoManagerReadsAsPlanned) {
     ifo_handle_t* ifo = ifoOpenVMGI(dvd_);
     ASSERT_NE(ifo, nullptr);
-    EXPECT_EQ(ifoRead_FP_PGC(ifo), 1);
-    EXPECT_EQ(ifoRead_TT_SRPT(ifo), 1);
-    EXPECT_EQ(ifoRead_PGCI_UT(ifo), 1);
-    EXPECT_EQ(ifoRead_VTS_ATRT(ifo), 1);
-    EXPECT_EQ(ifoRead_C_ADT(ifo), 1);
-    EXPECT_EQ(ifoRead_VOBU_ADMAP(ifo), 1);
+    testing::ExpectManagerTablesRead(ifo);
     EXPECT_EQ(complaints_, "");
 
     ASSERT_NE(ifo->first_play_pgc, nullptr);
@@ -83,14 +78,7 @@ TEST_F(InformationFiles, TheVideoManagerReadsAsPlanned) {
 TEST_F(InformationFiles, TheTitleSetReadsAsPlanned) {
     ifo_handle_t* ifo = ifoOpenVTSI(dvd_, 1);
     ASSERT_NE(ifo, nullptr);
-    EXPECT_EQ(ifoRead_VTS_PTT_SRPT(ifo), 1);
-    EXPECT_EQ(ifoRead_PGCIT(ifo), 1);
-    EXPECT_EQ(ifoRead_PGCI_UT(ifo), 1);
-    EXPECT_EQ(ifoRead_VTS_TMAPT(ifo), 1);
-    EXPECT_EQ(ifoRead_C_ADT(ifo), 1);
-    EXPECT_EQ(ifoRead_TITLE_C_ADT(ifo), 1);
-    EXPECT_EQ(ifoRead_VOBU_ADMAP(ifo), 1);
-    EXPECT_EQ(ifoRead_TITLE_VOBU_ADMAP(ifo), 1);
+    testing::ExpectTitleSetTablesRead(ifo);
     EXPECT_EQ(complaints_, "");
 
     ASSERT_NE(ifo->vts_ptt_srpt, nullptr);

@@ -1,5 +1,6 @@
 #include "dvdread_volume.h"
 
+#include <dvdread/ifo_read.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -30,6 +31,26 @@ void CollectComplaint(void* collected, dvd_logger_level_t, const char* format, v
     const std::string text(line);
     if (text.find("CHECK") != std::string::npos || text.find("check") != std::string::npos)
         *static_cast<std::string*>(collected) += text + "\n";
+}
+
+void ExpectManagerTablesRead(ifo_handle_t* ifo) {
+    EXPECT_EQ(ifoRead_FP_PGC(ifo), 1);
+    EXPECT_EQ(ifoRead_TT_SRPT(ifo), 1);
+    EXPECT_EQ(ifoRead_PGCI_UT(ifo), 1);
+    EXPECT_EQ(ifoRead_VTS_ATRT(ifo), 1);
+    EXPECT_EQ(ifoRead_C_ADT(ifo), 1);
+    EXPECT_EQ(ifoRead_VOBU_ADMAP(ifo), 1);
+}
+
+void ExpectTitleSetTablesRead(ifo_handle_t* ifo) {
+    EXPECT_EQ(ifoRead_VTS_PTT_SRPT(ifo), 1);
+    EXPECT_EQ(ifoRead_PGCIT(ifo), 1);
+    EXPECT_EQ(ifoRead_PGCI_UT(ifo), 1);
+    EXPECT_EQ(ifoRead_VTS_TMAPT(ifo), 1);
+    EXPECT_EQ(ifoRead_C_ADT(ifo), 1);
+    EXPECT_EQ(ifoRead_VOBU_ADMAP(ifo), 1);
+    EXPECT_EQ(ifoRead_TITLE_C_ADT(ifo), 1);
+    EXPECT_EQ(ifoRead_TITLE_VOBU_ADMAP(ifo), 1);
 }
 
 void Stamp(std::array<BSPAtom, 12>& field, const char* text) {

@@ -165,12 +165,7 @@ TEST(VideoManagerFile, LibdvdreadReadsBackWhatWasWritten) {
     if (whole != nullptr) ifoClose(whole);
     ifo_handle_t* ifo = ifoOpenVMGI(dvd);
     ASSERT_NE(ifo, nullptr);
-    EXPECT_EQ(ifoRead_FP_PGC(ifo), 1);
-    EXPECT_EQ(ifoRead_TT_SRPT(ifo), 1);
-    EXPECT_EQ(ifoRead_PGCI_UT(ifo), 1);
-    EXPECT_EQ(ifoRead_VTS_ATRT(ifo), 1);
-    EXPECT_EQ(ifoRead_C_ADT(ifo), 1);
-    EXPECT_EQ(ifoRead_VOBU_ADMAP(ifo), 1);
+    testing::ExpectManagerTablesRead(ifo);
     EXPECT_EQ(complaints, "");
 
     // The records are packed: fields are compared as values (+), never bound to a reference at

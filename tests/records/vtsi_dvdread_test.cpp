@@ -162,14 +162,7 @@ TEST(TitleSetFile, LibdvdreadReadsBackWhatWasWritten) {
     ASSERT_NE(dvd, nullptr);
     ifo_handle_t* ifo = ifoOpenVTSI(dvd, 1);
     ASSERT_NE(ifo, nullptr);
-    EXPECT_EQ(ifoRead_VTS_PTT_SRPT(ifo), 1);
-    EXPECT_EQ(ifoRead_PGCIT(ifo), 1);
-    EXPECT_EQ(ifoRead_PGCI_UT(ifo), 1);
-    EXPECT_EQ(ifoRead_VTS_TMAPT(ifo), 1);
-    EXPECT_EQ(ifoRead_C_ADT(ifo), 1);
-    EXPECT_EQ(ifoRead_VOBU_ADMAP(ifo), 1);
-    EXPECT_EQ(ifoRead_TITLE_C_ADT(ifo), 1);
-    EXPECT_EQ(ifoRead_TITLE_VOBU_ADMAP(ifo), 1);
+    testing::ExpectTitleSetTablesRead(ifo);
     EXPECT_EQ(complaints, "");
 
     ASSERT_NE(ifo->vtsi_mat, nullptr);
