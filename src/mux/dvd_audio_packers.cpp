@@ -4,6 +4,7 @@
 
 #include "mux/pack_writers.h"
 #include "mux/system_headers.h"
+#include "planning/ifo_attribute_codes.h"
 #include "runtime/errors.h"
 #include "streams/mpeg/stream_ids.h"
 
@@ -39,35 +40,11 @@ void PreparePTSAndDTS(uint8_t* pes) {
 }  // namespace
 
 uint8_t AudioZoneWordLengthCode(uint16_t bits) {
-    switch (bits) {
-        case 16:
-            return 0;
-        case 20:
-            return 1;
-        case 24:
-            return 2;
-        default:
-            return 0xF;
-    }
+    return static_cast<uint8_t>(LpcmQuantizationCode(bits));
 }
 
 uint8_t AudioZoneRateCode(uint32_t rate) {
-    switch (rate) {
-        case 48000:
-            return 0;
-        case 96000:
-            return 1;
-        case 192000:
-            return 2;
-        case 44100:
-            return 8;
-        case 88200:
-            return 9;
-        case 176400:
-            return 0xA;
-        default:
-            return 0xF;
-    }
+    return static_cast<uint8_t>(LpcmSampleRateCode(rate));
 }
 
 void LPCMPrivateHeader::Prepare() {
