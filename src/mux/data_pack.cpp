@@ -4,6 +4,7 @@
 #include <string>
 
 #include "mux/pack_writers.h"
+#include "planning/ifo_attribute_codes.h"
 #include "runtime/assertion.h"
 #include "runtime/errors.h"
 #include "streams/mpeg/stream_ids.h"
@@ -41,18 +42,14 @@ uint8_t StreamIdByteOf(CDataPack::Kind kind, uint8_t n) {
     return 0;
 }
 
+// The quantization code the information files use, refusing a depth without one.
 uint8_t WordLengthCode(uint8_t wordLength) {
-    switch (wordLength) {
-        case 16:
-            return 0;
-        case 20:
-            return 1;
-        case 24:
-            return 2;
-        default:
-            ThrowError("LPCM samples of " + std::to_string(wordLength) +
-                       " bits cannot be packed; use 16, 20 or 24 bits.");
+    const int32_t code = LpcmQuantizationCode(wordLength);
+    if (code == kNoLpcmCode) {
+        ThrowError("LPCM samples of " + std::to_string(wordLength) +
+                   " bits cannot be packed; use 16, 20 or 24 bits.");
     }
+    return static_cast<uint8_t>(code);
 }
 
 }  // namespace

@@ -22,16 +22,7 @@ std::unique_ptr<StreamMuxer> ProgramEndStreamMuxer::Clone(StreamMuxerMap& key_ma
 
 bool IsDVDAudioRequest(const StreamMuxerRequest& request) {
     if (request.audio_still) return true;
-    switch (request.key.kind) {
-        case PlanStreamType::kAPCM48:
-        case PlanStreamType::kAPCM441:
-        case PlanStreamType::kMLP48:
-        case PlanStreamType::kMLP441:
-        case PlanStreamType::kRTI:
-            return true;
-        default:
-            return false;
-    }
+    return IsAOBStreamType(request.key.kind);
 }
 
 std::unique_ptr<StreamMuxer> MakeDVDAudioStreamMuxer(const StreamMuxerRequest& request,

@@ -4,6 +4,7 @@
 
 #include "mux/pack_writers.h"
 #include "mux/system_headers.h"
+#include "planning/ifo_attribute_codes.h"
 #include "runtime/errors.h"
 #include "streams/mpeg/stream_ids.h"
 
@@ -39,35 +40,11 @@ void PreparePTSAndDTS(uint8_t* pes) {
 }  // namespace
 
 uint8_t AudioZoneWordLengthCode(uint16_t bits) {
-    switch (bits) {
-        case 16:
-            return 0;
-        case 20:
-            return 1;
-        case 24:
-            return 2;
-        default:
-            return 0xF;
-    }
+    return static_cast<uint8_t>(LpcmQuantizationCode(bits));
 }
 
 uint8_t AudioZoneRateCode(uint32_t rate) {
-    switch (rate) {
-        case 48000:
-            return 0;
-        case 96000:
-            return 1;
-        case 192000:
-            return 2;
-        case 44100:
-            return 8;
-        case 88200:
-            return 9;
-        case 176400:
-            return 0xA;
-        default:
-            return 0xF;
-    }
+    return static_cast<uint8_t>(LpcmSampleRateCode(rate));
 }
 
 void LPCMPrivateHeader::Prepare() {
@@ -212,28 +189,35 @@ void AOPackerBase::Finish(int64_t n) {
     WritePaddingPacket(buffer_ + kPackSize - room, static_cast<uint16_t>(room));
 }
 
-void AOPackerAudio::Prepare() {
+template <class HeaderType>
+void AOPackerPointed<HeaderType>::Prepare() {
     Reset();
-    Header().Prepare();
+    PrivateHeaderOf().Prepare();
 }
 
-void AOPackerAudio::SetStuffing(uint16_t n) {
+template <class HeaderType>
+void AOPackerPointed<HeaderType>::SetStuffing(uint16_t n) {
     SetPrivateStuffingCount(n);
-    Header().SetStuffing(static_cast<uint8_t>(n));
-    std::memset(PrivateHeader() + LPCMPrivateHeader::kSize, 0, n);
+    PrivateHeaderOf().SetStuffing(static_cast<uint8_t>(n));
+    std::memset(PrivateHeader() + HeaderType::kSize, 0, n);
     if (has_first_au_) WritePointer();
 }
 
-void AOPackerAudio::SetPointedOffset(uint16_t offset) {
+template <class HeaderType>
+void AOPackerPointed<HeaderType>::SetPointedOffset(uint16_t offset) {
     has_first_au_ = true;
     first_au_ = offset;
     WritePointer();
 }
 
-void AOPackerAudio::WritePointer() {
-    Header().SetFirstAUPointer(static_cast<uint16_t>(
-        LPCMPrivateHeader::kSize + PrivateStuffingCount() - kPointerBase + first_au_));
+template <class HeaderType>
+void AOPackerPointed<HeaderType>::WritePointer() {
+    PrivateHeaderOf().SetFirstAUPointer(static_cast<uint16_t>(
+        HeaderType::kSize + PrivateStuffingCount() - kPointerBase + first_au_));
 }
+
+template class AOPackerPointed<LPCMPrivateHeader>;
+template class AOPackerPointed<MLPPrivateHeader>;
 
 void AOPackerTS::Prepare() {
     AOPackerAudio::Prepare();
@@ -254,29 +238,6 @@ void AOPackerFirst::Prepare() {
     AOPackerTS::Prepare();
     InitAOBSystemHeader(SystemHeader());
     AddAudioZonePSTD(PESHeader());
-}
-
-void MLPPacker::Prepare() {
-    Reset();
-    Header().Prepare();
-}
-
-void MLPPacker::SetStuffing(uint16_t n) {
-    SetPrivateStuffingCount(n);
-    Header().SetStuffing(static_cast<uint8_t>(n));
-    std::memset(PrivateHeader() + MLPPrivateHeader::kSize, 0, n);
-    if (has_first_au_) WritePointer();
-}
-
-void MLPPacker::SetPointedOffset(uint16_t offset) {
-    has_first_au_ = true;
-    first_au_ = offset;
-    WritePointer();
-}
-
-void MLPPacker::WritePointer() {
-    Header().SetFirstAUPointer(static_cast<uint16_t>(
-        MLPPrivateHeader::kSize + PrivateStuffingCount() - kPointerBase + first_au_));
 }
 
 void MLPPackerTS::Prepare() {

@@ -137,21 +137,19 @@ class AOPackerBase {
     uint16_t private_stuffing_ = 0;
 };
 
-/// A plain LPCM audio pack.
-class AOPackerAudio : public AOPackerBase {
+/// A pack whose private header of type HeaderType carries the stuffing count and the first access
+/// unit pointer; the pointer is rewritten whenever the stuffing in front of the unit changes.
+template <class HeaderType>
+class AOPackerPointed : public AOPackerBase {
   public:
-    AOPackerAudio(uint16_t systemHeader = 0, uint16_t pesHeader = 9)
-        : AOPackerBase(systemHeader, pesHeader, LPCMPrivateHeader::kSize) {}
+    AOPackerPointed(uint16_t systemHeader, uint16_t pesHeader)
+        : AOPackerBase(systemHeader, pesHeader, HeaderType::kSize) {}
     void Prepare() override;
     void SetStuffing(uint16_t n) override;
-    LPCMPrivateHeader Header() { return LPCMPrivateHeader(PrivateHeader()); }
-    void SetDownmixInfo(bool flag, bool noTable, uint8_t table) {
-        Header().SetDownmixInfo(flag, noTable, table);
-    }
-    void SetCodingMode(const PCMCodingMode& mode) { Header().SetCodingMode(mode); }
-    void SetGroup2BitShift(uint8_t shift) { Header().SetGroup2BitShift(shift); }
-    void SetDynamicRange(uint8_t drc) { Header().SetDynamicRange(drc); }
-    void SetISRCByte(uint8_t number, uint8_t byte) { Header().SetISRCByte(number, byte); }
+    /// The private header in the pack buffer.
+    HeaderType PrivateHeaderOf() { return HeaderType(PrivateHeader()); }
+    /// Sets the UPC/EAN-ISRC number and byte the pack carries.
+    void SetISRCByte(uint8_t number, uint8_t byte) { PrivateHeaderOf().SetISRCByte(number, byte); }
 
   protected:
     /// Records the payload offset of the first access unit and writes its pointer.
@@ -161,6 +159,23 @@ class AOPackerAudio : public AOPackerBase {
     void WritePointer();
     bool has_first_au_ = false;
     uint16_t first_au_ = 0;
+};
+
+extern template class AOPackerPointed<LPCMPrivateHeader>;
+extern template class AOPackerPointed<MLPPrivateHeader>;
+
+/// A plain LPCM audio pack.
+class AOPackerAudio : public AOPackerPointed<LPCMPrivateHeader> {
+  public:
+    AOPackerAudio(uint16_t systemHeader = 0, uint16_t pesHeader = 9)
+        : AOPackerPointed(systemHeader, pesHeader) {}
+    LPCMPrivateHeader Header() { return PrivateHeaderOf(); }
+    void SetDownmixInfo(bool flag, bool noTable, uint8_t table) {
+        Header().SetDownmixInfo(flag, noTable, table);
+    }
+    void SetCodingMode(const PCMCodingMode& mode) { Header().SetCodingMode(mode); }
+    void SetGroup2BitShift(uint8_t shift) { Header().SetGroup2BitShift(shift); }
+    void SetDynamicRange(uint8_t drc) { Header().SetDynamicRange(drc); }
 };
 
 /// An LPCM audio pack with a PTS.
@@ -181,25 +196,13 @@ class AOPackerFirst : public AOPackerTS {
 };
 
 /// A plain MLP pack.
-class MLPPacker : public AOPackerBase {
+class MLPPacker : public AOPackerPointed<MLPPrivateHeader> {
   public:
     MLPPacker(uint16_t systemHeader = 0, uint16_t pesHeader = 9)
-        : AOPackerBase(systemHeader, pesHeader, MLPPrivateHeader::kSize) {}
-    void Prepare() override;
-    void SetStuffing(uint16_t n) override;
-    MLPPrivateHeader Header() { return MLPPrivateHeader(PrivateHeader()); }
-    void SetISRCByte(uint8_t number, uint8_t byte) { Header().SetISRCByte(number, byte); }
+        : AOPackerPointed(systemHeader, pesHeader) {}
+    MLPPrivateHeader Header() { return PrivateHeaderOf(); }
     void SetForwardReference(uint8_t value) { Header().SetForwardReference(value); }
     void SetBackwardReference(uint8_t value) { Header().SetBackwardReference(value); }
-
-  protected:
-    /// Records the payload offset of the first access unit and writes its pointer.
-    void SetPointedOffset(uint16_t offset);
-
-  private:
-    void WritePointer();
-    bool has_first_au_ = false;
-    uint16_t first_au_ = 0;
 };
 
 /// An MLP pack with a PTS and a DTS.

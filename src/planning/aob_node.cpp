@@ -9,6 +9,12 @@
 namespace lumora {
 namespace {
 
+void CheckAOBStreamType(PlanStreamType kind) {
+    if (!IsAOBStreamType(kind)) ThrowError("Illegal stream type in AOB.");
+}
+
+}  // namespace
+
 bool IsAOBStreamType(PlanStreamType kind) {
     switch (kind) {
         case PlanStreamType::kAPCM48:
@@ -21,12 +27,6 @@ bool IsAOBStreamType(PlanStreamType kind) {
             return false;
     }
 }
-
-void CheckAOBStreamType(PlanStreamType kind) {
-    if (!IsAOBStreamType(kind)) ThrowError("Illegal stream type in AOB.");
-}
-
-}  // namespace
 
 CATrackNode::CATrackNode(const CATrackNode& other)
     : owner_(other.owner_),

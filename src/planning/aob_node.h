@@ -9,6 +9,7 @@
 #include "planning/isrc_ring.h"
 #include "planning/program_stream.h"
 #include "planning/program_stream_entry.h"
+#include "planning/stream_key.h"
 #include "records/pcm_coding_mode.h"
 #include "records/pcm_down_mix.h"
 
@@ -17,6 +18,10 @@ namespace lumora {
 class ATSPlan;
 class CATrackNode;
 class CAOBNode;
+
+/// Whether an audio object can carry a stream of the kind: the DVD-Audio LPCM and MLP kinds and
+/// real-time information.
+bool IsAOBStreamType(PlanStreamType kind);
 
 /// An index unit of a track: a program-stream entry numbered over its audio object.
 class CIndexNode : public ProgramStreamEntry {

@@ -1,21 +1,15 @@
 #include "planning/ats_plan.h"
 
-#include <cstdio>
 #include <string>
 
 #include "planning/domain_nodes.h"
+#include "planning/two_digit_number.h"
 #include "planning/volume_plan.h"
 #include "runtime/assertion.h"
 #include "runtime/errors.h"
 
 namespace lumora {
 namespace {
-
-std::string TwoDigits(int32_t number) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d", number);
-    return text;
-}
 
 template <typename T>
 int32_t OneBased(const T& items, std::string_view name) {
@@ -254,7 +248,7 @@ void ATSPlan::AddDirEntries(Image::DirEntry& volume) const {
     const bool headers = owner_ != nullptr && owner_->Owner() != nullptr &&
                          owner_->Owner()->DiscEncryptionStatus() == 1;
     Image::DirEntry folder = AudioTSFolder(volume);
-    const std::string nn = TwoDigits(ats_number_);
+    const std::string nn = TwoDigitNumber(ats_number_);
     const uint32_t ifo = InformationFileSectors(GetATSI().Size(0));
     AddAudioFile(folder, "ATS_" + nn + "_0.IFO", ifo, headers);
     uint64_t remainder = packs;

@@ -1,8 +1,7 @@
 #include "planning/domain_nodes.h"
 
-#include <cstdio>
-
 #include "build/debug_log.h"
+#include "planning/two_digit_number.h"
 #include "planning/volume_plan.h"
 #include "records/block_rounding.h"
 #include "runtime/assertion.h"
@@ -10,13 +9,6 @@
 namespace lumora {
 
 namespace {
-
-// "nn": the number in decimal, zero-filled to at least two digits.
-std::string TwoDigits(int32_t number) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d", number);
-    return text;
-}
 
 // The sectors that an information record of the given layout size takes.
 template <class Record>
@@ -143,15 +135,15 @@ CVTSNode::CVTSNode(const CVTSNode& other)
 }
 
 std::string CVTSNode::IFOName() const {
-    return "VTS_" + TwoDigits(DomainNumber()) + "_0.IFO";
+    return "VTS_" + TwoDigitNumber(DomainNumber()) + "_0.IFO";
 }
 
 std::string CVTSNode::BUPName() const {
-    return "VTS_" + TwoDigits(DomainNumber()) + "_0.BUP";
+    return "VTS_" + TwoDigitNumber(DomainNumber()) + "_0.BUP";
 }
 
 std::string CVTSNode::VOBName(uint32_t index) const {
-    return "VTS_" + TwoDigits(DomainNumber()) + "_" + std::to_string(index) + ".VOB";
+    return "VTS_" + TwoDigitNumber(DomainNumber()) + "_" + std::to_string(index) + ".VOB";
 }
 
 VTSI& CVTSNode::GetVTSI() {
@@ -188,7 +180,7 @@ void CVTSNode::AddDirEntries(Image::DirEntry& volume) const {
 void CVTSNode::AddATSDirEntries(Image::DirEntry& volume) const {
     if (ATSNumber() == 0) return;
     Image::DirEntry folder = Folder(volume, "AUDIO_TS");
-    const std::string stem = "ATS_" + TwoDigits(ATSNumber()) + "_0";
+    const std::string stem = "ATS_" + TwoDigitNumber(ATSNumber()) + "_0";
     const uint32_t sectors = RecordSectors(GetATSI());
     AddFile(folder, stem + ".IFO", kVOBFileType, sectors);
     AddFile(folder, stem + ".BUP", kVOBFileType, sectors);

@@ -76,7 +76,7 @@ int32_t LpcmSampleRateCode(uint32_t rate) {
         case 176400:
             return 10;
         default:
-            return 15;
+            return kNoLpcmCode;
     }
 }
 
@@ -89,7 +89,7 @@ int32_t LpcmQuantizationCode(uint16_t bitsPerSample) {
         case 24:
             return 2;
         default:
-            return 15;
+            return kNoLpcmCode;
     }
 }
 

@@ -25,6 +25,9 @@ int32_t StillAspectCheck(int32_t setting);
 int32_t PictureResolutionCode(int32_t width, int32_t height, int32_t videoStandard,
                               int32_t acceptOther);
 
+/// The code the linear PCM functions below give for a value without a code of its own.
+inline constexpr int32_t kNoLpcmCode = 15;
+
 /// The linear PCM sampling-rate code of a rate in Hz; 15 for a rate without a code.
 int32_t LpcmSampleRateCode(uint32_t rate);
 

@@ -3,12 +3,16 @@
 // the multiplexed packs for the independent buffer checker.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "mux/mux_factory.h"
+#include "mux/mux_planner.h"
 #include "mux/pack_list_map.h"
 #include "mux_stream_fixture.h"
 #include "planning/au_list_map.h"
@@ -161,5 +165,20 @@ inline std::vector<std::string> CheckVOBBuffers(CVNode& vob) {
     const double rate = vob.Cells().front().VOBUs().front().MuxRate();
     return pstd::Check(packs, units, sizes, rate);
 }
+
+/// A set of VOBs the test fills, multiplexed by the mux planner's own services.
+class MultiplexedSetTest : public ::testing::Test {
+  protected:
+    void SetUp() override { RegisterMuxFactory(); }
+
+    /// Pack planning and multiplexing only: the SCRs still stand on each VOB's own time line.
+    void Multiplex() {
+        planner_.PlanAllPacks(set_, ProgressRange());
+        planner_.MultiplexBlocks(set_, ProgressRange());
+    }
+
+    VOBSNode set_;
+    MuxPlanner planner_;
+};
 
 }  // namespace lumora::testing

@@ -36,16 +36,8 @@ class ReportCapture {
     DiagnosticsSink previous_;
 };
 
-class MuxPlannerTest : public ::testing::Test {
+class MuxPlannerTest : public testing::MultiplexedSetTest {
   protected:
-    void SetUp() override { RegisterMuxFactory(); }
-
-    // Pack planning and multiplexing only: the SCRs still stand on each VOB's own time line.
-    void Multiplex() {
-        planner_.PlanAllPacks(set_, ProgressRange());
-        planner_.MultiplexBlocks(set_, ProgressRange());
-    }
-
     std::string MultiplexError() {
         try {
             Multiplex();
@@ -56,8 +48,6 @@ class MuxPlannerTest : public ::testing::Test {
         return "";
     }
 
-    VOBSNode set_;
-    MuxPlanner planner_;
     PGCTime location_;
 };
 

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "ac3_session_media.h"
 #include "domain_fixture.h"
 #include "mux/mux_factory.h"
 #include "mux/mux_services.h"
 #include "planning/es_plan.h"
 #include "planning/vobulator.h"
 #include "planning/volume_plan.h"
-#include "sessions/audio/audio_stream_classes.h"
 #include "sessions/core/stream_types.h"
 #include "support/session_media.h"
 
@@ -35,25 +35,8 @@ class PlanningDriverTest : public ::testing::Test {
         ASSERT_NE(mkdtemp(pattern), nullptr);
         folder_ = pattern;
         video_ = testing::MakeSessionMedia(folder_, "pal", "720x576", "25", "4:3");
-        const std::string ac3 = folder_ + "/a.ac3";
-        testing::RunOrFail(
-            "ffmpeg -v error -y -threads 1 -f lavfi -i "
-            "sine=frequency=440:sample_rate=48000:duration=4 -ac 2 -c:a ac3 "
-            "-b:a 192k -f ac3 '" +
-            ac3 + "' 2>&1");
-        ac3_frames_ = std::filesystem::file_size(ac3) / kAC3FrameBytes;
-        RegisterAudioStreamClasses();
-        audio_.m2v = ac3;
-        audio_.ses = ac3 + ".ses";
-        DVDSession session;
-        ASSERT_EQ(session.Create(audio_.ses), 0);
-        std::vector<DVDStream> streams;
-        ASSERT_EQ(session.Import(ac3, 4, streams), 0);
-        ASSERT_EQ(streams.size(), 1u);
-        audio_.id = streams.front().GetUniqueID();
-        streams.clear();
-        EXPECT_EQ(session.Save(), 0);
-        EXPECT_EQ(session.Close(), 0);
+        audio_ = testing::MakeAC3SessionMedia(folder_ + "/a.ac3", 4);
+        ac3_frames_ = std::filesystem::file_size(audio_.m2v) / kAC3FrameBytes;
     }
     static void TearDownTestSuite() {
         std::error_code ignored;

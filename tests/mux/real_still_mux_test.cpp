@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ac3_session_media.h"
 #include "domain_fixture.h"
 #include "encoders/still/still_encode_step.h"
 #include "mux/mux_factory.h"
@@ -17,7 +18,6 @@
 #include "planning/es_plan.h"
 #include "planning/vobulator.h"
 #include "planning/volume_plan.h"
-#include "sessions/audio/audio_stream_classes.h"
 #include "sessions/core/stream_types.h"
 #include "support/session_media.h"
 
@@ -71,23 +71,8 @@ class RealStillMuxTest : public ::testing::TestWithParam<bool> {
         char pattern[] = "/tmp/lumora-still-mux-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         folder_ = pattern;
-        audio_.m2v = folder_ + "/a.ac3";
-        testing::RunOrFail(
-            "ffmpeg -v error -y -threads 1 -f lavfi -i "
-            "sine=frequency=440:sample_rate=48000:duration=2 -ac 2 -c:a ac3 -b:a 192k -f ac3 '" +
-            audio_.m2v + "' 2>&1");
+        audio_ = testing::MakeAC3SessionMedia(folder_ + "/a.ac3", 2);
         ac3_frames_ = std::filesystem::file_size(audio_.m2v) / kAC3FrameBytes;
-        RegisterAudioStreamClasses();
-        audio_.ses = audio_.m2v + ".ses";
-        DVDSession session;
-        ASSERT_EQ(session.Create(audio_.ses), 0);
-        std::vector<DVDStream> streams;
-        ASSERT_EQ(session.Import(audio_.m2v, 4, streams), 0);
-        ASSERT_EQ(streams.size(), 1u);
-        audio_.id = streams.front().GetUniqueID();
-        streams.clear();
-        EXPECT_EQ(session.Save(), 0);
-        EXPECT_EQ(session.Close(), 0);
     }
     static void TearDownTestSuite() {
         std::error_code ignored;

@@ -40,17 +40,7 @@ TEST(VOBMuxRulesTest, AudioEndingTwoThousandBytesInIsDue43158TicksAhead) {
     EXPECT_EQ(muxer.Latest(), kDTS - 43158);
 }
 
-class PlannedVOBTest : public ::testing::Test {
-  protected:
-    void SetUp() override { RegisterMuxFactory(); }
-    void Multiplex() {
-        planner_.PlanAllPacks(set_, ProgressRange());
-        planner_.MultiplexBlocks(set_, ProgressRange());
-    }
-
-    VOBSNode set_;
-    MuxPlanner planner_;
-};
+class PlannedVOBTest : public testing::MultiplexedSetTest {};
 
 // Eight large subpictures beside heavy video: however pressed, no window of 1316571 ticks
 // holds more than ten subpicture packs, and every video pack lies after the navigation pack of
