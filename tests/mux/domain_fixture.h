@@ -44,7 +44,7 @@ struct SyntheticVOB {
     std::vector<int16_t> units;
 };
 
-/// Appends a VOB of the spec to the block, with one cell of its VOBUs and its AU lists.
+/// Appends the described VOB to the block, with one cell of its VOBUs and its AU lists.
 inline CVNode& AddSyntheticVOB(CBlockNode& block, uint32_t id, const SyntheticVOB& spec) {
     CVNode& vob = block.AppendVNode();
     vob.SetID(id);

@@ -52,7 +52,7 @@ CATrackNode& AddTrack(CAOBNode& aob, const std::string& name, int indexes, bool 
     return track;
 }
 
-// One chain per spec, each with one single-index track in its own audio object.
+// One chain per description, each with one single-index track in its own audio object.
 void AddChains(ATSPlan& plan, const std::vector<ChainSpec>& specs) {
     uint32_t lbn = 0;
     for (const ChainSpec& spec : specs) {
