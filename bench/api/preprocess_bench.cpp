@@ -45,19 +45,7 @@ void BM_PreprocessM2V(benchmark::State& state) {
 BENCHMARK(BM_PreprocessM2V)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 void BM_FfprobeShowFrames(benchmark::State& state) {
-    if (!Ready()) {
-        state.SkipWithError("ffmpeg could not make the stream");
-        return;
-    }
-    const std::string command =
-        "ffprobe -v error -show_frames '" + Fixture().Media() + "' > /dev/null";
-    for (auto _ : state) {
-        if (std::system(command.c_str()) != 0) {
-            state.SkipWithError("ffprobe failed");
-            return;
-        }
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * Fixture().Bytes());
+    lumora::bench::RunFfprobeShowFrames(state, Fixture());
 }
 BENCHMARK(BM_FfprobeShowFrames)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 

@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -42,6 +43,22 @@ Mpeg2StreamFixture::~Mpeg2StreamFixture() {
 
 int64_t Mpeg2StreamFixture::Bytes() const {
     return static_cast<int64_t>(std::filesystem::file_size(media_));
+}
+
+void RunFfprobeShowFrames(benchmark::State& state, const Mpeg2StreamFixture& fixture) {
+    if (!fixture.Ready()) {
+        state.SkipWithError("ffmpeg could not make the stream");
+        return;
+    }
+    const std::string command =
+        "ffprobe -v error -show_frames '" + fixture.Media() + "' > /dev/null";
+    for (auto _ : state) {
+        if (std::system(command.c_str()) != 0) {
+            state.SkipWithError("ffprobe failed");
+            return;
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * fixture.Bytes());
 }
 
 }  // namespace lumora::bench

@@ -1,6 +1,8 @@
 // The MPEG-2 video stream the import benchmarks read, made once by ffmpeg.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <cstdint>
 #include <string>
 
@@ -32,5 +34,9 @@ class Mpeg2StreamFixture {
     std::string media_;
     bool ready_ = false;
 };
+
+/// The peer of the import benchmarks: ffprobe reading every frame of the fixture's stream, once
+/// per iteration; the benchmark is skipped when the stream is missing or ffprobe fails.
+void RunFfprobeShowFrames(benchmark::State& state, const Mpeg2StreamFixture& fixture);
 
 }  // namespace lumora::bench
