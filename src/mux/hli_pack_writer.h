@@ -31,9 +31,11 @@ class HLIPackWriter : public PackWriter {
     HLIPackWriter(const HLIPackWriter&) = delete;
     HLIPackWriter& operator=(const HLIPackWriter&) = delete;
 
-    /// Writes the record into the payload: read from the stream (HLI_SS 1), or
-    /// cleared without one (HLI_SS 0); each button entry of each group gets the compiled
-    /// command of its event; then the fixed times and no forced buttons.
+    /// Writes the record into the payload: read from the stream (HLI_SS 1), or cleared without
+    /// one (HLI_SS 0). Events are matched to buttons (missing ones appended to the script,
+    /// extra ones reported as a warning to the diagnostics, the build log in a build) and each
+    /// group's button entry gets the compiled command of its event; a still without an event
+    /// list keeps the record's commands. Then the fixed times and no forced buttons.
     void Write(const Pack& pack, int64_t position) override;
     AOPackerBase& SelectPacker(const Pack&) override { return packer_; }
 

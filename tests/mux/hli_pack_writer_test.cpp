@@ -5,18 +5,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "accessors/button_event_accessor.h"
 #include "audio_zone_pack_parser.h"
+#include "build/build_log_session.h"
 #include "mux/ats_muxer.h"
 #include "mux/mux_factory.h"
 #include "mux/pack_list.h"
 #include "mux/pack_list_map.h"
 #include "planning/volume_plan.h"
-#include "runtime/diagnostics_sink.h"
 #include "sessions/core/session_handle.h"
 #include "sessions/core/stream_types.h"
 #include "sessions/menu/highlight_accessor.h"
@@ -151,13 +154,13 @@ TEST_F(HLIPackWriterTest, EachGroupCarriesTheEventCommandsFromItsFirstEntry) {
     }
 }
 
-// Events and buttons are matched one to one: extra events are reported to the build's
-// diagnostics and left out; missing events are added to the script with an empty command.
+// Events and buttons are matched one to one: extra events are left out with a warning in the
+// build log; missing events are added to the script with an empty command.
 TEST_F(HLIPackWriterTest, EventsAreMatchedToButtons) {
     struct Case {
         int events, buttons;
         int eventsAfter;
-        std::string report;
+        std::string warning;
     };
     const std::vector<Case> cases = {
         {5, 3, 5, "Warning: more button events (5) than buttons (3)\n"},
@@ -168,16 +171,20 @@ TEST_F(HLIPackWriterTest, EventsAreMatchedToButtons) {
         SCOPED_TRACE(std::to_string(c.events) + " events, " + std::to_string(c.buttons));
         PlannedStill still(c.events);
         still.WriteHighlightSession(1, c.buttons);
-        std::string report;
-        const DiagnosticsSink previous =
-            SetDiagnosticsSink([&report](std::string_view text) { report += text; });
-        const auto [pack, record] = still.WriteHighlightPack();
-        SetDiagnosticsSink(previous);
-        EXPECT_EQ(report, c.report);
+        testing::TempFolder logs;
+        std::array<uint64_t, 36> commands{};
+        {
+            BuildLogSession session(logs.Path().string());
+            commands = still.WriteHighlightPack().second.commands;
+        }
+        std::ifstream in(logs / "build.log");
+        const std::string log{std::istreambuf_iterator<char>(in), {}};
+        EXPECT_EQ(log.find("Warning:") != std::string::npos, !c.warning.empty()) << log;
+        if (!c.warning.empty()) EXPECT_NE(log.find(c.warning), std::string::npos) << log;
         EXPECT_EQ(static_cast<int>(still.Events()->Count()), c.eventsAfter);
         std::array<uint64_t, 36> expected{};
         for (int j = 1; j <= std::min(c.events, c.buttons); ++j) expected[j - 1] = LinkToTrack(j);
-        EXPECT_EQ(record.commands, expected);
+        EXPECT_EQ(commands, expected);
     }
 }
 
