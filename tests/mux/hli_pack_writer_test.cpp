@@ -13,9 +13,11 @@
 #include <vector>
 
 #include "accessors/button_event_accessor.h"
+#include "audio_zone_fixture.h"
 #include "audio_zone_pack_parser.h"
 #include "build/build_log_session.h"
 #include "mux/ats_muxer.h"
+#include "mux/audio_zone_planner.h"
 #include "mux/mux_factory.h"
 #include "mux/pack_list.h"
 #include "mux/pack_list_map.h"
@@ -77,6 +79,17 @@ class PlannedStill {
         Still().SetSessionStream(kHighlightKey, {path, stream.GetUniqueID()});
         stream = DVDStream();
         ASSERT_EQ(session.Close(), 0);
+    }
+
+    // Plans the zone script's title set into the still's volume.
+    void PlanTitleSet(const testing::AudioZoneScript& zone) {
+        plan_.AudioVolume().AddATSPlans(1);
+        PlanATS(plan_.AudioVolume().ATSPlans().front(), zone.SetAccessor(), ProgressRange());
+    }
+
+    // The first command of event j.
+    CCommandAccessor EventCommand(int j) const {
+        return CButtonEventAccessor(Events(), j - 1, nullptr).GetCommandArray().Current();
     }
 
     ASVSPlan& Set() { return plan_.AudioVolume().ASVS(); }
@@ -186,6 +199,31 @@ TEST_F(HLIPackWriterTest, EventsAreMatchedToButtons) {
         for (int j = 1; j <= std::min(c.events, c.buttons); ++j) expected[j - 1] = LinkToTrack(j);
         EXPECT_EQ(commands, expected);
     }
+}
+
+// Programs and cells named by the commands are numbered through the title sets of the still's
+// volume: program pg_t1 is 1, its track's cell t1_c2 is 2.
+TEST_F(HLIPackWriterTest, DestinationsAreNumberedThroughTheVolumesTitleSets) {
+    testing::TempFolder media;
+    testing::AudioZoneScript zone;
+    AVTree* object = zone.AddLPCM("aob1", 48000, testing::SizedFile(media / "a.pcm", 2'000'000));
+    testing::AudioZoneScript::AddTrack(object, "t1", {1.0, 1.0});
+    zone.AddChain("pgc1", {"t1"});
+    PlannedStill still(2);
+    still.PlanTitleSet(zone);
+    CCommandAccessor program = still.EventCommand(1);
+    program.SetSpecificCommand(6);
+    program.SetDestinationTrack(0);
+    program.SetMainDestination("pg_t1");
+    CCommandAccessor cell = still.EventCommand(2);
+    cell.SetSpecificCommand(7);
+    cell.SetDestinationTrack(0);
+    cell.SetMainDestination("pg_t1");
+    cell.SetSubDestination("t1_c2");
+    still.WriteHighlightSession(1, 2);
+    const auto [pack, record] = still.WriteHighlightPack();
+    EXPECT_EQ(record.commands[0], 0x2006000000000001ULL);
+    EXPECT_EQ(record.commands[1], 0x2007000000000002ULL);
 }
 
 // A still without a highlight stream gets a cleared record marked as holding no highlight.
