@@ -10,6 +10,7 @@
 #include "audio_ifo_reader.h"
 #include "editor_test_support.h"
 #include "navigation/ats_filler.h"
+#include "navigation/filler_steps.h"
 #include "navigation/video_ats_filler.h"
 #include "planning/domain_plan.h"
 #include "planning/volume_plan.h"
@@ -309,12 +310,14 @@ TEST_F(CAMGFillerTest, RefusesValuesCutToTheirFieldsBeforeWriting) {
     }
 }
 
-// The audio manager with one menu language unit "en" of two chains, planned in the menu domain;
-// the program chain filler only records what it is given and marks each chain's program count.
+// The audio manager with one menu language unit "en" of two chains linked to each other, planned
+// in the menu domain; RunMenus' chain filler only records what it is given and marks each chain's
+// program count.
 constexpr char kMenuScript[] = R"(DVDTitle = {
   AMG = { AMGM_LU = [ en = { LCD = 25966;
-    LU_PGCI_SRP = [ { bpIDReference = "am1"; }, { bpIDReference = "am2"; } ]; } ]; };
-  PGC = [ am1 = { domain = "AMGM"; }, am2 = { domain = "AMGM"; } ];
+    LU_PGCI_SRP = [ s1 = { bpIDReference = "am1"; }, s2 = { bpIDReference = "am2"; } ]; } ]; };
+  PGC = [ am1 = { domain = "AMGM"; PGC_NV_CTL = { srpIDReferenceNextPGCN = "s2"; }; },
+          am2 = { domain = "AMGM"; PGC_NV_CTL = { srpIDReferencePreviousPGCN = "s1"; }; } ];
 })";
 
 class CAMGMenuTest : public CAMGFillerTest {
@@ -383,6 +386,18 @@ TEST_F(CAMGMenuTest, MenuFieldsAndLanguageUnits) {
     EXPECT_EQ(menus.last, unit.last);
     // The audio title set moves back by the two menu sectors the information gained.
     EXPECT_EQ(Be(file, 2048 + 4 + 10, 4), 2 * informationLast + 18);
+}
+
+TEST_F(CAMGMenuTest, TheNavigationStepFillsTheMenuChainsWithTheChainFiller) {
+    CATSFiller(set_).Run();
+    DVDNavigationFillerSteps().FillAMG(plan_);
+    const std::vector<uint8_t> file = Manager();
+    const audio_ifo::AudioManagerMenus menus(file);
+    ASSERT_EQ(menus.units.size(), 1u);
+    ASSERT_EQ(menus.units[0].chains.size(), 2u);
+    // Next and previous program chain numbers, from the unit's search pointers.
+    EXPECT_EQ(Be(file, menus.units[0].chains[0].start + 156, 2), 2u);
+    EXPECT_EQ(Be(file, menus.units[0].chains[1].start + 158, 2), 1u);
 }
 
 TEST_F(CAMGMenuTest, MenuAttributesAndTheirRefusals) {
