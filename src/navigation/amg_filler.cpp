@@ -34,6 +34,7 @@ constexpr uint32_t kMaxHGR_INF = 9999;
 constexpr uint32_t kTitleAudioOnly = 1;
 constexpr uint32_t kTitleAudioAndVideo = 3;
 constexpr uint32_t kSAPPTCopies = 8;
+constexpr uint32_t kMaxLanguageCode = 0xFFFF;
 
 // The title-entry program chain of title n of a video title set.
 const PGCI* FindTitleEntryChain(const VTSI& vtsi, int32_t title) {
@@ -94,7 +95,16 @@ void CAMGFiller::CheckValues() {
         ThrowValueTooLarge("\"HGR_INF\"", plan_.AMGNode().HGR_INF(), kMaxHGR_INF);
     AMGEditor amg;
     plan_.Editor().GetAMG(amg);
-    if (AudioManagerHasMenus(amg)) MenuAttributes();
+    if (!AudioManagerHasMenus(amg)) return;
+    MenuAttributes();
+    LUEditorArray units;
+    amg.GetLUArray(units);
+    for (size_t u = 0; u < units.GetCount(); ++u) {
+        const uint32_t language = units.At(u).GetLCD();
+        if (language > kMaxLanguageCode)
+            ThrowValueTooLarge("Language code of a menu language unit (\"LCD\")", language,
+                               kMaxLanguageCode);
+    }
 }
 
 AudioManagerMenuAttributes CAMGFiller::MenuAttributes() {

@@ -31,7 +31,8 @@ class CAMGFiller {
     void SetProgramChainFiller(PGCFillFunction fill) { fill_ = std::move(fill); }
 
     /// Refuses values their fields cannot hold ("PVR_ID" over 32 bytes, "HGR_INF" over 9999,
-    /// menu attributes the menu fields cannot name), then runs the six steps in order.
+    /// menu attributes the menu fields cannot name, a menu "LCD" over 16 bits), then runs the
+    /// six steps in order.
     void Run();
 
     /// Identifier, version, volume values, "APFlag", "HGR_INF", title set counts, "PVR_ID".

@@ -442,5 +442,13 @@ TEST_F(CAMGMenuTest, MenuAttributesAndTheirRefusals) {
     }
 }
 
+TEST_F(CAMGMenuTest, ALanguageCodeWiderThanItsFieldIsRefusedBeforeWriting) {
+    AsTree(script_.Root()->Get("AMG/AMGM_LU/en"))->SetInt("LCD", 70000);
+    const std::string message = testing::ThrownText([&] { RunMenus(); });
+    EXPECT_NE(message.find("\"LCD\""), std::string::npos) << message;
+    EXPECT_NE(message.find("65535"), std::string::npos) << message;
+    EXPECT_EQ(Manager()[33], 0x10u) << "nothing written";
+}
+
 }  // namespace
 }  // namespace lumora
