@@ -35,10 +35,9 @@ struct AudioManagerMenuRecords {
     static auto& Units(Table& table) { return table.AMGM_LU; }
     static auto& ChainPointers(AMGM_LU& unit) { return unit.AMGM_PGCI_SRP; }
     // The first chain of a unit is its menu; the others are reached from it.
-    static void Categorize(AMGM_LU_SRP& unitPointer, AMGM_PGCI_SRP& chainPointer, PGCEditor&,
-                           SRPEditor&, std::size_t index) {
+    static void Categorize(AMGM_LU_SRP&, AMGM_PGCI_SRP& chainPointer, PGCEditor&, SRPEditor&,
+                           std::size_t index) {
         if (index != 0) return;
-        unitPointer.AMGM_EXST.menuExists.Set(1);
         chainPointer.AMGM_PGC_CAT.entry.Set(1);
         chainPointer.AMGM_PGC_CAT.menuType.Set(kAudioManagerMenuType);
     }
@@ -145,6 +144,9 @@ void FillAudioManagerMenuUnits(AMGI& amgi, CVolumePlan& plan, AMGEditor& amg, bo
     table.Attach(nullptr, &amgi);
     table.Clear();
     FillMenuLanguageUnits<AudioManagerMenuRecords>(table, units, plan, ntsc, fill);
+    // A cleared unit pointer says its menu is present; a unit without chains has none.
+    for (std::size_t u = 0; u < table.AMGM_LU.size(); ++u)
+        table.AMGM_LU_SRP[u].AMGM_EXST.menuExists.Set(table.AMGM_LU[u].PGCI.empty() ? 0 : 1);
 }
 
 void LayOutAudioManagerMenuUnits(AMGM_PGCI_UT& table) {

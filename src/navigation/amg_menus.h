@@ -47,7 +47,7 @@ bool AudioManagerHasMenus(AMGEditor& amg);
 /// Creates AMGM_PGCI_UT with one language unit per "AMGM_LU": its language code, and per search
 /// pointer its program chain, filled from the plan chain of its "bpIDReference" in the same
 /// unit of the menu domain's navigation plan; the first search pointer of a unit is its entry
-/// chain (entry bit, menu type 2) and marks the unit's menu present.
+/// chain (entry bit, menu type 2), and a unit's menu is marked present when it has a chain.
 void FillAudioManagerMenuUnits(AMGI& amgi, CVolumePlan& plan, AMGEditor& amg, bool ntsc,
                                const PGCFillFunction& fill);
 

@@ -310,12 +310,13 @@ TEST_F(CAMGFillerTest, RefusesValuesCutToTheirFieldsBeforeWriting) {
     }
 }
 
-// The audio manager with one menu language unit "en" of two chains linked to each other, planned
-// in the menu domain; RunMenus' chain filler only records what it is given and marks each chain's
-// program count.
+// The audio manager with a menu language unit "en" of two chains linked to each other and an
+// empty unit "fr", planned in the menu domain; RunMenus' chain filler only records what it is given
+// and marks each chain's program count.
 constexpr char kMenuScript[] = R"(DVDTitle = {
   AMG = { AMGM_LU = [ en = { LCD = 25966;
-    LU_PGCI_SRP = [ s1 = { bpIDReference = "am1"; }, s2 = { bpIDReference = "am2"; } ]; } ]; };
+    LU_PGCI_SRP = [ s1 = { bpIDReference = "am1"; }, s2 = { bpIDReference = "am2"; } ]; },
+    fr = { LCD = 26226; } ]; };
   PGC = [ am1 = { domain = "AMGM"; PGC_NV_CTL = { srpIDReferenceNextPGCN = "s2"; }; },
           am2 = { domain = "AMGM"; PGC_NV_CTL = { srpIDReferencePreviousPGCN = "s1"; }; } ];
 })";
@@ -326,6 +327,7 @@ class CAMGMenuTest : public CAMGFillerTest {
         LUNode& unit = Menus().NavPlan().AppendLU();
         unit.SetLanguageCode(25966);
         for (const char* ref : {"am1", "am2"}) unit.AppendPGC().SetRef(ref);
+        Menus().NavPlan().AppendLU().SetLanguageCode(26226);
         AudioAttributes stream;
         stream.SetAudioType(0);
         stream.SetQuantization(20);
@@ -368,11 +370,11 @@ TEST_F(CAMGMenuTest, MenuFieldsAndLanguageUnits) {
     EXPECT_EQ(Bits(file, 351, 2, 0), 1u) << "two channels";
 
     const audio_ifo::AudioManagerMenus menus(file);
-    ASSERT_EQ(menus.units.size(), 1u);
+    ASSERT_EQ(menus.units.size(), 2u);
     const audio_ifo::MenuUnit& unit = menus.units[0];
     EXPECT_EQ(unit.language, 25966u);
     EXPECT_EQ(unit.exists, 1u);
-    EXPECT_EQ(unit.start, menus.table + 16);
+    EXPECT_EQ(unit.start, menus.table + 8 + 16);
     ASSERT_EQ(unit.chains.size(), 2u);
     const uint32_t entries[] = {1, 0}, types[] = {2, 0}, programs[] = {11, 22};
     for (size_t c = 0; c < 2; ++c) {
@@ -383,7 +385,13 @@ TEST_F(CAMGMenuTest, MenuFieldsAndLanguageUnits) {
     EXPECT_EQ(unit.chains[0].start, unit.start + 8 + 16);
     const size_t chainBytes = unit.chains[1].start - unit.chains[0].start;
     EXPECT_EQ(unit.last, unit.chains[1].start + chainBytes - 1);
-    EXPECT_EQ(menus.last, unit.last);
+    const audio_ifo::MenuUnit& empty = menus.units[1];
+    EXPECT_EQ(empty.language, 26226u);
+    EXPECT_EQ(empty.exists, 0u) << "no menu in a unit without chains";
+    EXPECT_TRUE(empty.chains.empty());
+    EXPECT_EQ(empty.start, unit.last + 1);
+    EXPECT_EQ(empty.last, empty.start + 7);
+    EXPECT_EQ(menus.last, empty.last);
     // The audio title set moves back by the two menu sectors the information gained.
     EXPECT_EQ(Be(file, 2048 + 4 + 10, 4), 2 * informationLast + 18);
 }
@@ -393,7 +401,7 @@ TEST_F(CAMGMenuTest, TheNavigationStepFillsTheMenuChainsWithTheChainFiller) {
     DVDNavigationFillerSteps().FillAMG(plan_);
     const std::vector<uint8_t> file = Manager();
     const audio_ifo::AudioManagerMenus menus(file);
-    ASSERT_EQ(menus.units.size(), 1u);
+    ASSERT_EQ(menus.units.size(), 2u);
     ASSERT_EQ(menus.units[0].chains.size(), 2u);
     // Next and previous program chain numbers, from the unit's search pointers.
     EXPECT_EQ(Be(file, menus.units[0].chains[0].start + 156, 2), 2u);
