@@ -4,11 +4,14 @@
 #include <string>
 
 #include "accessors/amg_precompiler.h"
+#include "editors/editor_arrays.h"
 #include "editors/element_editors.h"
+#include "navigation/amg_menus.h"
 #include "navigation/ats_filler.h"
 #include "navigation/audio_text_data.h"
 #include "navigation/play_time_ticks.h"
 #include "navigation/record_elements.h"
+#include "planning/domain_plan.h"
 #include "planning/volume_plan.h"
 #include "records/amgi.h"
 #include "records/block_rounding.h"
@@ -31,6 +34,7 @@ constexpr uint32_t kMaxHGR_INF = 9999;
 constexpr uint32_t kTitleAudioOnly = 1;
 constexpr uint32_t kTitleAudioAndVideo = 3;
 constexpr uint32_t kSAPPTCopies = 8;
+constexpr uint32_t kMaxLanguageCode = 0xFFFF;
 
 // The title-entry program chain of title n of a video title set.
 const PGCI* FindTitleEntryChain(const VTSI& vtsi, int32_t title) {
@@ -84,11 +88,33 @@ void CAMGFiller::Run() {
     LayoutAMGI();
 }
 
-void CAMGFiller::CheckValues() const {
+void CAMGFiller::CheckValues() {
     if (audio_.PVR_ID().size() > kProviderBytes)
         ThrowValueTooLarge("Bytes of \"PVR_ID\"", audio_.PVR_ID().size(), kProviderBytes);
     if (plan_.AMGNode().HGR_INF() > kMaxHGR_INF)
         ThrowValueTooLarge("\"HGR_INF\"", plan_.AMGNode().HGR_INF(), kMaxHGR_INF);
+    AMGEditor amg;
+    plan_.Editor().GetAMG(amg);
+    if (!AudioManagerHasMenus(amg)) return;
+    MenuAttributes();
+    LUEditorArray units;
+    amg.GetLUArray(units);
+    for (size_t u = 0; u < units.GetCount(); ++u) {
+        const uint32_t language = units.At(u).GetLCD();
+        if (language > kMaxLanguageCode)
+            ThrowValueTooLarge("Language code of a menu language unit (\"LCD\")", language,
+                               kMaxLanguageCode);
+    }
+}
+
+AudioManagerMenuAttributes CAMGFiller::MenuAttributes() {
+    AMGEditor amg;
+    plan_.Editor().GetAMG(amg);
+    PGCArray pgcs;
+    plan_.Editor().GetPGCs(pgcs);
+    return AudioManagerMenuAttributesOf(plan_.AMGNode().MenuDomain().VideoAttributes(),
+                                        amg.MenusHaveLine21Data(1, pgcs),
+                                        amg.MenusHaveLine21Data(2, pgcs));
 }
 
 void CAMGFiller::FillAMGI_MAT() {
@@ -247,7 +273,8 @@ void CAMGFiller::SAMG() {
             CAPGCNode* chain =
                 audio_.ATSPlans()[static_cast<size_t>(title.atsNumber - 1)].FindPGC(title.name);
             if (chain == nullptr) ThrowError("Unable to find PGC " + title.name);
-            entries += chain->ProgramCount();
+            for (const CAPGNode& program : chain->Programs())
+                if (!program.Track()->ExclusionFlag()) ++entries;
         }
     }
     const uint32_t capped = static_cast<uint32_t>(std::min<uint64_t>(entries, SAPPT::kMostEntries));
@@ -332,9 +359,13 @@ void CAMGFiller::SAMG() {
         const uint32_t base =
             ATSStartSector(title.atsNumber, LastSectorOfSize(set.GetATSI().Size(0)) + 1);
         for (const CAPGNode& program : chain->Programs()) {
+            const CATrackNode& track = *program.Track();
+            if (track.ExclusionFlag()) {
+                ++trackInGroup;
+                continue;
+            }
             SAPP* entry = next();
             if (entry == nullptr) return;
-            const CATrackNode& track = *program.Track();
             const PCMCodingMode& mode = track.Owner()->AudioType();
             const bool leadIn = !track.Indexes().empty() && track.Indexes().front().IsSilent();
             uint32_t length = 0;
@@ -388,8 +419,13 @@ void CAMGFiller::LinkSAPPEntry(SAPP& entry) {
 }
 
 void CAMGFiller::FillAMGM_PGCI_UT() {
-    if (!plan_.AMGMenuIsEmpty())
-        throw BR_X(kDomainBR, 1, "The menus of an audio manager are not supported.");
+    AMGEditor amg;
+    plan_.Editor().GetAMG(amg);
+    if (!AudioManagerHasMenus(amg)) return;
+    StoreAudioManagerMenuAttributes(amgi_.AMGI_MAT, MenuAttributes());
+    const VideoAttributes& video = plan_.AMGNode().MenuDomain().VideoAttributes();
+    FillAudioManagerMenuUnits(amgi_, plan_, amg, video.VideoFormat() == VideoAttributes::kNTSC,
+                              fill_);
 }
 
 void CAMGFiller::FillATXTDT_MG() {
@@ -475,6 +511,11 @@ void CAMGFiller::LayoutAMGI() {
             sector->SetChecked(sector->Get() + add, "Sector of a simple audio play pointer");
     }
 
+    for (AMGM_PGCI_UT& menus : amgi_.AMGM_PGCI_UT) {
+        mat.AMGM_VOBS_SA.Set(information + 1);
+        mat.AMGM_PGCI_UT_SA.Set(LastSectorOfSize(mat.AMGM_PGCI_UT_SA.Get() + 1));
+        LayOutAudioManagerMenuUnits(menus);
+    }
     if (!amgi_.ATXTDT_MG.empty()) {
         mat.ATXTDT_MG_SA.Set(
             mat.ATXTDT_MG_SA.Get() == 0 ? 0 : LastSectorOfSize(mat.ATXTDT_MG_SA.Get() + 1));

@@ -3,7 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
+
+#include "navigation/program_chain_fill.h"
 
 namespace lumora {
 
@@ -13,6 +16,7 @@ class AudioVolumePlan;
 class CVolumePlan;
 class SAPP;
 class SAPPT;
+struct AudioManagerMenuAttributes;
 struct PrecompiledGroupInfo;
 
 /// The audio manager filler: run after every other information record is filled and laid out,
@@ -23,8 +27,12 @@ class CAMGFiller {
     /// the video title sets that carry an audio title set number.
     explicit CAMGFiller(CVolumePlan& plan);
 
-    /// Refuses values their fields cannot hold ("PVR_ID" over 32 bytes, "HGR_INF" over 9999),
-    /// then runs the six steps in order.
+    /// Sets the program chain filler that fills each menu program chain.
+    void SetProgramChainFiller(PGCFillFunction fill) { fill_ = std::move(fill); }
+
+    /// Refuses values their fields cannot hold ("PVR_ID" over 32 bytes, "HGR_INF" over 9999,
+    /// menu attributes the menu fields cannot name, a menu "LCD" over 16 bits), then runs the
+    /// six steps in order.
     void Run();
 
     /// Identifier, version, volume values, "APFlag", "HGR_INF", title set counts, "PVR_ID".
@@ -33,7 +41,8 @@ class CAMGFiller {
     void FillTitleSearchPointers();
     /// The simple audio play pointers: one per eligible track, at most 314.
     void SAMG();
-    /// The audio manager's menus; menus are not supported yet and are refused.
+    /// The audio manager's menus, when a language unit has a menu search pointer: the menu
+    /// attribute fields and AMGM_PGCI_UT.
     void FillAMGM_PGCI_UT();
     /// The text data manager from the script's "TXTDT_LU" elements.
     void FillATXTDT_MG();
@@ -55,7 +64,9 @@ class CAMGFiller {
         const PrecompiledGroupInfo* audio = nullptr;  ///< filled the AOTT_SRP entry, if any
     };
 
-    void CheckValues() const;
+    void CheckValues();
+    /// The menu attributes from the menu domain and the script's closed captions.
+    AudioManagerMenuAttributes MenuAttributes();
     bool IsVideoSetTitle(const PrecompiledGroupInfo& title) const;
     /// Search pointer index (from 1) of a video-set title whose audio form a simple player may
     /// play (two channels or fewer, linear PCM or MLP), else 0.
@@ -65,6 +76,7 @@ class CAMGFiller {
     AudioVolumePlan& audio_;
     AMGI& amgi_;
     SAPPT& sappt_;
+    PGCFillFunction fill_;
     std::vector<PGCLocation> locations_;
     uint32_t videoATSCount_ = 0;
     uint32_t previousLastSector_ = 0;

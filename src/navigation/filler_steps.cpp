@@ -45,7 +45,9 @@ void DVDNavigationFillerSteps::FillATS(CVolumePlan& plan, uint32_t index) {
 }
 
 void DVDNavigationFillerSteps::FillAMG(CVolumePlan& plan) {
-    CAMGFiller(plan).Run();
+    CAMGFiller filler(plan);
+    filler.SetProgramChainFiller(MakeProgramChainFiller(plan));
+    filler.Run();
 }
 
 void RegisterDVDNavigationFillers() {

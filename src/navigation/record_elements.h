@@ -1,8 +1,9 @@
-// Growing the element lists of information-file records: every new element is attached to the
-// record that holds it and cleared before it is filled.
+// Growing the element lists of information-file records (every new element is attached to the
+// record that holds it and cleared before it is filled) and placing them behind their pointers.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace lumora {
@@ -24,6 +25,19 @@ Element& AddElement(std::vector<Element>& elements, Holder* holder) {
     elements.back().Attach(nullptr, holder);
     elements.back().Clear();
     return elements.back();
+}
+
+/// Sets each search pointer's start byte: after the 8-byte header and the pointers of
+/// pointerBytes each, then each element after the one before; returns the offset after the last.
+template <class Pointers, class Elements, class Field>
+std::uint32_t SetStarts(Pointers& pointers, const Elements& elements, std::uint32_t pointerBytes,
+                        Field field) {
+    std::uint32_t start = 8 + pointerBytes * static_cast<std::uint32_t>(elements.size());
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        (pointers[i].*field).Set(start);
+        start += elements[i].Size(0);
+    }
+    return start;
 }
 
 }  // namespace lumora

@@ -12,7 +12,7 @@ namespace lumora {
 
 namespace {
 
-struct VideoManagerMenuRecords {
+struct VideoManagerMenuRecords : VideoMenuRules<VideoManagerMenuRecords> {
     using Table = VMGM_PGCI_UT;
     static constexpr PGCDomainKind kDomain = PGCDomainKind::kVideoManager;
     static auto& UnitPointers(Table& table) { return table.VMGM_LU_SRP; }

@@ -31,7 +31,7 @@ namespace {
 
 constexpr char kIdentifier[] = "DVDVIDEO-VTS";
 
-struct TitleSetMenuRecords {
+struct TitleSetMenuRecords : VideoMenuRules<TitleSetMenuRecords> {
     using Table = VTSM_PGCI_UT;
     static constexpr PGCDomainKind kDomain = PGCDomainKind::kTitleSet;
     static auto& UnitPointers(Table& table) { return table.VTSM_LU_SRP; }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "navigation/parental_blocks.h"
+#include "navigation/record_elements.h"
 #include "navigation/sector_arithmetic.h"
 #include "records/record_errors.h"
 #include "records/vtsi.h"
@@ -23,19 +24,6 @@ void ToSector(BSPAtom& start) {
 template <class Table>
 std::uint32_t EndAddress(const Table& table) {
     return table.Size(0) - 1;
-}
-
-// Sets each search pointer's start byte: after the header and the pointers, then each element in
-// turn; returns the offset after the last element.
-template <class Pointers, class Elements, class Field>
-std::uint32_t SetStarts(Pointers& pointers, const Elements& elements, std::uint32_t pointerBytes,
-                        Field field) {
-    std::uint32_t start = 8 + pointerBytes * static_cast<std::uint32_t>(elements.size());
-    for (std::size_t i = 0; i < elements.size(); ++i) {
-        (pointers[i].*field).Set(start);
-        start += elements[i].Size(0);
-    }
-    return start;
 }
 
 VMGM_PGC_CAT& Category(VTSM_PGCI_SRP& pointer) {

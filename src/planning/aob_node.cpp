@@ -37,7 +37,8 @@ CATrackNode::CATrackNode(const CATrackNode& other)
       isrc_(other.isrc_),
       flags_(other.flags_),
       position_(other.position_),
-      name_(other.name_) {
+      name_(other.name_),
+      exclusion_flag_(other.exclusion_flag_) {
     for (CIndexNode& index : indexes_) index.SetOwner(this);
 }
 

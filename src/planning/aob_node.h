@@ -104,6 +104,9 @@ class CATrackNode {
     void SetPosition(int32_t position) { position_ = position; }
     const std::string& Name() const { return name_; }
     void SetName(std::string_view name) { name_ = name; }
+    /// Whether the track is left out of the simple audio play pointers (it keeps its number).
+    bool ExclusionFlag() const { return exclusion_flag_; }
+    void SetExclusionFlag(bool excluded) { exclusion_flag_ = excluded; }
 
   private:
     ATSPlan& Set() const;
@@ -117,6 +120,7 @@ class CATrackNode {
     uint16_t flags_ = 0;
     int32_t position_ = 0;
     std::string name_;
+    bool exclusion_flag_ = false;
 };
 
 /// An audio object: a program stream of index units grouped in tracks.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,8 +10,11 @@
 #include "audio_ifo_reader.h"
 #include "editor_test_support.h"
 #include "navigation/ats_filler.h"
+#include "navigation/filler_steps.h"
 #include "navigation/video_ats_filler.h"
+#include "planning/domain_plan.h"
 #include "planning/volume_plan.h"
+#include "records/pgci.h"
 #include "records/vtsi.h"
 
 namespace lumora {
@@ -30,7 +34,7 @@ class CAMGFillerTest : public ::testing::Test {
         return plan.AudioVolume().ATSPlans().front();
     }
 
-    CAMGFillerTest() {
+    explicit CAMGFillerTest(const char* script = "DVDTitle = { AMG = { }; }") : script_(script) {
         AudioVolumePlan& audio = plan_.AudioVolume();
         set_.SetATSNumber(1);
         CAOBNode& aob = set_.AppendAOB();
@@ -97,7 +101,7 @@ class CAMGFillerTest : public ::testing::Test {
         return sink.Bytes();
     }
 
-    testing::Script script_{"DVDTitle = { AMG = { }; }"};
+    testing::Script script_;
     CVolumePlan plan_{script_.Root()};
     ATSPlan& set_ = AddSet(plan_);
 };
@@ -186,6 +190,22 @@ TEST_F(CAMGFillerTest, KeepsTheFirst314PlayPointersAndSaysSo) {
     const size_t last = 18 + 52 * 313;
     EXPECT_EQ(file[last], 4u);
     EXPECT_EQ(file[last + 1], 101u);
+}
+
+TEST_F(CAMGFillerTest, AnExcludedTrackGetsNoPlayPointerButKeepsItsNumber) {
+    set_.AOBs().front().Tracks()[1].SetExclusionFlag(true);
+    Run();
+    const std::vector<uint8_t> file = PlayPointers();
+    ASSERT_EQ(Be(file, 12, 2), 2u);
+    EXPECT_EQ(file[14], 1u) << "fewer entries than tracks";
+    const uint32_t numbers[] = {1, 3}, firsts[] = {0, 250};
+    for (size_t i = 0; i < 2; ++i) {
+        const size_t entry = 18 + 52 * i;
+        EXPECT_EQ(file[entry], 1u) << i;
+        EXPECT_EQ(file[entry + 1], numbers[i]) << i;
+        EXPECT_EQ(Be(file, entry + 38, 4), 22u + 63 + 1 + 2 + firsts[i]) << i;
+        EXPECT_EQ(Bits(file, entry + 14, 7, 6), 3u) << i;
+    }
 }
 
 // A video title set whose title VOBs follow 100 menu packs, with one two-cell title in linear
@@ -288,6 +308,154 @@ TEST_F(CAMGFillerTest, RefusesValuesCutToTheirFieldsBeforeWriting) {
         plan_.AudioVolume().SetPVR_ID("");
         plan_.AMGNode().SetHGR_INF(0);
     }
+}
+
+// The audio manager with a menu language unit "en" of two chains linked to each other and an
+// empty unit "fr", planned in the menu domain; RunMenus' chain filler only records what it is given
+// and marks each chain's program count.
+constexpr char kMenuScript[] = R"(DVDTitle = {
+  AMG = { AMGM_LU = [ en = { LCD = 25966;
+    LU_PGCI_SRP = [ s1 = { bpIDReference = "am1"; }, s2 = { bpIDReference = "am2"; } ]; },
+    fr = { LCD = 26226; } ]; };
+  PGC = [ am1 = { domain = "AMGM"; PGC_NV_CTL = { srpIDReferenceNextPGCN = "s2"; }; },
+          am2 = { domain = "AMGM"; PGC_NV_CTL = { srpIDReferencePreviousPGCN = "s1"; }; } ];
+})";
+
+class CAMGMenuTest : public CAMGFillerTest {
+  protected:
+    CAMGMenuTest() : CAMGFillerTest(kMenuScript) {
+        LUNode& unit = Menus().NavPlan().AppendLU();
+        unit.SetLanguageCode(25966);
+        for (const char* ref : {"am1", "am2"}) unit.AppendPGC().SetRef(ref);
+        Menus().NavPlan().AppendLU().SetLanguageCode(26226);
+        AudioAttributes stream;
+        stream.SetAudioType(0);
+        stream.SetQuantization(20);
+        stream.SetChannels(2);
+        Menus().VideoAttributes().Audio() = {stream, AudioAttributes{}};
+    }
+
+    DomainPlan& Menus() { return plan_.AMGNode().MenuDomain(); }
+
+    void RunMenus() {
+        CATSFiller(set_).Run();
+        CAMGFiller filler(plan_);
+        filler.SetProgramChainFiller(
+            [this](PGCI& record, PGCNode& node, bool ntsc, PGCDomainKind domain) {
+                seen_ += node.Ref() + (ntsc ? " NTSC " : " PAL ") +
+                         std::to_string(static_cast<int>(domain)) + ";";
+                record.PGC_GI.PGC_CNT.PGC_PG_Ns.Set(node.Ref() == "am1" ? 11 : 22);
+            });
+        filler.Run();
+    }
+
+    std::string seen_;
+};
+
+TEST_F(CAMGMenuTest, MenuFieldsAndLanguageUnits) {
+    RunMenus();
+    EXPECT_EQ(seen_, "am1 NTSC 3;am2 NTSC 3;");
+    const std::vector<uint8_t> file = Manager();
+    const uint64_t informationLast = Be(file, 28, 4);
+    EXPECT_EQ(informationLast, 3u) << "management table, two search pointer tables, menus";
+    EXPECT_EQ(Be(file, 192, 4), informationLast + 1) << "menu VOBs follow the information";
+    EXPECT_EQ(Be(file, 204, 4), 3u);
+    EXPECT_EQ(Be(file, 12, 4), 2 * informationLast + 17);
+    EXPECT_EQ(Be(file, 256, 2), 0x4300u) << "MPEG-2, 525 lines, 4:3, display mode 3, 720x480";
+    EXPECT_EQ(Be(file, 340, 2), 1u);
+    EXPECT_EQ(Be(file, 348, 2), 1u);
+    EXPECT_EQ(Bits(file, 350, 7, 5), 4u) << "linear PCM";
+    EXPECT_EQ(Bits(file, 351, 7, 6), 1u) << "20 bits";
+    EXPECT_EQ(Bits(file, 351, 5, 4), 0u);
+    EXPECT_EQ(Bits(file, 351, 2, 0), 1u) << "two channels";
+
+    const audio_ifo::AudioManagerMenus menus(file);
+    ASSERT_EQ(menus.units.size(), 2u);
+    const audio_ifo::MenuUnit& unit = menus.units[0];
+    EXPECT_EQ(unit.language, 25966u);
+    EXPECT_EQ(unit.exists, 1u);
+    EXPECT_EQ(unit.start, menus.table + 8 + 16);
+    ASSERT_EQ(unit.chains.size(), 2u);
+    const uint32_t entries[] = {1, 0}, types[] = {2, 0}, programs[] = {11, 22};
+    for (size_t c = 0; c < 2; ++c) {
+        EXPECT_EQ(unit.chains[c].entry, entries[c]) << c;
+        EXPECT_EQ(unit.chains[c].type, types[c]) << c;
+        EXPECT_EQ(file.at(unit.chains[c].start + 2), programs[c]) << c;
+    }
+    EXPECT_EQ(unit.chains[0].start, unit.start + 8 + 16);
+    const size_t chainBytes = unit.chains[1].start - unit.chains[0].start;
+    EXPECT_EQ(unit.last, unit.chains[1].start + chainBytes - 1);
+    const audio_ifo::MenuUnit& empty = menus.units[1];
+    EXPECT_EQ(empty.language, 26226u);
+    EXPECT_EQ(empty.exists, 0u) << "no menu in a unit without chains";
+    EXPECT_TRUE(empty.chains.empty());
+    EXPECT_EQ(empty.start, unit.last + 1);
+    EXPECT_EQ(empty.last, empty.start + 7);
+    EXPECT_EQ(menus.last, empty.last);
+    // The audio title set moves back by the two menu sectors the information gained.
+    EXPECT_EQ(Be(file, 2048 + 4 + 10, 4), 2 * informationLast + 18);
+}
+
+TEST_F(CAMGMenuTest, TheNavigationStepFillsTheMenuChainsWithTheChainFiller) {
+    CATSFiller(set_).Run();
+    DVDNavigationFillerSteps().FillAMG(plan_);
+    const std::vector<uint8_t> file = Manager();
+    const audio_ifo::AudioManagerMenus menus(file);
+    ASSERT_EQ(menus.units.size(), 2u);
+    ASSERT_EQ(menus.units[0].chains.size(), 2u);
+    // Next and previous program chain numbers, from the unit's search pointers.
+    EXPECT_EQ(Be(file, menus.units[0].chains[0].start + 156, 2), 2u);
+    EXPECT_EQ(Be(file, menus.units[0].chains[1].start + 158, 2), 1u);
+}
+
+TEST_F(CAMGMenuTest, MenuAttributesAndTheirRefusals) {
+    const struct {
+        const char* what;
+        void (*set)(VideoAttributes&);
+        uint32_t videoBytes;
+        std::string error;
+    } cases[] = {
+        {"second audio stream", [](VideoAttributes& v) { v.Audio()[1].SetAudioType(1); }, 0,
+         "Too many audio streams in AMGM."},
+        {"aspect 5", [](VideoAttributes& v) { v.SetAspectRatio(5); }, 0,
+         "Illegal Video Still aspect ratio."},
+        {"640x480", [](VideoAttributes& v) { v.SetHorizontalResolution(640); }, 0,
+         "Illegal picture resolution."},
+        {"nine channels", [](VideoAttributes& v) { v.Audio()[0].SetChannels(9); }, 0,
+         "Channels of the audio manager menu's audio stream"},
+        // Last: a filled manager no longer shows that nothing was written.
+        {"PAL 16:9 352x288 MPEG-1",
+         [](VideoAttributes& v) {
+             v.SetVideoFormat(VideoAttributes::kPAL);
+             v.SetAspectRatio(2);
+             v.SetCompressionType(0);
+             v.SetHorizontalResolution(352);
+             v.SetVerticalResolution(288);
+         },
+         0x1C18, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const VideoAttributes saved = Menus().VideoAttributes();
+        c.set(Menus().VideoAttributes());
+        if (c.error.empty()) {
+            RunMenus();
+            EXPECT_EQ(Be(Manager(), 256, 2), c.videoBytes);
+        } else {
+            const std::string message = testing::ThrownText([&] { RunMenus(); });
+            EXPECT_NE(message.find(c.error), std::string::npos) << message;
+            EXPECT_EQ(Manager()[33], 0x10u) << "nothing written";
+        }
+        Menus().VideoAttributes() = saved;
+    }
+}
+
+TEST_F(CAMGMenuTest, ALanguageCodeWiderThanItsFieldIsRefusedBeforeWriting) {
+    AsTree(script_.Root()->Get("AMG/AMGM_LU/en"))->SetInt("LCD", 70000);
+    const std::string message = testing::ThrownText([&] { RunMenus(); });
+    EXPECT_NE(message.find("\"LCD\""), std::string::npos) << message;
+    EXPECT_NE(message.find("65535"), std::string::npos) << message;
+    EXPECT_EQ(Manager()[33], 0x10u) << "nothing written";
 }
 
 }  // namespace

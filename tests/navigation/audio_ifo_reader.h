@@ -71,4 +71,47 @@ struct AudioTitleSet {
     std::vector<Chain> chains;
 };
 
+/// One menu program chain of the audio manager: the entry bit and menu type of its category and
+/// where it starts in the file.
+struct MenuChain {
+    uint32_t entry, type;
+    size_t start;
+};
+
+/// One menu language unit of the audio manager: language code, menu-present bit, its start and
+/// last byte in the file and its chains.
+struct MenuUnit {
+    uint32_t language, exists;
+    size_t start, last;
+    std::vector<MenuChain> chains;
+};
+
+/// The menu language-unit table of an "AUDIO_TS.IFO", at the sector in bytes 204-207.
+struct AudioManagerMenus {
+    explicit AudioManagerMenus(const std::vector<uint8_t>& file) {
+        table = Be(file, 204, 4) * 2048;
+        last = table + Be(file, table + 4, 4);
+        const uint64_t count = Be(file, table, 2);
+        for (uint64_t u = 0; u < count; ++u) {
+            const size_t pointer = table + 8 + 8 * u;
+            MenuUnit unit{};
+            unit.language = static_cast<uint32_t>(Be(file, pointer, 2));
+            unit.exists = Bits(file, pointer + 3, 7, 7);
+            unit.start = table + Be(file, pointer + 4, 4);
+            unit.last = unit.start + Be(file, unit.start + 4, 4);
+            const uint64_t chains = Be(file, unit.start, 2);
+            for (uint64_t c = 0; c < chains; ++c) {
+                const size_t search = unit.start + 8 + 8 * c;
+                unit.chains.push_back({Bits(file, search, 7, 7), Bits(file, search, 3, 0),
+                                       unit.start + Be(file, search + 4, 4)});
+            }
+            units.push_back(unit);
+        }
+    }
+
+    size_t table = 0;  ///< first byte of the table in the file
+    size_t last = 0;   ///< last byte of the table in the file
+    std::vector<MenuUnit> units;
+};
+
 }  // namespace lumora::audio_ifo

@@ -176,12 +176,15 @@ TEST_F(AudioPlansTest, MovingAnObjectShiftsEveryIndexAndCopiesKeepTheirOwners) {
 
     CAPGNode& program = Set().AppendPGC().AppendProgram();
     program.SetTrack(&aob.Tracks()[1]);
+    aob.Tracks()[1].SetExclusionFlag(true);
     const ATSPlan copy(Set());
     EXPECT_EQ(copy.PGCs().front().Programs().front().Track(), &copy.AOBs().front().Tracks()[1]);
     const CAOBNode& copied = copy.AOBs().front();
     EXPECT_EQ(copied.Owner(), &copy);
     EXPECT_EQ(copied.Tracks()[1].Owner(), &copied);
     EXPECT_EQ(copied.Tracks()[1].Indexes()[0].Owner(), &copied.Tracks()[1]);
+    EXPECT_TRUE(copied.Tracks()[1].ExclusionFlag());
+    EXPECT_FALSE(copied.Tracks()[0].ExclusionFlag());
 }
 
 TEST_F(AudioPlansTest, LookupsNumberProgramsDisplayListsAndCells) {
