@@ -7,7 +7,9 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -268,6 +270,53 @@ TEST_F(MultiStreamDiscTest, EveryAddressMapEntryIsAConsistentNavPack) {
     EXPECT_EQ(reader.Complaints(), "");
 }
 
+// ifoOpen reads every table of each IFO at once, and its backup, without a complaint.
+TEST_F(MultiStreamDiscTest, EveryIfoOpensWhole) {
+    Reader reader(*volume_);
+    ASSERT_NE(reader.Dvd(), nullptr);
+    for (int ifo = 0; ifo <= 2; ++ifo) {
+        SCOPED_TRACE("IFO " + std::to_string(ifo));
+        ifo_handle_t* opened = ifoOpen(reader.Dvd(), ifo);
+        ASSERT_NE(opened, nullptr) << reader.Complaints();
+        ifoClose(opened);
+    }
+    EXPECT_EQ(reader.Complaints(), "");
+}
+
+// ffprobe finds title 1's streams under their DVD stream ids, each subpicture at its time.
+TEST_F(MultiStreamDiscTest, TheFeatureVobHoldsEveryStreamAtItsTime) {
+    using Plan = MultiStreamDiscPlan;
+    int status = -1;
+    const std::string shown = RunCommand(
+        "ffprobe -v error -analyzeduration 100M -probesize 100M -show_entries "
+        "stream=id,codec_name,start_time -of compact=p=0:nk=1 " +
+            Quoted(*volume_ / "VIDEO_TS" / "VTS_01_1.VOB") + " 2>&1 </dev/null",
+        status);
+    ASSERT_EQ(status, 0) << shown;
+    std::map<std::string, std::pair<std::string, double>> streams;
+    std::istringstream lines(shown);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        std::string codec, id, start;
+        if (std::getline(fields, codec, '|') && std::getline(fields, id, '|') &&
+            std::getline(fields, start, '|'))
+            streams[id] = {codec, std::stod(start)};
+    }
+    ASSERT_EQ(streams.count("0x1e0"), 1u) << shown;
+    EXPECT_EQ(streams["0x1e0"].first, "mpeg2video");
+    EXPECT_EQ(streams["0xa0"].first, "pcm_dvd") << shown;
+    EXPECT_EQ(streams["0x81"].first, "ac3") << shown;
+    const double video = streams["0x1e0"].second;
+    for (int k = 0; k < 2; ++k) {
+        const std::string id = k == 0 ? "0x20" : "0x21";
+        EXPECT_EQ(streams[id].first, "dvd_subtitle") << id << "\n" << shown;
+        // Shown from the first field at or after the authored time.
+        EXPECT_NEAR(streams[id].second - video, Plan::kSubpictureStarts[k] + 0.02, 0.025) << id;
+    }
+}
+
+// Every VOB decodes, each audio stream of it too.
 TEST_F(MultiStreamDiscTest, EveryVobDecodesWithoutAnError) {
     int vobs = 0;
     for (const fs::directory_entry& entry : fs::directory_iterator(*volume_ / "VIDEO_TS")) {
@@ -276,7 +325,7 @@ TEST_F(MultiStreamDiscTest, EveryVobDecodesWithoutAnError) {
         int status = -1;
         const std::string errors =
             RunCommand("ffmpeg -nostdin -v error -threads 1 -err_detect explode -i " +
-                           Quoted(entry.path()) + " -f null - 2>&1 </dev/null",
+                           Quoted(entry.path()) + " -map 0:v -map 0:a? -f null - 2>&1 </dev/null",
                        status);
         EXPECT_EQ(status, 0) << entry.path();
         EXPECT_EQ(errors, "") << entry.path();
