@@ -67,7 +67,10 @@ struct MultiStreamDiscPlan {
     /// Title 2 (title set 2): two angles of this length, one LPCM "en" stream.
     static constexpr double kAngleSeconds = 4.0;
     static constexpr int kAngles = 2;
-    /// The video manager menu's buttons: button n plays title n.
+    /// Navigation: first play sets g0 = 0, g8 = 0, g0 = 1 and jumps to the manager's title
+    /// menu (its one menu, language "en", an endless still) whose button n jumps to title n
+    /// (JumpTT). Each title's pre-command sets g1 = 0, its last cell's command g1 = 1, and its
+    /// post-command calls the manager's title menu when g1 != g8 (played to its end).
     static constexpr int kButtons = 2;
     /// The parental country (levels 1 to 8) and the text data unit's language.
     static constexpr const char* kCountry = "US";
@@ -152,8 +155,8 @@ inline std::shared_ptr<WinPIPixmap> IndexPicture(const std::vector<Box>& boxes) 
     return picture;
 }
 
-/// A subtitle's session file: the picture encoded as one subpicture unit shown for its time,
-/// index 1 drawn opaque in palette entry 1 over a transparent background.
+/// A subtitle's session file: the picture encoded as one subpicture unit shown for the plan's
+/// subpicture seconds, index 1 drawn opaque in palette entry 1 over a transparent background.
 inline bool SubtitleSession(const fs::path& path, const std::shared_ptr<WinPIPixmap>& picture,
                             std::string& log) {
     AVTree commands("SP_DCMetaCmds");
@@ -188,6 +191,10 @@ inline bool SubtitleSession(const fs::path& path, const std::shared_ptr<WinPIPix
         params->SetDefaultValueById(5, 1);    // 4:3
         const double zero = 0.0;
         params->SetParamTreeById(0, &commands, &zero);
+        AVTree off("SP_DCMetaCmds");
+        off.AddTree("SetDisplayOff");
+        const double end = MultiStreamDiscPlan::kSubpictureSeconds;
+        params->SetParamTreeById(0, &off, &end);
         step("SetSPUSourcePixmap", stream.SetSPUSourcePixmap(picture.get())) &&
             step("Encode", stream.Encode(nullptr, nullptr));
     } else {

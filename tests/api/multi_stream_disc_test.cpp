@@ -283,7 +283,8 @@ TEST_F(MultiStreamDiscTest, EveryIfoOpensWhole) {
     EXPECT_EQ(reader.Complaints(), "");
 }
 
-// ffprobe finds title 1's streams under their DVD stream ids, each subpicture at its time.
+// ffprobe finds title 1's streams under their DVD stream ids, each subpicture at its time and
+// for its length.
 TEST_F(MultiStreamDiscTest, TheFeatureVobHoldsEveryStreamAtItsTime) {
     using Plan = MultiStreamDiscPlan;
     int status = -1;
@@ -314,6 +315,25 @@ TEST_F(MultiStreamDiscTest, TheFeatureVobHoldsEveryStreamAtItsTime) {
         // Shown from the first field at or after the authored time.
         EXPECT_NEAR(streams[id].second - video, Plan::kSubpictureStarts[k] + 0.02, 0.025) << id;
     }
+    // Each subpicture unit shows from its start and stops after its seconds.
+    const std::string units = RunCommand(
+        "ffprobe -v error -analyzeduration 100M -probesize 100M -select_streams s -show_frames "
+        "-show_entries subtitle=start_display_time,end_display_time -of compact=p=0:nk=1 " +
+            Quoted(*volume_ / "VIDEO_TS" / "VTS_01_1.VOB") + " 2>&1 </dev/null",
+        status);
+    ASSERT_EQ(status, 0) << units;
+    std::istringstream unitLines(units);
+    int count = 0;
+    while (std::getline(unitLines, line)) {
+        if (line.empty()) continue;
+        ++count;
+        const size_t bar = line.find('|');
+        ASSERT_NE(bar, std::string::npos) << line;
+        EXPECT_EQ(std::stoi(line.substr(0, bar)), 0) << line;
+        // Display control times count units of 1024 / 90000 s.
+        EXPECT_NEAR(std::stoi(line.substr(bar + 1)), Plan::kSubpictureSeconds * 1000, 12) << line;
+    }
+    EXPECT_EQ(count, 2) << units;
 }
 
 // Every VOB decodes, each audio stream of it too.
