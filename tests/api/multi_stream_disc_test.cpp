@@ -122,8 +122,17 @@ TEST_F(MultiStreamDiscTest, TheManagerReadsAsAuthored) {
     EXPECT_EQ(vmg->ptl_mait->nr_of_vtss, 2);
     ASSERT_NE(vmg->vts_atrt, nullptr);
     EXPECT_EQ(vmg->vts_atrt->nr_of_vtss, 2);
+    // Level n of each of the three tables (manager, title sets 1 and 2) holds the script's n;
+    // libdvdread turns the disc's order (level 8 first) into one indexed by level - 1.
+    for (int table = 0; table <= 2; ++table)
+        for (int level = 1; level <= 8; ++level)
+            EXPECT_EQ(vmg->ptl_mait->countries[0].pf_ptl_mai[table][level - 1], level)
+                << "table " << table << " level " << level;
     ASSERT_NE(vmg->txtdt_mgi, nullptr);
     EXPECT_EQ(std::string(vmg->txtdt_mgi->disc_name, 12), Plan::kDiscId);
+    // libdvdread leaves this header in the disc's byte order.
+    const uint16_t units = vmg->txtdt_mgi->nr_of_language_units;
+    EXPECT_EQ(static_cast<uint16_t>(units >> 8 | units << 8), 1);
     ifoClose(vmg);
     EXPECT_EQ(reader.Complaints(), "");
 }
@@ -180,6 +189,17 @@ TEST_F(MultiStreamDiscTest, EachTitleSetReadsAsAuthored) {
         ASSERT_EQ(vts->vts_pgcit->nr_of_pgci_srp, 1);
         const pgc_t* chain = vts->vts_pgcit->pgci_srp[0].pgc;
         ASSERT_NE(chain, nullptr);
+        // The title's time map steps through its VOBUs: each entry starts one.
+        ASSERT_NE(vts->vts_tmapt, nullptr);
+        ASSERT_EQ(vts->vts_tmapt->nr_of_tmaps, 1);
+        const vts_tmap_t& map = vts->vts_tmapt->tmap[0];
+        EXPECT_GT(map.tmu, 0);
+        EXPECT_GT(map.nr_of_entries, 0);
+        ASSERT_NE(vts->vts_vobu_admap, nullptr);
+        const std::vector<uint32_t> admap = AdmapEntries(vts->vts_vobu_admap);
+        const std::set<uint32_t> vobus(admap.begin(), admap.end());
+        for (int e = 0; e < map.nr_of_entries; ++e)
+            EXPECT_EQ(vobus.count(map.map_ent[e] & 0x7FFFFFFF), 1u) << "time map entry " << e;
         if (set == 1) {
             // Two parts, each a program of its own; LPCM "en" and AC-3 "fr"; "en" and "de"
             // subpictures, both available in the chain under their own numbers.
