@@ -2,10 +2,14 @@
 // 48 kHz AC-3 track, made by ffmpeg once in setup), beside mplex -f 8 then dvdauthor -t and -T
 // on the same elementary streams, in the same run. Each side runs in a child process of its
 // own; "peak_rss_kb" is the largest resident size of its processes (ours counts the pages the
-// benchmark held before the fork too).
+// benchmark held before the fork too). Our build also reports the mean seconds of its stages:
+// "plan_s" (reading the script to planning, multiplexing left out), "mux_s" (planning stage 13),
+// "nav_s" (stages 15 and 16) and "write_s" (stage 17 to the return); every stage's own mean is
+// printed to stderr after the run.
 // LUMORA_BENCH_MINUTES sets the title's length (default 2).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,9 +21,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "build/main_ui.h"
 #include "lumora/lumora.h"
 #include "sessions/audio/audio_stream_classes.h"
 #include "sessions/core/session_handle.h"
@@ -147,21 +153,101 @@ void Report(benchmark::State& state, const std::vector<ChildRun>& runs) {
     state.counters["minutes"] = Minutes();
 }
 
+// Seconds spent in each stage of a build, stamped by the build's progress callback in the child
+// process: every stage announcement reaches the callback at once, and the stage object tells
+// which stage was announced. The parent reads them through memory shared across the fork.
+struct StageClock {
+    using Clock = std::chrono::steady_clock;
+
+    double seconds[kStageFailed + 1] = {};
+    uint32_t current = kStageNoProject;
+    Clock::time_point since{};
+
+    void Stamp(uint32_t stage) {
+        const Clock::time_point now = Clock::now();
+        if (current != kStageNoProject) {
+            seconds[current] += std::chrono::duration<double>(now - since).count();
+        }
+        current = stage;
+        since = now;
+    }
+
+    static char OnProgress(float, void* user) {
+        auto* clock = static_cast<StageClock*>(user);
+        const uint32_t stage = CMainUI::Instance().GetAnnouncedStage();
+        if (stage != clock->current) clock->Stamp(stage);
+        return 0;
+    }
+};
+
+// A StageClock in memory the forked child shares with the parent.
+class SharedStageClock {
+  public:
+    SharedStageClock() {
+        void* memory = ::mmap(nullptr, sizeof(StageClock), PROT_READ | PROT_WRITE,
+                              MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        if (memory == MAP_FAILED) std::abort();
+        clock_ = new (memory) StageClock();
+    }
+    ~SharedStageClock() { ::munmap(clock_, sizeof(StageClock)); }
+    SharedStageClock(const SharedStageClock&) = delete;
+    SharedStageClock& operator=(const SharedStageClock&) = delete;
+
+    StageClock& operator*() const { return *clock_; }
+
+  private:
+    StageClock* clock_;
+};
+
+double SumOfStages(const double (&seconds)[kStageFailed + 1], uint32_t first, uint32_t last) {
+    double sum = 0;
+    for (uint32_t stage = first; stage <= last; ++stage) sum += seconds[stage];
+    return sum;
+}
+
+void ReportStages(benchmark::State& state, const double (&total)[kStageFailed + 1]) {
+    const double runs = static_cast<double>(state.iterations());
+    double mean[kStageFailed + 1] = {};
+    for (uint32_t stage = 0; stage <= kStageFailed; ++stage) mean[stage] = total[stage] / runs;
+    state.counters["plan_s"] = SumOfStages(mean, kStageReadingScript, kStagePlanningAudioZone) -
+                               mean[kStagePlanningMultiplexing];
+    state.counters["mux_s"] = mean[kStagePlanningMultiplexing];
+    state.counters["nav_s"] =
+        SumOfStages(mean, kStageBuildingNavigation, kStageVerifyingNavigation);
+    state.counters["write_s"] = SumOfStages(mean, kStageWriting, kStageCompleted);
+    std::fprintf(stderr, "Our stages, mean seconds of %d runs:\n", static_cast<int>(runs));
+    for (uint32_t stage = 0; stage <= kStageFailed; ++stage) {
+        if (mean[stage] > 0) {
+            std::fprintf(stderr, "  %2u %-40s %8.3f\n", stage, DefaultStageText(stage),
+                         mean[stage]);
+        }
+    }
+}
+
 void BM_LumoraBuild(benchmark::State& state) {
     const Title& title = TheTitle();
     const std::string out = title.folder + "/ours";
     std::vector<ChildRun> runs;
+    SharedStageClock clock;
+    double stageTotals[kStageFailed + 1] = {};
     for (auto _ : state) {
         fs::remove_all(out);
+        *clock = StageClock();
         runs.push_back(InChild([&] {
             if (LM_Init() != 0) return 1;
-            return LM_BuildDVDOnLocalFS(title.script.c_str(), out.c_str(), nullptr, nullptr) == 0
-                       ? 0
-                       : 1;
+            StageClock& stages = *clock;
+            const int32_t built = LM_BuildDVDOnLocalFS(title.script.c_str(), out.c_str(),
+                                                       &StageClock::OnProgress, &stages);
+            stages.Stamp(kStageNoProject);
+            return built == 0 ? 0 : 1;
         }));
         state.SetIterationTime(runs.back().seconds);
+        for (uint32_t stage = 0; stage <= kStageFailed; ++stage) {
+            stageTotals[stage] += (*clock).seconds[stage];
+        }
     }
     Report(state, runs);
+    ReportStages(state, stageTotals);
 }
 BENCHMARK(BM_LumoraBuild)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -106,6 +106,7 @@ void CMainUI::HandleStage(uint32_t stage, const AVTree* script, const CVolumePla
 }
 
 void CMainUI::EnterStage(uint32_t stage, const AVTree* script, const CVolumePlan* plan) {
+    announced_ = stage;
     if (!IsPlanningSubstage(stage)) stage_ = stage;
     const StageEntry& entry = kStageEntries[stage];
     if (entry.base >= 0) base_ = entry.base;

@@ -97,6 +97,9 @@ class CMainUI : public CBaseUI {
 
     /// The stage whose work the progress reports measure (planning stages 7 to 14 count as 6).
     uint32_t GetStage() const { return stage_; }
+    /// The last stage announced, planning stages 7 to 14 included, so that a host's progress
+    /// report can tell which part of the build it belongs to.
+    uint32_t GetAnnouncedStage() const { return announced_; }
     float GetBase() const { return base_; }
     float GetSpan() const { return span_; }
     float GetUnits() const { return units_; }
@@ -119,6 +122,7 @@ class CMainUI : public CBaseUI {
     CFeedBackThreadBase* feedback_ = nullptr;
     const CStageCounts* counts_ = nullptr;
     uint32_t stage_ = 0;
+    uint32_t announced_ = 0;
     int32_t scriptPGCs_ = 0;
     uint32_t navigationUnits_ = 0;
     uint32_t planningUnits_ = 0;

@@ -101,8 +101,11 @@ TEST_F(MainUITest, PlanningSubstagesKeepStageSixAndItsSpan) {
     counts_.planning = 3;
     Reach({2, 3, 4, 5, 6, 7, 8, 13});
     EXPECT_EQ(ui_.GetStage(), kStagePlanning);
+    EXPECT_EQ(ui_.GetAnnouncedStage(), kStagePlanningMultiplexing);
     EXPECT_FLOAT_EQ(ui_.GetSpan(), 10.0f);
     EXPECT_EQ(ui_.GetBase(), 20.0f);
+    Reach({kStageBuildingNavigation});
+    EXPECT_EQ(ui_.GetAnnouncedStage(), kStageBuildingNavigation);
 }
 
 TEST_F(MainUITest, CountsComeFromTheCountsInterface) {

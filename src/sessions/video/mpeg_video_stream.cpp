@@ -494,8 +494,11 @@ int32_t MPEGVideoStreamAVTree::ReadAt(void* buffer, uint32_t count, int64_t offs
     // 64-bit range reads nothing.
     int64_t at = 0;
     if (__builtin_add_overflow(position_, offset, &at)) return video_code::kShortRead;
+    // Positioned reads of the buffered stream bypass its ring; a seek then a read goes through
+    // it, so the muxer's pack-sized reads reach the file 128 KiB at a time.
+    if (const int32_t moved = buffered_->SetReadPosition(at); moved != 0) return moved;
     int32_t done = 0;
-    const int32_t result = buffered_->read_from_pos(at, buffer, static_cast<int32_t>(count), &done);
+    const int32_t result = buffered_->Read(buffer, static_cast<int32_t>(count), &done);
     if (result == 0 && done != static_cast<int32_t>(count)) return video_code::kShortRead;
     return result;
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -201,6 +202,55 @@ TEST_F(VideoSessionTest, SeeksPickTheNearestEntryPointAndReadItsHeader) {
     EXPECT_EQ(video.Size(0, 10, false), static_cast<int64_t>(builder.bytes.size() - 14));
     EXPECT_EQ(video.Size(1, 0, false), 0);
     EXPECT_DOUBLE_EQ(video.GetEntryPointInfo()->startTime, 0.24);
+}
+
+// Reads of a stream several times the size of the read buffer, in an order that jumps back,
+// jumps past the buffered bytes and runs off the end, each answer the file's bytes.
+TEST_F(VideoSessionTest, ReadsInAnyOrderAnswerTheFileBytes) {
+    MPEGStreamBuilder builder;
+    builder.Sequence({}).GOP(true, 5, 0, false);
+    for (int picture = 0; picture < 6; ++picture) {
+        builder.Picture({.type = picture == 0 ? 1 : 2,
+                         .temporalReference = picture,
+                         .sliceBytes = 70001 + picture});
+    }
+    builder.End();
+    DVDSession session;
+    DVDStream stream;
+    ASSERT_EQ(Import(session, Write("long.m2v", builder.Text()), 2, stream), 0);
+    ASSERT_EQ(stream.Reparse(nullptr, nullptr), 0);
+    DVDBaseStream& video = *stream.Get();
+
+    std::vector<size_t> pictures;
+    const std::string text = builder.Text();
+    for (size_t at = text.find(std::string("\0\0\1\0", 4)); at != std::string::npos;
+         at = text.find(std::string("\0\0\1\0", 4), at + 1)) {
+        pictures.push_back(at);
+    }
+    ASSERT_EQ(pictures.size(), 6u);
+    const size_t size = builder.bytes.size();
+    struct Read {
+        size_t offset;
+        size_t count;
+    };
+    const Read reads[] = {{pictures[5] - 1000, 3000}, {pictures[0] - 10, 2048},
+                          {pictures[0] + 2048, 2048}, {pictures[3] - 7, 140000},
+                          {pictures[1] - 500, 1000},  {size - 100, 100},
+                          {pictures[2] - 999, 5000}};
+    for (const Read& read : reads) {
+        SCOPED_TRACE(read.offset);
+        std::vector<uint8_t> got(read.count);
+        ASSERT_EQ(video.ReadAt(got.data(), static_cast<uint32_t>(read.count),
+                               static_cast<int64_t>(read.offset)),
+                  0);
+        EXPECT_TRUE(std::equal(got.begin(), got.end(), builder.bytes.begin() + read.offset));
+    }
+    std::vector<uint8_t> pastTheEnd(200);
+    EXPECT_EQ(video.ReadAt(pastTheEnd.data(), 200, static_cast<int64_t>(size - 100)),
+              video_code::kShortRead);
+    std::vector<uint8_t> first(4);
+    ASSERT_EQ(video.ReadAt(first.data(), 4, 0), 0);
+    EXPECT_EQ(first, std::vector<uint8_t>(builder.bytes.begin(), builder.bytes.begin() + 4));
 }
 
 // Scans of trimmed streams once kept an entry holding no byte, at the end record's offset, and
