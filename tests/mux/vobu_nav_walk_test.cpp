@@ -168,8 +168,8 @@ TEST(NavWalkPacks, MakesPacksWhenAskedAndLetsGoOfTheForgotten) {
 }
 
 // Two VOBs one after the other, each on its own time line, of `vobus` VOBUs of 0.5 s: a NAV pack,
-// six video packs of the pictures I B B P B B, an AC-3 pack sent a VOBU early and a subpicture unit
-// shown for 0.75 s. Pack i is written at block 100 + i.
+// six video packs of the pictures I B B P B B, a subpicture unit shown for 0.75 s and, last, an
+// AC-3 pack of audio that starts in the next VOBU. Pack i is written at block 100 + i.
 NavWalkTitle LongTitle(uint32_t vobus, std::vector<NavWalkPack>& packs) {
     const std::vector<PictureFacts> gop = {{1, 3}, {3, 3}, {3, 3}, {2, 3}, {3, 3}, {3, 3}};
     NavWalkTitle title;
@@ -189,8 +189,8 @@ NavWalkTitle LongTitle(uint32_t vobus, std::vector<NavWalkPack>& packs) {
                 title.pictures[vob].push_back(gop[j]);
                 add(Video(k, start + (10 + 60 * j) * kMs, static_cast<int32_t>(6 * k) + j));
             }
-            add(Audio(k, start + 400 * kMs, 0, start + 520 * kMs));
-            add(Subpicture(k, start + 450 * kMs, start + 300 * kMs, 750 * kMs));
+            add(Subpicture(k, start + 400 * kMs, start + 300 * kMs, 750 * kMs));
+            add(Audio(k, start + 450 * kMs, 0, start + 520 * kMs));
         }
     }
     return title;
@@ -238,9 +238,9 @@ TEST(VOBUNavTracker, ATitleMadeAsItIsReadGivesTheSameAddressesHoldingAFewVOBUs) 
     }
     EXPECT_EQ(navPacks, 2 * kVOBUs);
     // The walks found addresses, so the two sides agree on more than their absence: at a VOBU's
-    // navigation pack its audio lies 7 packs on, its I and P pictures end 1 and 4 packs on.
+    // navigation pack its audio lies 8 packs on, its I and P pictures end 1 and 4 packs on.
     const VOBUNavWalk& last = actual.infos[0];
-    EXPECT_EQ(last.AudioSync(0), 7);
+    EXPECT_EQ(last.AudioSync(0), 8);
     EXPECT_EQ(last.ReferenceEndAddress(0), 1u);
     EXPECT_EQ(last.ReferenceEndAddress(1), 4u);
     EXPECT_NE(last.SubpictureSync(0), 0u);
