@@ -90,17 +90,17 @@ PackRecord PackList::RemoveLast() {
 }
 
 void PackList::SizeSCRTable(uint32_t n) {
-    if (scr_table_.size() < n) scr_table_.resize(n, 0);
+    scr_table_.Grow(n);
 }
 
 void PackList::SetSCR(uint32_t pack_index, int64_t scr) {
-    if (pack_index >= scr_table_.size()) throw std::out_of_range("invalid vector<T> subscript");
-    scr_table_[pack_index] = scr - au_list_->StartTime();
+    if (pack_index >= scr_table_.Size()) throw std::out_of_range("invalid vector<T> subscript");
+    scr_table_.Set(pack_index, scr - au_list_->StartTime());
 }
 
 int64_t PackList::SCR(uint32_t pack_index) const {
-    if (pack_index >= scr_table_.size()) throw std::out_of_range("invalid vector<T> subscript");
-    return au_list_->StartTime() + scr_table_[pack_index];
+    if (pack_index >= scr_table_.Size()) throw std::out_of_range("invalid vector<T> subscript");
+    return au_list_->StartTime() + scr_table_.Get(pack_index);
 }
 
 Pack PackList::Begin() {

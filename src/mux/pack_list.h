@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "mux/chunk_plan.h"
+#include "mux/scr_table.h"
 #include "planning/au_list.h"
 #include "planning/mux_factory.h"
 #include "planning/program_stream.h"
@@ -73,10 +74,10 @@ class PackList : public PackListBase {
     const ChunkPlan& Prototype() const { return *prototype_; }
     const std::vector<Run<uint32_t>>& AUByteRuns() const { return au_byte_runs_; }
     const std::vector<Run<ProgramStreamEntry*>>& LeafRuns() const { return leaf_runs_; }
-    size_t SCRTableSize() const { return scr_table_.size(); }
+    size_t SCRTableSize() const { return scr_table_.Size(); }
 
   private:
-    std::vector<int64_t> scr_table_;
+    SCRTable scr_table_;
     uint32_t index_ = 0;
     const AUList* au_list_;
     ProgramStream* program_stream_;

@@ -1,5 +1,9 @@
 #include "mux/vobu_nav_walk.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+
 #include "runtime/assertion.h"
 #include "runtime/errors.h"
 
@@ -21,9 +25,7 @@ int64_t Take(std::map<uint32_t, int64_t>& map, uint32_t vobu) {
 
 }  // namespace
 
-VOBUNavWalk::VOBUNavWalk(const NavWalkTitle& title, uint16_t vob) : title_(title), vob_(vob) {
-    LUMORA_REQUIRE(vob < title.vobus.size() && vob < title.pictures.size());
-}
+VOBUNavWalk::VOBUNavWalk(NavWalkTitle& title, uint16_t vob) : title_(title), vob_(vob) {}
 
 void VOBUNavWalk::Reset() {
     audio_ = {};
@@ -35,6 +37,8 @@ void VOBUNavWalk::Reset() {
     references_ = {};
     current_ = -1;
     walk_ = 0;
+    read_ = 0;
+    finished_ = false;
     closed_ = 0;
     findReferences_ = true;
     navAddress_ = 0;
@@ -47,14 +51,17 @@ void VOBUNavWalk::SetSubpictureStreamPresent(uint8_t stream, bool present) {
 }
 
 const NavWalkVOBU& VOBUNavWalk::VOBU(uint32_t index) const {
+    LUMORA_REQUIRE(vob_ < title_.vobus.size());
     const std::vector<NavWalkVOBU>& vobus = title_.vobus[vob_];
     LUMORA_REQUIRE(index < vobus.size());
     return vobus[index];
 }
 
 void VOBUNavWalk::OnPack(size_t packIndex, uint32_t packCount) {
-    LUMORA_REQUIRE(packIndex < title_.packs.size());
-    const NavWalkPack& pack = title_.packs[packIndex];
+    const NavWalkPack* found = title_.packs.Find(packIndex);
+    LUMORA_REQUIRE(found != nullptr);
+    // A copy: the walk below makes packs, which may move the one found.
+    const NavWalkPack pack = *found;
     if (pack.kind != nav_kind::kNAV || pack.vob != vob_) return;
     if (current_ < 0) {
         walk_ = packIndex;
@@ -74,12 +81,24 @@ void VOBUNavWalk::OnPack(size_t packIndex, uint32_t packCount) {
     }
 }
 
+size_t VOBUNavWalk::NextPackToRead() const {
+    return current_ < 0 || finished_ ? SIZE_MAX : walk_;
+}
+
 void VOBUNavWalk::Walk(int64_t endTime) {
-    const std::vector<NavWalkPack>& packs = title_.packs;
-    for (; walk_ < packs.size(); ++walk_) {
-        const NavWalkPack& pack = packs[walk_];
+    const uint32_t packsOfVOB =
+        vob_ < title_.packCounts.size() ? title_.packCounts[vob_] : UINT32_MAX;
+    for (; !finished_; ++walk_) {
+        const NavWalkPack* next = title_.packs.Find(walk_);
+        if (next == nullptr) {
+            finished_ = true;
+            break;
+        }
+        const NavWalkPack& pack = *next;
         if (pack.vob != vob_) continue;
         if (pack.time > endTime) return;
+        // The VOB's last pack read: no later pack of the title can be one of its own.
+        finished_ = ++read_ >= packsOfVOB;
         const int64_t address = static_cast<int64_t>(walk_) + addressBase_;
         switch (pack.kind) {
             case nav_kind::kNAV:
@@ -197,18 +216,29 @@ uint32_t VOBUNavWalk::ReferenceEndAddress(int index) const {
     return ReferenceEndWord(references_[index].result, navAddress_);
 }
 
-VOBUNavTracker::VOBUNavTracker(const NavWalkTitle& title, std::vector<VOBUNavWalk>& infos)
-    : title_(title), infos_(infos), started_(infos.size(), false) {}
+VOBUNavTracker::VOBUNavTracker(NavWalkTitle& title, std::vector<VOBUNavWalk>& infos,
+                               VOBStart onStart)
+    : title_(title), infos_(infos), onStart_(std::move(onStart)) {}
 
 void VOBUNavTracker::Compute(size_t packIndex, uint32_t packCount) {
-    LUMORA_REQUIRE(packIndex < title_.packs.size());
-    vob_ = title_.packs[packIndex].vob;
-    LUMORA_REQUIRE(vob_ < infos_.size());
+    const NavWalkPack* pack = title_.packs.Find(packIndex);
+    LUMORA_REQUIRE(pack != nullptr);
+    vob_ = pack->vob;
+    if (vob_ >= started_.size()) started_.resize(vob_ + 1u, false);
     if (!started_[vob_]) {
+        if (onStart_) onStart_(vob_);
+        LUMORA_REQUIRE(vob_ < infos_.size());
         infos_[vob_].Reset();
         started_[vob_] = true;
+        reading_.push_back(vob_);
     }
     infos_[vob_].OnPack(packIndex, packCount);
+
+    // Neither this pack nor any earlier than the oldest a walk has still to read is needed again.
+    size_t oldest = packIndex;
+    std::erase_if(reading_, [this](uint16_t vob) { return infos_[vob].Finished(); });
+    for (const uint16_t vob : reading_) oldest = std::min(oldest, infos_[vob].NextPackToRead());
+    title_.packs.Forget(oldest);
 }
 
 }  // namespace lumora

@@ -6,9 +6,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <vector>
 
+#include "mux/nav_walk_packs.h"
 #include "mux/vobu_nav_words.h"
 
 namespace lumora {
@@ -24,19 +26,6 @@ inline constexpr uint8_t kDTS = 12;
 inline constexpr uint8_t kSubpicture = 13;
 }  // namespace nav_kind
 
-/// One pack of a title, in writing order, as the navigation data sees it (27 MHz times).
-struct NavWalkPack {
-    uint8_t kind = 0;          ///< a nav_kind value
-    uint16_t vob = 0;          ///< the VOB it belongs to
-    uint32_t vobu = 0;         ///< the index of its VOBU among its VOB's VOBUs
-    uint8_t stream = 0;        ///< audio or subpicture stream number
-    int64_t time = 0;          ///< its SCR
-    int64_t pts = 0;           ///< audio: the PTS of its chunk
-    int32_t firstAU = 0;       ///< video: the access unit on which its data begins
-    int64_t unitStart = 0;     ///< subpicture: presentation time of its unit
-    int64_t unitDuration = 0;  ///< subpicture: the unit's duration
-};
-
 /// One VOBU of a VOB.
 struct NavWalkVOBU {
     int64_t start = 0;
@@ -44,11 +33,14 @@ struct NavWalkVOBU {
     uint32_t lbn = 0;  ///< logical block number of its navigation pack
 };
 
-/// A title's packs with the VOBUs and the video pictures of each of its VOBs.
+/// A title's packs with the VOBUs and the video pictures of each of its VOBs. When the packs are
+/// made as they are read, a VOB's entries are there from the making of its first pack on.
 struct NavWalkTitle {
-    std::vector<NavWalkPack> packs;
+    NavWalkPacks packs;
     std::vector<std::vector<NavWalkVOBU>> vobus;      ///< by VOB
     std::vector<std::vector<PictureFacts>> pictures;  ///< by VOB, in access-unit order
+    /// By VOB, how many packs it has; a VOB without an entry is read to the title's end.
+    std::vector<uint32_t> packCounts;
 };
 
 /// The sync and reference addresses of one VOB's navigation packs, computed while the VOB is
@@ -56,7 +48,7 @@ struct NavWalkTitle {
 class VOBUNavWalk {
   public:
     /// Follows the packs of VOB `vob` of the title, which must outlive it.
-    VOBUNavWalk(const NavWalkTitle& title, uint16_t vob);
+    VOBUNavWalk(NavWalkTitle& title, uint16_t vob);
 
     /// Forgets the walk: every entry back to its start; the present subpicture streams, which
     /// planning sets once, are kept.
@@ -66,6 +58,11 @@ class VOBUNavWalk {
     /// Called for every pack written; `packCount` is the pack's address. At a navigation pack of
     /// this VOB the walk runs to its VOBU's end and the pack's values are taken.
     void OnPack(size_t packIndex, uint32_t packCount);
+    /// The first pack the walk has still to read: SIZE_MAX before its first navigation pack and
+    /// once it has read every pack of its VOB.
+    size_t NextPackToRead() const;
+    /// Whether the walk has read every pack of its VOB.
+    bool Finished() const { return finished_; }
 
     /// A_SYNCA of audio stream 0 to 7 for the last navigation pack.
     uint16_t AudioSync(int stream) const;
@@ -106,13 +103,15 @@ class VOBUNavWalk {
     void CloseReferences();
     const NavWalkVOBU& VOBU(uint32_t index) const;
 
-    const NavWalkTitle& title_;
+    NavWalkTitle& title_;
     uint16_t vob_;
     std::array<AudioEntry, 8> audio_;
     std::array<SubpictureEntry, 32> subpictures_;
     std::array<ReferenceEntry, 3> references_;
     int64_t current_ = -1;
     size_t walk_ = 0;
+    uint32_t read_ = 0;  // packs of the VOB read by the walk
+    bool finished_ = false;
     uint32_t closed_ = 0;
     bool findReferences_ = true;
     uint32_t navAddress_ = 0;
@@ -120,20 +119,27 @@ class VOBUNavWalk {
 };
 
 /// The writer's handle on the navigation data of a title's VOBs: hands every written pack to the
-/// navigation data of its VOB, resetting that data at the VOB's first pack.
+/// navigation data of its VOB, resetting that data at the VOB's first pack, and lets the title
+/// go of the packs that neither the writer nor any walk will read again.
 class VOBUNavTracker {
   public:
+    /// Called with a VOB's number when its first pack is met, before the pack is handed over.
+    using VOBStart = std::function<void(uint16_t vob)>;
+
     /// Tracks the title, whose VOB v has the navigation data infos[v]; both must outlive it.
-    VOBUNavTracker(const NavWalkTitle& title, std::vector<VOBUNavWalk>& infos);
+    /// `onStart`, when given, may add the entry of a VOB met for the first time to `infos`.
+    VOBUNavTracker(NavWalkTitle& title, std::vector<VOBUNavWalk>& infos, VOBStart onStart = {});
     /// Called for every pack the writer writes, with the pack's address.
     void Compute(size_t packIndex, uint32_t packCount);
     /// The VOB of the last pack handed over.
     uint16_t CurrentVOB() const { return vob_; }
 
   private:
-    const NavWalkTitle& title_;
+    NavWalkTitle& title_;
     std::vector<VOBUNavWalk>& infos_;
+    VOBStart onStart_;
     std::vector<bool> started_;
+    std::vector<uint16_t> reading_;  // VOBs whose walks have begun and not finished
     uint16_t vob_ = 0;
 };
 

@@ -210,18 +210,17 @@ void Writer::WriteVOBs(VOBSNode& vobs, uint32_t titleSet, int32_t videoStandard,
     navPacker_.Configure(discEncryptionStatus_ == 1 ? headers_.Domain().apsLevel : 0,
                          videoStandard);
 
-    // The navigation data of each VOB, found by a walk that runs ahead of the packs written.
-    std::vector<const CVNode*> vobNodes;
-    const NavWalkTitle walkTitle = MakeNavWalkTitle(vobs, &vobNodes);
+    // The navigation data of each VOB, found by a walk that runs ahead of the packs written and
+    // reads the plan only as far ahead as it needs; a VOB's walk starts at its first pack.
+    PlannedNavWalkTitle walkTitle(vobs);
     std::vector<VOBUNavWalk> walks;
-    walks.reserve(vobNodes.size());
-    for (size_t v = 0; v < vobNodes.size(); ++v) {
-        VOBUNavWalk& walk = walks.emplace_back(walkTitle, static_cast<uint16_t>(v));
+    VOBUNavTracker tracker(walkTitle.Title(), walks, [&](uint16_t v) {
+        VOBUNavWalk& walk = walks.emplace_back(walkTitle.Title(), v);
         for (uint8_t s = 0; s < VOBUNavInfo::kSubpictureStreams; ++s) {
-            walk.SetSubpictureStreamPresent(s, vobNodes[v]->NavInfo().SubpictureStreamPresent(s));
+            walk.SetSubpictureStreamPresent(
+                s, walkTitle.VOBs()[v]->NavInfo().SubpictureStreamPresent(s));
         }
-    }
-    VOBUNavTracker tracker(walkTitle, walks);
+    });
 
     TitlePackIterator packs(vobs);
     ScramblePlanner scrambler;
