@@ -1,5 +1,7 @@
 #include "imaging/real_time_target.h"
 
+#include <thread>
+
 #include "imaging/imaging_messages.h"
 #include "runtime/errors.h"
 
@@ -36,6 +38,9 @@ void RealTimeTarget::Finish() {
     // A ring that nobody empties would never drain.
     RealTimeTarget::Start(false, 0);
     ThrowIfCorvoErr(ring_.Drain());
+    // The mover counts a chunk just after the ring gives it up, so the ring can be empty a
+    // moment before the count is whole.
+    while (mover_->GetTotalMoved() < ring_.GetReadPosition()) std::this_thread::yield();
 }
 
 void RealTimeTarget::Cancel() {
