@@ -76,10 +76,6 @@ void DumpPack(CDataPack::Kind kind, const uint8_t* buffer) {
     if (log.IsEnabled()) dump(log.Stream(), buffer);
 }
 
-}  // namespace
-
-namespace {
-
 // The walk over chunk cursors: it copies the pack's AU cursor, so it allocates. Only a layout
 // whose data runs past the end of the pack's first AU before any AU starts needs it.
 uint16_t PayloadOffsetByChunkWalk(const Pack& pack) {
