@@ -5,7 +5,9 @@
 // "allocs_per_pack" counts the operator new calls of the writes over the packs written;
 // "aob_over_cp" is the write's mean time over cp's, for the same argument. Argument 1 adds an
 // fsync of every written file to both sides, so that the figures are the disk's rather than
-// the page cache's. LUMORA_BENCH_AOB_MINUTES sets the play time (default 60).
+// the page cache's. BM_PackAOBInMemory runs the same pack writers over the plan without the
+// AOB files, so that the writers' own cost per pack shows apart from the kernel's writes.
+// LUMORA_BENCH_AOB_MINUTES sets the play time (default 60).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -25,6 +27,8 @@
 #include "allocation_count.h"
 #include "mux/aob_file_writer.h"
 #include "mux/ats_muxer.h"
+#include "mux/ats_pack_iterator.h"
+#include "mux/chunk_plan.h"
 #include "mux/dvd_audio_au_lists.h"
 #include "mux/mux_factory.h"
 #include "planning/aob_node.h"
@@ -166,6 +170,32 @@ BENCHMARK(BM_WriteAOBFiles)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+
+// Every pack built in its writer's buffer, in file order, and none written out.
+void BM_PackAOBInMemory(benchmark::State& state) {
+    PlannedObject& object = TheObject();
+    size_t allocations = 0;
+    for (auto _ : state) {
+        ATSPackIterator packs(object.set);
+        CAOBNode& aob = object.set.AOBs().front();
+        const std::unique_ptr<PackWriter> writer =
+            MakeAOBPackWriter(aob, packs.CurrentPack().Key(), false);
+        const size_t before = bench::AllocationCount();
+        for (; !packs.AtEnd(); packs.Next()) {
+            writer->Write(packs.CurrentPack(), packs.Count());
+            benchmark::DoNotOptimize(writer->PackBuffer()[kPackBytes - 1]);
+        }
+        allocations += bench::AllocationCount() - before;
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.SetBytesProcessed(static_cast<int64_t>(object.sourceBytes) * state.iterations());
+    state.counters["allocs_per_pack"] = static_cast<double>(allocations) / runs / object.packs;
+    state.counters["time_per_pack"] =
+        benchmark::Counter(static_cast<double>(object.packs) * runs,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["minutes"] = Minutes();
+}
+BENCHMARK(BM_PackAOBInMemory)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 void RunCp(const std::string& from, const std::string& to) {
     const char* argv[] = {"cp", from.c_str(), to.c_str(), nullptr};

@@ -164,8 +164,12 @@ void AOAudioPackWriter::StartTrack(const CATrackNode& track) {
 }
 
 AOPackerBase& AOAudioPackWriter::SelectPacker(const Pack& pack) {
-    const CATrackNode* track = TrackOf(pack);
-    if (track != nullptr && track != track_) StartTrack(*track);
+    // Runs of packs share their index unit: its track is looked up once per unit.
+    if (pack.Entry() != entry_) {
+        entry_ = pack.Entry();
+        const CATrackNode* track = TrackOf(pack);
+        if (track != nullptr && track != track_) StartTrack(*track);
+    }
     AOPackerAudio* packer = &plain_;
     if (pack.HasPTS()) {
         packer = IsFirst(pack) ? static_cast<AOPackerAudio*>(&first_) : &stamped_;

@@ -17,6 +17,7 @@ class CAOBNode;
 class CATrackNode;
 class Pack;
 class PackPayloadSource;
+class ProgramStreamEntry;
 
 /// The base of the pack writers: header work common to every stream.
 class PackWriter {
@@ -125,6 +126,7 @@ class AOAudioPackWriter : public PackWriter {
     AOPackerFirst first_;
     ISRCRing ring_;
     const CATrackNode* track_ = nullptr;
+    const ProgramStreamEntry* entry_ = nullptr;
     SourceFileReader source_;
 };
 

@@ -76,9 +76,9 @@ void DumpPack(CDataPack::Kind kind, const uint8_t* buffer) {
     if (log.IsEnabled()) dump(log.Stream(), buffer);
 }
 
-}  // namespace
-
-uint16_t PayloadOffsetOfFirstAU(const Pack& pack) {
+// The walk over chunk cursors: it copies the pack's AU cursor, so it allocates. Only a layout
+// whose data runs past the end of the pack's first AU before any AU starts needs it.
+uint16_t PayloadOffsetByChunkWalk(const Pack& pack) {
     uint32_t offset = 0;
     const ChunkIterator end = pack.ChunkEnd();
     for (ChunkIterator chunk = pack.ChunkBegin(); !(chunk == end); ++chunk) {
@@ -86,6 +86,30 @@ uint16_t PayloadOffsetOfFirstAU(const Pack& pack) {
         if (kind == ChunkKind::kAUData && chunk.Cursor().GetOffset() == 0) break;
         if (kind == ChunkKind::kAUData || kind == ChunkKind::kSequenceEndCode)
             offset += chunk.Size();
+    }
+    return static_cast<uint16_t>(offset);
+}
+
+}  // namespace
+
+uint16_t PayloadOffsetOfFirstAU(const Pack& pack) {
+    // The data chunks follow each other in the stream from the pack's cursor. While they stay
+    // inside the cursor's AU, each one's offset in that AU is the cursor's plus the data before
+    // it; the chunk after the one that ends the AU opens the next AU at offset 0.
+    const AUByteIterator& cursor = pack.Cursor();
+    uint64_t au_offset = cursor.GetOffset();
+    uint64_t au_bytes = 0;
+    uint32_t offset = 0;
+    for (const Chunk& chunk : pack.Chunks()) {
+        if (chunk.kind == ChunkKind::kAUData) {
+            if (au_offset == 0) break;
+            if (au_bytes == 0) au_bytes = cursor.Iterator().Bytes();
+            if (au_offset > au_bytes) return PayloadOffsetByChunkWalk(pack);
+            if (au_offset == au_bytes) break;
+            au_offset += chunk.size;
+        }
+        if (chunk.kind == ChunkKind::kAUData || chunk.kind == ChunkKind::kSequenceEndCode)
+            offset += chunk.size;
     }
     return static_cast<uint16_t>(offset);
 }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -248,6 +249,69 @@ TEST(DataPackerTest, ADIVXPackGetsItsSubHeaderAndIsPaddedToTheFullPack) {
     EXPECT_EQ(pack[end - 1], 0x5A);
     EXPECT_EQ(Bytes(pack.begin() + end, pack.begin() + end + 4), (Bytes{0x00, 0x00, 0x01, 0xBE}));
     EXPECT_EQ((pack[end + 4] << 8 | pack[end + 5]) + end + 6, kPackBytes);
+}
+
+// Lays each pack out as the header and the data chunks listed for the stream position it
+// starts at, as a kind with its own cutting rules might: two pieces of one AU, or one piece
+// across an AU boundary.
+class ListedChunkPlan : public ChunkPlan {
+  public:
+    using Layouts = std::map<uint64_t, std::vector<Chunk>>;
+    explicit ListedChunkPlan(Layouts layouts) : layouts_(std::move(layouts)) {}
+    std::unique_ptr<ChunkPlan> Clone() const override {
+        return std::make_unique<ListedChunkPlan>(*this);
+    }
+    void Plan(const ProgramStreamEntry&, AUByteIterator& cursor, uint32_t) override {
+        Reset();
+        AddChunk(ChunkKind::kHeader, 23);
+        const uint64_t at = cursor.Iterator().BytePosition() + cursor.GetOffset();
+        for (const Chunk& chunk : layouts_.at(at)) AddChunk(chunk.kind, chunk.size);
+    }
+
+  private:
+    Layouts layouts_;
+};
+
+TEST(DataPackerTest, TheFirstAUPointerCountsTheDataBeforeTheFirstAUThatBegins) {
+    constexpr ChunkKind kData = ChunkKind::kAUData;
+    constexpr ChunkKind kEnd = ChunkKind::kSequenceEndCode;
+    constexpr ChunkKind kPadding = ChunkKind::kPESPadding;
+    constexpr uint32_t kAUBytes = 300;
+    struct Case {
+        const char* name;
+        std::vector<Chunk> chunks;
+        uint16_t offset;
+    };
+    // Each pack starts where the previous one's data ends: at bytes 0, 400, 800, 1100, 1450
+    // and 1700 of a stream of 300-byte AUs.
+    const std::vector<Case> cases = {
+        {"starts on an AU", {{kData, 300}, {kData, 100}, {kPadding, 100}}, 0},
+        {"two pieces of one AU", {{kData, 100}, {kData, 100}, {kData, 200}}, 200},
+        {"ends its AU, then one begins", {{kData, 100}, {kData, 200}}, 100},
+        {"one piece across a boundary", {{kData, 250}, {kData, 100}, {kEnd, 4}}, 354},
+        {"an end code before the next AU", {{kData, 50}, {kEnd, 4}, {kData, 200}}, 54},
+        {"inside one AU", {{kData, 50}, {kPadding, 200}}, 50},
+    };
+    ListedChunkPlan::Layouts layouts;
+    std::vector<uint32_t> data_bytes;
+    uint64_t at = 0;
+    for (const Case& c : cases) {
+        layouts[at] = c.chunks;
+        uint32_t data = 0;
+        for (const Chunk& chunk : c.chunks) data += chunk.kind == kData ? chunk.size : 0;
+        data_bytes.push_back(data);
+        at += data;
+    }
+    AudioAUList ac3(PlanStreamType::kAC3);
+    for (int64_t i = 0; i * kAUBytes < at + kAUBytes; ++i) ac3.AddAU({kAUBytes, i * 42336000});
+    Leaves leaves({kFrame});
+    PackList list(ac3, nullptr, std::make_unique<ListedChunkPlan>(std::move(layouts)));
+    for (uint32_t data : data_bytes) list.Append({data, &leaves[0]});
+    Pack pack = list.Begin();
+    for (const Case& c : cases) {
+        EXPECT_EQ(PayloadOffsetOfFirstAU(pack), c.offset) << c.name;
+        ++pack;
+    }
 }
 
 }  // namespace
