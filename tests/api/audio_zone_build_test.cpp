@@ -1,0 +1,156 @@
+// A script with an audio zone built by the host program from a tone that ffmpeg made: the audio
+// folder holds the files the plan calls for, each backup equal to its information file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "accessors/lumora_accessor.h"
+#include "build/main_ui.h"
+#include "lumora/lumora.h"
+#include "mux/audio_zone_pack_parser.h"
+#include "support/run_command.h"
+#include "support/temp_folder.h"
+#include "tree/avtree.h"
+#include "tree/node_ref.h"
+
+namespace lumora {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<uint8_t> ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string Quoted(const fs::path& path) {
+    return "'" + path.string() + "'";
+}
+
+std::string Shell(const std::string& command, int& status) {
+    return testing::RunCommand(command + " 2>&1 </dev/null", status);
+}
+
+// A script whose audio zone has one title set: one LPCM object of one track of two cells,
+// played by one title chain.
+void WriteZoneScript(const fs::path& path, const fs::path& source) {
+    AVTreeNodeRef held(new AVTree("DVDTitle"));
+    AVTree* root = held.AsTree();
+    CLumoraAccessor(root).InitDefaultScript();
+    AVTree* set = root->GetOrAddTree("AudioZone")->GetOrAddArray("ATSS")->AddTree("ats1");
+    AVTree* aob = set->AddArray("AOBS")->AddTree("aob1");
+    aob->SetInt("ChannelAssignment", 1);
+    aob->SetInt("Q1", 16);
+    aob->SetInt("SR1", 48000);
+    aob->SetInt("Q2", 16);
+    aob->SetInt("SR2", 48000);
+    aob->SetString("SourceFile", source.string());
+    aob->AddTree("RTTSource");
+    AVTreeArray* cells = aob->AddArray("PGS")->AddTree("track1")->AddArray("CELLS");
+    cells->AddTree("track1_c1")->SetDouble("PlayTime", 1.0);
+    cells->AddTree("track1_c2")->SetDouble("PlayTime", 1.0);
+    AVTree* chain = set->AddArray("PGCS")->AddTree("chain1");
+    chain->SetInt("TitleNumber", 1);
+    chain->SetInt("TitleGroup", 1);
+    AVTree* program = chain->AddArray("PGS")->AddTree("pg_track1");
+    program->SetString("pgReference", "track1");
+    program->SetString("asvuReference", "");
+    program->SetInt("displayTiming", 0);
+    program->SetInt("displayOrder", 0);
+    std::ofstream out(path);
+    root->WriteNamed(out, 0);
+}
+
+// Two seconds of a 48 kHz stereo tone as a WAV file of ffmpeg's, then its samples as 16-bit
+// big-endian words (the source an LPCM object reads), and the script that plays them.
+class AudioZoneBuild : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const std::string ffmpeg = "ffmpeg -v error -nostdin -y -threads 1 ";
+        int status = -1;
+        std::string said =
+            Shell(ffmpeg + "-f lavfi -i sine=frequency=440:sample_rate=48000 -t 2 -ac 2 " +
+                      Quoted(folder_ / "tone.wav"),
+                  status);
+        ASSERT_EQ(status, 0) << said;
+        said = Shell(ffmpeg + "-i " + Quoted(folder_ / "tone.wav") + " -f s16be " +
+                         Quoted(folder_ / "tone.pcm"),
+                     status);
+        ASSERT_EQ(status, 0) << said;
+        WriteZoneScript(folder_ / "zone.lm", folder_ / "tone.pcm");
+    }
+
+    std::set<std::string> AudioFiles() const {
+        std::set<std::string> names;
+        for (const auto& entry :
+             fs::directory_iterator(folder_ / "built" / "DVDVolume" / "AUDIO_TS")) {
+            names.insert(entry.path().filename().string());
+        }
+        return names;
+    }
+
+    testing::TempFolder folder_;
+};
+
+TEST_F(AudioZoneBuild, TheHostProgramWritesTheAudioFolderThePlanCallsFor) {
+    int status = -1;
+    const std::string said =
+        Shell(std::string(LUMORA_TOOL) + " build " + Quoted(folder_ / "zone.lm") + " " +
+                  Quoted(folder_ / "built"),
+              status);
+    ASSERT_EQ(status, 0) << said;
+
+    const fs::path audio = folder_ / "built" / "DVDVolume" / "AUDIO_TS";
+    EXPECT_EQ(AudioFiles(),
+              (std::set<std::string>{"AUDIO_PP.IFO", "AUDIO_TS.IFO", "AUDIO_TS.BUP", "ATS_01_0.IFO",
+                                     "ATS_01_1.AOB", "ATS_01_0.BUP"}));
+    const std::pair<const char*, std::string> identifiers[] = {{"AUDIO_TS", "DVDAUDIO-AMG"},
+                                                               {"ATS_01_0", "DVDAUDIO-ATS"}};
+    for (const auto& [name, identifier] : identifiers) {
+        SCOPED_TRACE(name);
+        const std::vector<uint8_t> ifo = ReadBytes(audio / (std::string(name) + ".IFO"));
+        ASSERT_GE(ifo.size(), 2048u);
+        EXPECT_EQ(ifo.size() % 2048, 0u);
+        EXPECT_EQ(std::string(ifo.begin(), ifo.begin() + 12), identifier);
+        EXPECT_EQ(ReadBytes(audio / (std::string(name) + ".BUP")), ifo);
+    }
+    const std::vector<uint8_t> pointers = ReadBytes(audio / "AUDIO_PP.IFO");
+    ASSERT_EQ(pointers.size(), 8u * 16384);
+    EXPECT_EQ(std::string(pointers.begin(), pointers.begin() + 12), "DVDAUDIOSAPP");
+    // Every pack parses, and the LPCM packs carry the tone's samples in order.
+    const std::vector<uint8_t> aob = ReadBytes(audio / "ATS_01_1.AOB");
+    ASSERT_EQ(aob.size() % 2048, 0u);
+    std::vector<uint8_t> samples;
+    for (size_t at = 0; at < aob.size(); at += 2048) {
+        const testing::ParsedAudioZonePack pack = testing::ParseAudioZonePack(aob.data() + at);
+        ASSERT_EQ(pack.error, "") << at / 2048;
+        if (pack.subStream != 0xA0) continue;
+        const uint8_t* payload = aob.data() + at + pack.payloadOffset;
+        samples.insert(samples.end(), payload, payload + pack.payloadSize);
+    }
+    EXPECT_TRUE(samples == ReadBytes(folder_ / "tone.pcm"));
+}
+
+// Stops the build at its first progress report while writing.
+char StopWhileWriting(float fraction, void*) {
+    return CMainUI::Instance().GetStage() == kStageWriting && fraction > 0.0f ? 1 : 0;
+}
+
+TEST_F(AudioZoneBuild, AStopWhileTheAudioObjectsAreWrittenLeavesNoHalfWrittenFile) {
+    ASSERT_EQ(LM_Init(), 0);
+    const std::string script = (folder_ / "zone.lm").string();
+    const std::string out = (folder_ / "built").string();
+    EXPECT_EQ(LM_BuildDVDOnLocalFS(script.c_str(), out.c_str(), &StopWhileWriting, nullptr), -2);
+    CMainUI::Instance().Reset();
+    // The audio objects are the zone's only packs: the stop comes while they are written.
+    EXPECT_EQ(AudioFiles(), (std::set<std::string>{"AUDIO_PP.IFO", "AUDIO_TS.IFO", "AUDIO_TS.BUP",
+                                                   "ATS_01_0.IFO"}));
+}
+
+}  // namespace
+}  // namespace lumora
