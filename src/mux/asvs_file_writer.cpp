@@ -5,6 +5,7 @@
 
 #include "mux/ats_pack_iterator.h"
 #include "mux/dvd_block_io.h"
+#include "mux/hli_pack_writer.h"
 #include "mux/pack_list.h"
 #include "mux/pack_writers.h"
 #include "mux/still_payload_source.h"
@@ -43,6 +44,9 @@ StillPackWriterEntry MakeASVPackWriter(CASVNode& still, const StreamKey& key, bo
                                        DVDSessionBank& bank) {
     StillPackWriterEntry entry;
     switch (key.kind) {
+        case PlanStreamType::kHLI:
+            entry.writer = std::make_unique<HLIPackWriter>(still);
+            break;
         case PlanStreamType::kVideo:
             entry.source = std::make_unique<StillPayloadSource>(bank, still.FindSessionStream(key));
             entry.writer = std::make_unique<VideoPackWriter>(*entry.source, scrambled);

@@ -22,6 +22,7 @@
 #include "files/paths/file_location.h"
 #include "mux/asvs_file_writer.h"
 #include "mux/ats_muxer.h"
+#include "mux/audio_still_planner.h"
 #include "mux/dvd_audio_au_lists.h"
 #include "mux/mux_factory.h"
 #include "mux/writer.h"
@@ -30,6 +31,10 @@
 #include "records/sappt.h"
 #include "schema/element_support.h"
 #include "schema/image_editors.h"
+#include "sessions/params/param_manager.h"
+#include "still_set_fixture.h"
+#include "support/run_command.h"
+#include "support/session_media.h"
 #include "support/temp_folder.h"
 #include "tree/avtree.h"
 
@@ -254,6 +259,95 @@ TEST_F(AudioZoneWriterTest, SectorHeadersCarryEachSetsProtection) {
     }
     EXPECT_EQ(ReadBytes(AudioTS() / "ATS_02_0.IFO")[0], 0xA0);
     EXPECT_EQ(ReadBytes(AudioTS() / "ATS_01_0.IFO")[0], 0x00);
+}
+
+// A still of ffmpeg's imported into a session file, planned into the still set of a zone that
+// has one audio title set.
+class StillSetWriterTest : public AudioZoneWriterTest {
+  protected:
+    void SetUp() override {
+        media_.m2v = folder_.File("still.m2v");
+        media_.ses = folder_.File("still.ses");
+        testing::RunOrFail(
+            "ffmpeg -v error -y -f lavfi -i testsrc=size=720x480:rate=30000/1001 "
+            "-frames:v 1 -c:v mpeg2video -threads 1 -aspect 4:3 -f mpeg2video '" +
+            media_.m2v + "' 2>&1");
+        std::ofstream(media_.m2v, std::ios::binary | std::ios::app) << std::string("\0\0\1\xB7", 4);
+        testing::ImportSessionMedia(media_);
+        // The still encoder marks its stills progressive; an imported picture is not marked.
+        DVDSession session;
+        ASSERT_EQ(session.Open(media_.ses), 0);
+        DVDStream picture;
+        ASSERT_EQ(session.OpenStream(media_.id, picture), 0);
+        ASSERT_EQ(picture.GetParamManager()->SetDefaultValue("ProgressiveSequence", 1), 0);
+        ASSERT_EQ(session.Save(), 0);
+        picture.Close();
+        ASSERT_EQ(session.Close(), 0);
+    }
+
+    ASVSPlan& PlanStills() {
+        script_stills_.SessionFile()->SetString("MacPath", media_.ses);
+        script_stills_.Stream(0)->SetInt("streamID", media_.id);
+        ASVSPlan& set = plan_->AudioVolume().ASVS();
+        PlanASVS(set, script_stills_.Set(), script_stills_.Registry());
+        MuxASVS(set, ProgressRange(), folder_.Path().string() + "/");
+        return set;
+    }
+
+    testing::SessionMedia media_;
+    testing::StillSetScript script_stills_{3, {{"still.m2v", "NONE"}}};
+};
+
+// AUDIO_SV.VOB holds the still's picture, its highlight and the program end; ffmpeg reads it
+// without a complaint. With sector headers each pack takes its stream's header.
+TEST_F(StillSetWriterTest, TheStillSetIsWrittenBetweenTheManagerAndTheTitleSets) {
+    MakePlan();
+    AddSet(100);
+    PlanStills();
+    Writer(*plan_).Write(ProgressRange());
+    for (const char* name : {"AUDIO_SV.IFO", "AUDIO_SV.VOB", "AUDIO_SV.BUP"}) {
+        EXPECT_EQ(AudioFiles().count(name), 1u) << name;
+    }
+    EXPECT_EQ(ReadBytes(AudioTS() / "AUDIO_SV.BUP"), ReadBytes(AudioTS() / "AUDIO_SV.IFO"));
+    const std::vector<uint8_t> vob = ReadBytes(AudioTS() / "AUDIO_SV.VOB");
+    ASSERT_EQ(vob.size(), plan_->AudioVolume().ASVS().PackCount() * 2048u);
+    std::vector<uint8_t> picture;
+    for (size_t at = 0; at + 2048 < vob.size(); at += 2048) {
+        const auto pack = testing::ParseAudioZonePack(vob.data() + at);
+        ASSERT_EQ(pack.error, "") << at / 2048;
+        if (pack.streamId != 0xE0) continue;
+        picture.insert(picture.end(), vob.data() + at + pack.payloadOffset,
+                       vob.data() + at + pack.payloadOffset + pack.payloadSize);
+    }
+    EXPECT_TRUE(picture == ReadBytes(media_.m2v));
+    EXPECT_EQ(std::vector<uint8_t>(vob.end() - 2048, vob.end() - 2044),
+              (std::vector<uint8_t>{0x00, 0x00, 0x01, 0xB9}));
+    int status = -1;
+    const std::string said =
+        testing::RunCommand("ffmpeg -v error -nostdin -threads 1 -err_detect explode -i '" +
+                                (AudioTS() / "AUDIO_SV.VOB").string() + "' -f null - 2>&1",
+                            status);
+    EXPECT_EQ(status, 0) << said;
+    EXPECT_EQ(said, "");
+
+    fs::remove_all(folder_ / "DVDVolume");
+    MakePlan(true);
+    AddSet(100);
+    ASVSPlan& set = PlanStills();
+    set.SetIsCopyrighted(1);
+    set.SetCopyrights(1);
+    set.SetCSS(1);
+    Writer(*plan_).Write(ProgressRange());
+    const std::vector<uint8_t> headed = ReadBytes(AudioTS() / "AUDIO_SV.VOB");
+    ASSERT_EQ(headed.size(), set.PackCount() * 2054u);
+    for (size_t at = 0; at < headed.size(); at += 2054) {
+        const bool end = headed[at + 6 + 3] == 0xB9;
+        const uint8_t id = end ? 0 : testing::ParseAudioZonePack(headed.data() + at + 6).streamId;
+        const bool stillOrSubpicture = id == 0xE0 || id == 0xBD;
+        EXPECT_EQ(headed[at], stillOrSubpicture ? 0xD9 : 0x99) << at / 2054;
+        EXPECT_EQ(headed[at + 1], 0xC9);
+    }
+    EXPECT_EQ(ReadBytes(AudioTS() / "AUDIO_SV.IFO")[0], 0x90);
 }
 
 TEST_F(AudioZoneWriterTest, StillPacksTakeTheStillSetsHeader) {
