@@ -377,6 +377,8 @@ TEST_F(AudioZoneWriterTest, StillPacksTakeTheStillSetsHeader) {
 TEST_F(AudioZoneWriterTest, AStopInTheZoneRemovesTheFileBeingWrittenAndKeepsTheFinishedOnes) {
     MakePlan();
     AddSet(1200);
+    // The video title set's audio files come after every audio title set's.
+    plan_->AppendVTS().SetATSNumber(2);
     StopAtFirstReport stop;
     EXPECT_THROW(Writer(*plan_).Write(ProgressRange(&stop)), CancelException);
     EXPECT_EQ(AudioFiles(), (std::set<std::string>{"AUDIO_PP.IFO", "AUDIO_TS.IFO", "AUDIO_TS.BUP",
