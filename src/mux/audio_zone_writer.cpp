@@ -135,12 +135,12 @@ void Writer::WriteASVS(ASVSPlan& set, const std::string& audioPath, ProgressStep
     const std::vector<Byte> information = RecordBytes(set.GetASVSI(), true);
     WriteAudioSetFile(audioPath + "AUDIO_SV.IFO", information, set.IsCopyrighted(),
                       set.Copyrights());
-    const std::string vob = audioPath + "AUDIO_SV.VOB";
-    WriteASVSFile(set, vob, headers_.Enabled(), plan_.AudioVolume().SessionBank(), [&] {
-        stepper.Step();
-        StopWhenCancelled(stepper);
-    });
-    FileUtilities::SetFileTypeAndCreator(vob, kAudioFileType, kCreator);
+    // The block writer stamps the presentation file.
+    WriteASVSFile(set, audioPath + "AUDIO_SV.VOB", headers_.Enabled(),
+                  plan_.AudioVolume().SessionBank(), [&] {
+                      stepper.Step();
+                      StopWhenCancelled(stepper);
+                  });
     WriteAudioSetFile(audioPath + "AUDIO_SV.BUP", information, set.IsCopyrighted(),
                       set.Copyrights());
 }
