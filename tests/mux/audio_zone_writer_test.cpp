@@ -25,8 +25,13 @@
 #include "mux/audio_still_planner.h"
 #include "mux/dvd_audio_au_lists.h"
 #include "mux/mux_factory.h"
+#include "mux/pack_list_map.h"
 #include "mux/writer.h"
+#include "pack_fixture.h"
 #include "planning/aob_node.h"
+#include "planning/audio_au_list.h"
+#include "planning/pci_au_list.h"
+#include "planning/vob_node.h"
 #include "planning/volume_plan.h"
 #include "records/sappt.h"
 #include "schema/element_support.h"
@@ -136,6 +141,41 @@ class AudioZoneWriterTest : public ::testing::Test {
         return addresses;
     }
 
+    // One menu VOB of one VOBU: its navigation pack and two AC-3 packs of generated data.
+    void AddMenuVOB(DomainPlan& domain) {
+        domain.VideoAttributes().SetVideoFormat(VideoAttributes::kPAL);
+        CVNode& vob = domain.VOBS().AppendBlock(CBlockNode()).AppendVNode();
+        vob.SetID(1);
+        CCellNode& cell = vob.AppendCell();
+        cell.SetID(1);
+        cell.SetAngleCount(1);
+        CVobuNode& vobu = cell.AppendVOBU();
+        vobu.SetPlayTime(13500000);
+        vobu.SetPackCount(3);
+        auto nav = std::make_unique<PCIAUList>(PlanStreamType::kNAV, 540000);
+        nav->AddAU({0, 13500000, 0, 0, 0, 0});
+        auto ac3 = std::make_unique<AudioAUList>(PlanStreamType::kAC3);
+        for (int i = 0; i < 2; ++i) ac3->AddAU({1000, i * int64_t{42336000}});
+        PackList* navList = RegisterPackList(
+            vob.PackLists(), std::make_unique<PackList>(*nav, &vob,
+                                                        std::make_unique<testing::FixedChunkPlan>(
+                                                            23, 0, PCIAUList::kNAVUnitBytes)));
+        navList->Append({PCIAUList::kNAVUnitBytes, &vobu});
+        navList->SizeSCRTable(1);
+        navList->SetSCR(0, 0);
+        PackList* ac3List = RegisterPackList(
+            vob.PackLists(),
+            std::make_unique<PackList>(*ac3, &vob,
+                                       std::make_unique<testing::FixedChunkPlan>(23, 4, 1000)));
+        ac3List->SizeSCRTable(2);
+        for (uint32_t i = 0; i < 2; ++i) {
+            ac3List->Append({1000, &vobu});
+            ac3List->SetSCR(i, 1000 + i);
+        }
+        lists_.push_back(std::move(nav));
+        lists_.push_back(std::move(ac3));
+    }
+
     std::set<std::string> AudioFiles() const {
         std::set<std::string> names;
         for (const auto& entry : fs::directory_iterator(AudioTS())) {
@@ -149,6 +189,7 @@ class AudioZoneWriterTest : public ::testing::Test {
     testing::TempFolder folder_;
     AVTreeNodeRef script_{new AVTree("DVDTitle")};
     std::unique_ptr<CVolumePlan> plan_;
+    std::vector<std::unique_ptr<AUList>> lists_;
     MuxFactory factory_;
     ScopedMuxObjectFactory scoped_{factory_};
 };
@@ -210,6 +251,24 @@ TEST_F(AudioZoneWriterTest, WithoutTheScriptsBaseTheVolumeTreeGivesTheEstimate) 
     const uint32_t base = entries + folders + 266;
     EXPECT_EQ(SecondPointer()[0], base + 20);
     EXPECT_EQ(SecondPointer()[2], base + 29);
+}
+
+// The audio manager's menus go into AUDIO_TS.VOB, their packs headed with the manager's code.
+TEST_F(AudioZoneWriterTest, AudioManagerMenusAreWrittenWithTheManagersHeader) {
+    MakePlan(true);
+    AddSet(100);
+    CAMGNode& amg = plan_->AMGNode();
+    amg.SetCopyrighted(1);
+    amg.SetCSSEnabled(1);
+    AddMenuVOB(amg.MenuDomain());
+    Writer(*plan_).Write(ProgressRange());
+    const std::vector<uint8_t> vob = ReadBytes(AudioTS() / "AUDIO_TS.VOB");
+    ASSERT_EQ(vob.size(), 3 * 2054u);
+    EXPECT_EQ(vob[1], 200);
+    EXPECT_EQ(vob[0] & 0x09, 0x09);
+    // The information files of the manager take code 0.
+    EXPECT_EQ(ReadBytes(AudioTS() / "AUDIO_TS.IFO")[1], 0);
+    EXPECT_EQ(ReadBytes(AudioTS() / "AUDIO_TS.BUP"), ReadBytes(AudioTS() / "AUDIO_TS.IFO"));
 }
 
 TEST_F(AudioZoneWriterTest, WithoutAudioTitleSetsNothingIsWrittenEvenWithAStill) {
