@@ -289,6 +289,24 @@ TEST_F(AudioZoneWriterTest, OnePackOverTheFileLimitStartsTheSecondAOB) {
     EXPECT_FALSE(fs::exists(AudioTS() / "ATS_01_3.AOB"));
 }
 
+TEST_F(AudioZoneWriterTest, ATenthAOBFileIsRefusedAndTheNineFinishedStay) {
+    MakePlan();
+    AddSet(100);
+    Writer writer(*plan_);
+    writer.SetSectorsPerFile(1);
+    try {
+        writer.Write(ProgressRange());
+        ADD_FAILURE() << "wrote a tenth AOB file";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "Audio title set 1 needs more than 9 AOB files.");
+    }
+    std::set<std::string> expected = {"AUDIO_PP.IFO", "AUDIO_TS.IFO", "AUDIO_TS.BUP",
+                                      "ATS_01_0.IFO"};
+    for (int k = 1; k <= 9; ++k) expected.insert("ATS_01_" + std::to_string(k) + ".AOB");
+    EXPECT_EQ(AudioFiles(), expected);
+    EXPECT_EQ(fs::file_size(AudioTS() / "ATS_01_9.AOB"), 2048u);
+}
+
 TEST_F(AudioZoneWriterTest, SectorHeadersCarryEachSetsProtection) {
     MakePlan(true);
     AddSet(100);
