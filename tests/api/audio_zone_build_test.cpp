@@ -36,32 +36,48 @@ std::string Shell(const std::string& command, int& status) {
     return testing::RunCommand(command + " 2>&1 </dev/null", status);
 }
 
-// A script whose audio zone has one title set: one LPCM object of one track of two cells,
-// played by one title chain.
-void WriteZoneScript(const fs::path& path, const fs::path& source) {
-    AVTreeNodeRef held(new AVTree("DVDTitle"));
-    AVTree* root = held.AsTree();
-    CLumoraAccessor(root).InitDefaultScript();
-    AVTree* set = root->GetOrAddTree("AudioZone")->GetOrAddArray("ATSS")->AddTree("ats1");
-    AVTree* aob = set->AddArray("AOBS")->AddTree("aob1");
+// An audio object of one track of two one-second cells.
+AVTree* AddObject(AVTree* set, const std::string& name, const fs::path& source, bool mlp) {
+    AVTree* aob = set->GetOrAddArray("AOBS")->AddTree(name);
     aob->SetInt("ChannelAssignment", 1);
     aob->SetInt("Q1", 16);
     aob->SetInt("SR1", 48000);
     aob->SetInt("Q2", 16);
     aob->SetInt("SR2", 48000);
     aob->SetString("SourceFile", source.string());
+    if (mlp) aob->SetBool("IsPacked", true);
     aob->AddTree("RTTSource");
-    AVTreeArray* cells = aob->AddArray("PGS")->AddTree("track1")->AddArray("CELLS");
-    cells->AddTree("track1_c1")->SetDouble("PlayTime", 1.0);
-    cells->AddTree("track1_c2")->SetDouble("PlayTime", 1.0);
-    AVTree* chain = set->AddArray("PGCS")->AddTree("chain1");
+    AVTreeArray* cells = aob->AddArray("PGS")->AddTree(name + "_track")->AddArray("CELLS");
+    cells->AddTree(name + "_c1")->SetDouble("PlayTime", 1.0);
+    cells->AddTree(name + "_c2")->SetDouble("PlayTime", 1.0);
+    return aob;
+}
+
+// One title chain playing the object's track.
+void AddChain(AVTree* set, const std::string& object) {
+    AVTree* chain = set->GetOrAddArray("PGCS")->AddTree(object + "_chain");
     chain->SetInt("TitleNumber", 1);
     chain->SetInt("TitleGroup", 1);
-    AVTree* program = chain->AddArray("PGS")->AddTree("pg_track1");
-    program->SetString("pgReference", "track1");
+    AVTree* program = chain->AddArray("PGS")->AddTree("pg_" + object);
+    program->SetString("pgReference", object + "_track");
     program->SetString("asvuReference", "");
     program->SetInt("displayTiming", 0);
     program->SetInt("displayOrder", 0);
+}
+
+// A script whose audio zone has two title sets: an LPCM object and an MLP object, each played
+// by one title chain.
+void WriteZoneScript(const fs::path& path, const fs::path& pcm, const fs::path& mlp) {
+    AVTreeNodeRef held(new AVTree("DVDTitle"));
+    AVTree* root = held.AsTree();
+    CLumoraAccessor(root).InitDefaultScript();
+    AVTreeArray* sets = root->GetOrAddTree("AudioZone")->GetOrAddArray("ATSS");
+    AVTree* first = sets->AddTree("ats1");
+    AddObject(first, "lpcm", pcm, false);
+    AddChain(first, "lpcm");
+    AVTree* second = sets->AddTree("ats2");
+    AddObject(second, "mlp", mlp, true);
+    AddChain(second, "mlp");
     std::ofstream out(path);
     root->WriteNamed(out, 0);
 }
@@ -82,7 +98,13 @@ class AudioZoneBuild : public ::testing::Test {
                          Quoted(folder_ / "tone.pcm"),
                      status);
         ASSERT_EQ(status, 0) << said;
-        WriteZoneScript(folder_ / "zone.lm", folder_ / "tone.pcm");
+        said =
+            Shell(ffmpeg + "-f lavfi -i anoisesrc=sample_rate=48000:duration=3:seed=7:" +
+                      "amplitude=0.3 -ac 2 -sample_fmt s16 -c:a mlp -strict experimental -f mlp " +
+                      Quoted(folder_ / "noise.mlp"),
+                  status);
+        ASSERT_EQ(status, 0) << said;
+        WriteZoneScript(folder_ / "zone.lm", folder_ / "tone.pcm", folder_ / "noise.mlp");
     }
 
     std::set<std::string> AudioFiles() const {
@@ -108,9 +130,10 @@ TEST_F(AudioZoneBuild, TheHostProgramWritesTheAudioFolderThePlanCallsFor) {
     const fs::path audio = folder_ / "built" / "DVDVolume" / "AUDIO_TS";
     EXPECT_EQ(AudioFiles(),
               (std::set<std::string>{"AUDIO_PP.IFO", "AUDIO_TS.IFO", "AUDIO_TS.BUP", "ATS_01_0.IFO",
-                                     "ATS_01_1.AOB", "ATS_01_0.BUP"}));
-    const std::pair<const char*, std::string> identifiers[] = {{"AUDIO_TS", "DVDAUDIO-AMG"},
-                                                               {"ATS_01_0", "DVDAUDIO-ATS"}};
+                                     "ATS_01_1.AOB", "ATS_01_0.BUP", "ATS_02_0.IFO", "ATS_02_1.AOB",
+                                     "ATS_02_0.BUP"}));
+    const std::pair<const char*, std::string> identifiers[] = {
+        {"AUDIO_TS", "DVDAUDIO-AMG"}, {"ATS_01_0", "DVDAUDIO-ATS"}, {"ATS_02_0", "DVDAUDIO-ATS"}};
     for (const auto& [name, identifier] : identifiers) {
         SCOPED_TRACE(name);
         const std::vector<uint8_t> ifo = ReadBytes(audio / (std::string(name) + ".IFO"));
@@ -134,6 +157,15 @@ TEST_F(AudioZoneBuild, TheHostProgramWritesTheAudioFolderThePlanCallsFor) {
         samples.insert(samples.end(), payload, payload + pack.payloadSize);
     }
     EXPECT_TRUE(samples == ReadBytes(folder_ / "tone.pcm"));
+    // ffprobe finds the MLP object's stream at the source's rate.
+    int probed = -1;
+    const std::string streams = Shell(
+        "ffprobe -v error -show_entries stream=codec_name,sample_rate "
+        "-of csv=p=0 " +
+            Quoted(audio / "ATS_02_1.AOB"),
+        probed);
+    EXPECT_EQ(probed, 0) << streams;
+    EXPECT_NE(streams.find("mlp,48000"), std::string::npos) << streams;
 }
 
 // Stops the build at its first progress report while writing.
