@@ -427,7 +427,7 @@ TEST_F(StillSetWriterTest, TheStillSetIsWrittenBetweenTheManagerAndTheTitleSets)
     EXPECT_EQ(ReadBytes(AudioTS() / "AUDIO_SV.IFO")[0], 0x90);
 }
 
-TEST_F(AudioZoneWriterTest, StillPacksTakeTheStillSetsHeader) {
+TEST_F(AudioZoneWriterTest, StillPacksTakeTheStillSetsHeaderAndOtherStreamsAreRefused) {
     struct Case {
         uint8_t css;
         PlanStreamType kind;
@@ -448,6 +448,14 @@ TEST_F(AudioZoneWriterTest, StillPacksTakeTheStillSetsHeader) {
         set.SetCSS(c.css);
         const SectorHeader header = StillSectorHeader(set, {c.kind, 0});
         EXPECT_EQ(std::vector<uint8_t>(header.begin(), header.end()), c.header);
+    }
+    CASVNode still;
+    DVDSessionBank bank;
+    try {
+        MakeASVPackWriter(still, {PlanStreamType::kAC3, 0}, false, bank);
+        ADD_FAILURE() << "an AC-3 stream got a still pack writer";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "Illegal stream type in ASV.");
     }
 }
 
