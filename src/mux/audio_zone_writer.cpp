@@ -136,11 +136,10 @@ void Writer::WriteASVS(ASVSPlan& set, const std::string& audioPath, ProgressStep
     WriteAudioSetFile(audioPath + "AUDIO_SV.IFO", information, set.IsCopyrighted(),
                       set.Copyrights());
     // The block writer stamps the presentation file.
-    WriteASVSFile(set, audioPath + "AUDIO_SV.VOB", headers_.Enabled(),
-                  plan_.AudioVolume().SessionBank(), [&] {
-                      stepper.Step();
-                      StopWhenCancelled(stepper);
-                  });
+    WriteASVSFile(set, audioPath + "AUDIO_SV.VOB", headers_.Enabled(), [&] {
+        stepper.Step();
+        StopWhenCancelled(stepper);
+    });
     WriteAudioSetFile(audioPath + "AUDIO_SV.BUP", information, set.IsCopyrighted(),
                       set.Copyrights());
 }

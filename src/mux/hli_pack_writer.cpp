@@ -8,9 +8,8 @@
 #include "editors/record_without_history.h"
 #include "mux/audio_zone_pack_fill.h"
 #include "mux/pack_list.h"
-#include "planning/volume_plan.h"
+#include "planning/asvs_plan.h"
 #include "records/hli.h"
-#include "runtime/assertion.h"
 #include "runtime/diagnostics_sink.h"
 #include "runtime/errors.h"
 #include "sessions/menu/hli_encoder.h"
@@ -21,13 +20,6 @@ namespace {
 
 constexpr StreamKey kHighlightKey{PlanStreamType::kHLI, 0};
 constexpr uint32_t kNoEnd = 0xFFFFFFFF;
-
-AudioVolumePlan& VolumeOf(const CASVNode& still) {
-    LUMORA_REQUIRE(still.Owner() != nullptr);
-    LUMORA_REQUIRE(still.Owner()->Owner() != nullptr);
-    LUMORA_REQUIRE(still.Owner()->Owner()->Owner() != nullptr);
-    return *still.Owner()->Owner()->Owner();
-}
 
 // The compiled word of the first command of the cursor's current event; 0 when it has none.
 uint64_t CompileEventCommand(const CButtonEventAccessor& event,
@@ -41,30 +33,22 @@ uint64_t CompileEventCommand(const CButtonEventAccessor& event,
 
 }  // namespace
 
-HLIPackWriter::HLIPackWriter(CASVNode& still) : still_(still), commands_(VolumeOf(still)) {
+HLIPackWriter::HLIPackWriter(CASVNode& still) : still_(still), commands_(VolumeOfStill(still)) {
     packer_.Prepare();
     if (!still.HasSessionStream(kHighlightKey)) return;
-    const SessionStream& place = still.FindSessionStream(kHighlightKey);
-    name_ = place.session_path;
-    session_ = std::make_unique<SessionHolder>(&VolumeOf(still).SessionBank(), place.session_path);
-    if (session_->GetSession()->OpenStream(place.stream_id, stream_) != 0) {
-        ThrowError("Failed to open " + name_);
-    }
-    name_ = stream_.GetName();
+    highlight_.emplace(still, kHighlightKey);
     // The record is encoded before the stream is located: a stream never encoded has no unit
     // to move to.
-    if (const int32_t code = EncodeHLIStream(stream_, nullptr, nullptr); code != 0) {
+    if (const int32_t code = EncodeHLIStream(highlight_->Stream(), nullptr, nullptr); code != 0) {
         ThrowDVDErrMsg(code, "Error " + std::to_string(code) + " encoding HLI.");
     }
-    if (const int32_t code = stream_.SeekToTime(0.0); code != 0) {
-        ThrowError("Error " + std::to_string(code) + " on LocateAU on highlight in " + name_);
-    }
+    highlight_->Locate("highlight");
 }
 
 HLIPackWriter::~HLIPackWriter() = default;
 
 void HLIPackWriter::ReadRecord(uint8_t* payload) {
-    if (const int32_t code = stream_.ReadAt(payload, HLI::kSize, 0); code != 0) {
+    if (const int32_t code = highlight_->Stream().ReadAt(payload, HLI::kSize, 0); code != 0) {
         ThrowDVDErrMsg(code, "Error " + std::to_string(code) + " on read from HLI.");
     }
 }
@@ -101,7 +85,7 @@ void HLIPackWriter::Write(const Pack& pack, int64_t position) {
     }
     uint8_t* payload = PayloadPointer();
     std::memset(payload, 0, bytes);
-    const bool highlighted = !stream_.IsEmpty();
+    const bool highlighted = highlight_.has_value();
     if (highlighted) ReadRecord(payload);
 
     HLI record;

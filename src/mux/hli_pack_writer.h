@@ -3,13 +3,11 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
-#include <string>
+#include <optional>
 
 #include "mux/audio_plan_command_context.h"
 #include "mux/audio_zone_pack_writers.h"
-#include "sessions/core/session_bank.h"
-#include "sessions/core/stream_handle.h"
+#include "mux/still_session_stream.h"
 
 namespace lumora {
 
@@ -46,9 +44,7 @@ class HLIPackWriter : public PackWriter {
     CASVNode& still_;
     AudioPlanCommandContext commands_;
     HLIPacker packer_;
-    std::unique_ptr<SessionHolder> session_;
-    DVDStream stream_;
-    std::string name_;
+    std::optional<StillSessionStream> highlight_;
 };
 
 }  // namespace lumora

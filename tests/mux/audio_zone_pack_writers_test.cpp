@@ -25,9 +25,13 @@
 #include "mux/mux_factory.h"
 #include "mux/pack_iterators.h"
 #include "mux/pack_list.h"
+#include "mux/still_session_stream.h"
 #include "planning/volume_plan.h"
+#include "sessions/core/session_handle.h"
+#include "sessions/params/param_manager.h"
 #include "still_set_fixture.h"
 #include "support/run_command.h"
+#include "support/session_media.h"
 #include "support/temp_folder.h"
 
 namespace lumora {
@@ -247,6 +251,71 @@ TEST_F(AudioZonePackWritersTest, PlannedMLPPacksCarryTheirReferences) {
         if (!pack.stamped && i > 0) EXPECT_EQ(pack.backward, written[i - 1].backward);
     }
     EXPECT_GT(forwards, 0);
+}
+
+// A still picture made by ffmpeg and imported into a session file: the still set's packs,
+// written in file order with the picture read from its session stream, make a program stream
+// that ffmpeg decodes to one picture with no error under -err_detect explode.
+TEST_F(AudioZonePackWritersTest, AStillReadFromItsSessionDecodesWithFFmpeg) {
+    testing::SessionMedia media;
+    media.m2v = folder_.File("still.m2v");
+    media.ses = folder_.File("still.ses");
+    testing::RunOrFail(
+        "ffmpeg -v error -y -f lavfi -i testsrc=size=720x480:rate=30000/1001 -frames:v 1 "
+        "-c:v mpeg2video -threads 1 -aspect 4:3 -f mpeg2video '" +
+        media.m2v + "' 2>&1");
+    std::ofstream(media.m2v, std::ios::binary | std::ios::app) << std::string("\0\0\1\xB7", 4);
+    testing::ImportSessionMedia(media);
+    {
+        // The still encoder marks its stills progressive; an imported picture is not marked.
+        DVDSession session;
+        ASSERT_EQ(session.Open(media.ses), 0);
+        DVDStream picture;
+        ASSERT_EQ(session.OpenStream(media.id, picture), 0);
+        ASSERT_EQ(picture.GetParamManager()->SetDefaultValue("ProgressiveSequence", 1), 0);
+        ASSERT_EQ(session.Save(), 0);
+        picture.Close();
+        ASSERT_EQ(session.Close(), 0);
+    }
+    testing::StillSetScript script(3, {{"still.m2v", "NONE"}});
+    script.SessionFile()->SetString("MacPath", media.ses);
+    script.Stream(0)->SetInt("streamID", media.id);
+    AVTreeNodeRef held(new AVTree("DVDTitle"));
+    CVolumePlan plan(held.AsTree());
+    ASVSPlan& set = plan.AudioVolume().ASVS();
+    PlanASVS(set, script.Set(), script.Registry());
+    MuxASVS(set, ProgressRange(), folder_.Path().string() + "/");
+    CASVNode& still = set.Units().front().Stills().front();
+
+    const std::string vob = folder_.File("AUDIO_SV.VOB");
+    {
+        StillStreamPayloadSource source(still, {PlanStreamType::kVideo, 0}, "still video");
+        VideoPackWriter video(source, false);
+        HLIPackWriter highlight(still);
+        ProgramEndPackWriter end;
+        std::ofstream out(vob, std::ios::binary);
+        int64_t position = 0;
+        for (VOBPackIterator packs(still.PackLists()); !packs.AtEnd(); packs.Next(), ++position) {
+            const Pack& pack = packs.CurrentPack();
+            PackWriter* writer = &end;
+            if (pack.Key().kind == PlanStreamType::kVideo) writer = &video;
+            if (pack.Key().kind == PlanStreamType::kHLI) writer = &highlight;
+            writer->Write(pack, position);
+            out.write(reinterpret_cast<const char*>(writer->PackBuffer()), 2048);
+        }
+        ASSERT_TRUE(out.good());
+    }
+    int status = 0;
+    const std::string errors = testing::RunCommand(
+        "ffmpeg -v error -err_detect explode -i '" + vob + "' -map 0:v -f null - 2>&1", status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(errors, "");
+    const std::string frames = testing::RunCommand(
+        "ffprobe -v error -count_frames -select_streams v -show_entries "
+        "stream=codec_name,nb_read_frames -of default=nw=1:nk=1 '" +
+            vob + "'",
+        status);
+    EXPECT_EQ(frames, "mpeg2video\n1\n");
 }
 
 }  // namespace

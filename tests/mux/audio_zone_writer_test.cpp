@@ -450,9 +450,8 @@ TEST_F(AudioZoneWriterTest, StillPacksTakeTheStillSetsHeaderAndOtherStreamsAreRe
         EXPECT_EQ(std::vector<uint8_t>(header.begin(), header.end()), c.header);
     }
     CASVNode still;
-    DVDSessionBank bank;
     try {
-        MakeASVPackWriter(still, {PlanStreamType::kAC3, 0}, false, bank);
+        MakeASVPackWriter(still, {PlanStreamType::kAC3, 0}, false);
         ADD_FAILURE() << "an AC-3 stream got a still pack writer";
     } catch (const std::runtime_error& error) {
         EXPECT_STREQ(error.what(), "Illegal stream type in ASV.");

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -29,6 +30,11 @@
 #include "sessions/menu/menu_stream_classes.h"
 #include "still_set_fixture.h"
 #include "support/temp_folder.h"
+
+extern "C" {
+#include <dvdread/nav_read.h>
+#include <dvdread/nav_types.h>
+}
 
 namespace lumora {
 namespace {
@@ -109,11 +115,14 @@ class PlannedStill {
         EXPECT_EQ(parsed.streamId, 0xBF);
         EXPECT_EQ(parsed.subStream, 0x02);
         EXPECT_EQ(parsed.payloadSize, static_cast<int>(pack.AUBytes()));
-        return {parsed, testing::ParseHighlightRecord(bytes + parsed.payloadOffset)};
+        record_.assign(bytes + parsed.payloadOffset, bytes + parsed.payloadOffset + 694);
+        return {parsed, testing::ParseHighlightRecord(record_.data())};
     }
 
+    /// The bytes of the last record written.
+    const std::vector<uint8_t>& RecordBytes() const { return record_; }
+
   private:
-    testing::TempFolder folder_;
     static std::vector<std::pair<std::string, std::string>> StreamsOf(bool highlight) {
         std::vector<std::pair<std::string, std::string>> streams = {{"still.m2v", "NONE"},
                                                                     {"a.sup", "NONE"}};
@@ -121,10 +130,12 @@ class PlannedStill {
         return streams;
     }
 
+    testing::TempFolder folder_;
     testing::StillSetScript script_;
     AVTreeNodeRef held_{new AVTree("DVDTitle")};
     CVolumePlan plan_{held_.AsTree()};
     testing::FakeOpener opener_;
+    std::vector<uint8_t> record_;
 };
 
 class HLIPackWriterTest : public ::testing::Test {
@@ -137,7 +148,7 @@ class HLIPackWriterTest : public ::testing::Test {
 
 TEST_F(HLIPackWriterTest, TheRecordStartsAtFourTenthsAndNeverEnds) {
     PlannedStill still(2);
-    still.WriteHighlightSession(1, 2);
+    still.WriteHighlightSession(2, 2);
     const auto [pack, record] = still.WriteHighlightPack();
     EXPECT_EQ(record.status, 1);
     EXPECT_EQ(record.start, 36000u);
@@ -146,6 +157,30 @@ TEST_F(HLIPackWriterTest, TheRecordStartsAtFourTenthsAndNeverEnds) {
     EXPECT_EQ(record.buttons, 2);
     EXPECT_EQ(record.forcedSelect, 0);
     EXPECT_EQ(record.forcedAction, 0);
+
+    // libdvdread reads the same record where a navigation pack's presentation control
+    // information keeps it, and finds nothing inconsistent.
+    std::vector<unsigned char> pci(979, 0);
+    std::memcpy(pci.data() + 96, still.RecordBytes().data(), 694);
+    pci_t read;
+    std::memset(&read, 0, sizeof read);
+    ::testing::internal::CaptureStderr();
+    navRead_PCI(&read, pci.data());
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(+read.hli.hl_gi.hli_ss, 1);
+    EXPECT_EQ(+read.hli.hl_gi.hli_s_ptm, 36000u);
+    EXPECT_EQ(+read.hli.hl_gi.hli_e_ptm, 0xFFFFFFFFu);
+    EXPECT_EQ(+read.hli.hl_gi.btn_se_e_ptm, 0xFFFFFFFFu);
+    EXPECT_EQ(+read.hli.hl_gi.btngr_ns, 2);
+    EXPECT_EQ(+read.hli.hl_gi.btn_ns, 2);
+    EXPECT_EQ(+read.hli.hl_gi.foac_btnn, 0);
+    for (int entry : {0, 1, 18, 19}) {
+        SCOPED_TRACE(entry);
+        const uint8_t* command = read.hli.btnit[entry].cmd.bytes;
+        EXPECT_EQ(std::vector<uint8_t>(command, command + 8),
+                  (std::vector<uint8_t>{0x20, 0x02, 0, 0, 0, 0, 0,
+                                        static_cast<uint8_t>(entry % 18 + 1)}));
+    }
 }
 
 // Every group's entries carry the commands of the events in button order; groups start at
