@@ -13,7 +13,11 @@
 #include "build/main_ui.h"
 #include "lumora/lumora.h"
 #include "mux/audio_zone_pack_parser.h"
+#include "sessions/core/session_handle.h"
+#include "sessions/core/stream_handle.h"
+#include "sessions/params/param_manager.h"
 #include "support/run_command.h"
+#include "support/session_media.h"
 #include "support/temp_folder.h"
 #include "tree/avtree.h"
 #include "tree/node_ref.h"
@@ -53,8 +57,8 @@ AVTree* AddObject(AVTree* set, const std::string& name, const fs::path& source, 
     return aob;
 }
 
-// One title chain playing the object's track.
-void AddChain(AVTree* set, const std::string& object) {
+// One title chain playing the object's track; answers its program.
+AVTree* AddChain(AVTree* set, const std::string& object) {
     AVTree* chain = set->GetOrAddArray("PGCS")->AddTree(object + "_chain");
     chain->SetInt("TitleNumber", 1);
     chain->SetInt("TitleGroup", 1);
@@ -63,18 +67,36 @@ void AddChain(AVTree* set, const std::string& object) {
     program->SetString("asvuReference", "");
     program->SetInt("displayTiming", 0);
     program->SetInt("displayOrder", 0);
+    return program;
+}
+
+// A still set of one unit holding one still: the picture of the session file's stream.
+void AddStillSet(AVTree* root, AVTree* zone, const testing::SessionMedia& still) {
+    root->GetOrAddTree("sessionFiles")->AddTree("sf1")->SetString("MacPath", still.ses);
+    AVTree* unit = zone->GetOrAddTree("ASVS")->AddArray("ASVU")->AddTree("unit1");
+    unit->SetInt("displayMode", 3);
+    AVTree* stream = unit->AddArray("ASV")->AddTree("still1")->AddArray("stream")->AddTree("s");
+    stream->SetString("sfReference", "sf1");
+    stream->SetString("streamFilePath", still.m2v);
+    stream->SetInt("streamID", still.id);
+    stream->SetString("decodeType", "NONE");
 }
 
 // A script whose audio zone has two title sets: an LPCM object and an MLP object, each played
-// by one title chain.
-void WriteZoneScript(const fs::path& path, const fs::path& pcm, const fs::path& mlp) {
+// by one title chain; with a still, the LPCM program shows it.
+void WriteZoneScript(const fs::path& path, const fs::path& pcm, const fs::path& mlp,
+                     const testing::SessionMedia* still = nullptr) {
     AVTreeNodeRef held(new AVTree("DVDTitle"));
     AVTree* root = held.AsTree();
     CLumoraAccessor(root).InitDefaultScript();
     AVTreeArray* sets = root->GetOrAddTree("AudioZone")->GetOrAddArray("ATSS");
     AVTree* first = sets->AddTree("ats1");
     AddObject(first, "lpcm", pcm, false);
-    AddChain(first, "lpcm");
+    AVTree* program = AddChain(first, "lpcm");
+    if (still != nullptr) {
+        AddStillSet(root, root->GetOrAddTree("AudioZone"), *still);
+        program->SetString("asvuReference", "unit1");
+    }
     AVTree* second = sets->AddTree("ats2");
     AddObject(second, "mlp", mlp, true);
     AddChain(second, "mlp");
@@ -166,6 +188,51 @@ TEST_F(AudioZoneBuild, TheHostProgramWritesTheAudioFolderThePlanCallsFor) {
         probed);
     EXPECT_EQ(probed, 0) << streams;
     EXPECT_NE(streams.find("mlp,48000"), std::string::npos) << streams;
+}
+
+// A still of ffmpeg's, imported into a session file, shown by the LPCM title: the still set's
+// files join the folder, and ffmpeg reads AUDIO_SV.VOB without a complaint.
+TEST_F(AudioZoneBuild, AStillShownByATitleWritesTheStillSet) {
+    testing::SessionMedia still;
+    still.m2v = (folder_ / "still.m2v").string();
+    still.ses = (folder_ / "still.ses").string();
+    testing::RunOrFail(
+        "ffmpeg -v error -nostdin -y -f lavfi -i testsrc=size=720x480:rate=30000/1001 "
+        "-frames:v 1 -c:v mpeg2video -threads 1 -aspect 4:3 -f mpeg2video " +
+        Quoted(still.m2v) + " 2>&1");
+    std::ofstream(still.m2v, std::ios::binary | std::ios::app) << std::string("\0\0\1\xB7", 4);
+    testing::ImportSessionMedia(still);
+    {
+        // The still encoder marks its stills progressive; an imported picture is not marked.
+        DVDSession session;
+        ASSERT_EQ(session.Open(still.ses), 0);
+        DVDStream picture;
+        ASSERT_EQ(session.OpenStream(still.id, picture), 0);
+        ASSERT_EQ(picture.GetParamManager()->SetDefaultValue("ProgressiveSequence", 1), 0);
+        ASSERT_EQ(session.Save(), 0);
+        picture.Close();
+        ASSERT_EQ(session.Close(), 0);
+    }
+    WriteZoneScript(folder_ / "still.lm", folder_ / "tone.pcm", folder_ / "noise.mlp", &still);
+
+    int status = -1;
+    std::string said = Shell(std::string(LUMORA_TOOL) + " build " + Quoted(folder_ / "still.lm") +
+                                 " " + Quoted(folder_ / "built"),
+                             status);
+    ASSERT_EQ(status, 0) << said;
+    const fs::path audio = folder_ / "built" / "DVDVolume" / "AUDIO_TS";
+    for (const char* name : {"AUDIO_SV.IFO", "AUDIO_SV.VOB", "AUDIO_SV.BUP"}) {
+        EXPECT_EQ(AudioFiles().count(name), 1u) << name;
+    }
+    const std::vector<uint8_t> ifo = ReadBytes(audio / "AUDIO_SV.IFO");
+    ASSERT_GE(ifo.size(), 2048u);
+    EXPECT_EQ(std::string(ifo.begin(), ifo.begin() + 12), "DVDAUDIOASVS");
+    EXPECT_EQ(ReadBytes(audio / "AUDIO_SV.BUP"), ifo);
+    said = Shell("ffmpeg -v error -nostdin -threads 1 -err_detect explode -i " +
+                     Quoted(audio / "AUDIO_SV.VOB") + " -f null -",
+                 status);
+    EXPECT_EQ(status, 0) << said;
+    EXPECT_EQ(said, "");
 }
 
 // Stops the build at its first progress report while writing.
