@@ -10,7 +10,12 @@
 
 namespace lumora {
 
+class CVolumePlan;
 class SAPPT;
+
+namespace Image {
+class DirEntry;
+}
 
 /// Copies of the play pointer table in "AUDIO_PP.IFO".
 inline constexpr int kSAPPTCopies = 8;
@@ -20,6 +25,11 @@ inline constexpr uint32_t kMostAOBFiles = 9;
 /// The estimated first sector of the audio manager's play pointers: the entries below the
 /// volume root, the folders among them again, and 266.
 uint32_t EstimateSAMGBaseSector(uint32_t entries, uint32_t folders);
+/// The same over the entries at any depth below the folder entry.
+uint32_t EstimateSAMGBaseSector(Image::DirEntry& root);
+/// The same over the directory tree the volume's files will make: its "AUDIO_TS" and
+/// "VIDEO_TS" folders with every file the plan writes.
+uint32_t EstimateSAMGBaseSector(const CVolumePlan& plan);
 
 /// Adds the base to the three sector addresses of every entry of the table.
 void OffsetSAPPAddresses(SAPPT& table, uint32_t base);
@@ -29,6 +39,9 @@ std::vector<Byte> PlayPointerFileBytes(SAPPT& table);
 
 /// "ATS_nn_" + suffix, nn the title set number in two digits.
 std::string AudioTitleSetFileName(uint32_t titleSet, const std::string& suffix);
+
+/// Raises "Audio title set n needs more than 9 AOB files.".
+[[noreturn]] void RefuseAOBFilesBeyondTheLast(uint32_t titleSet);
 
 /// "ATS_nn_k.AOB"; a file number outside 1..9 raises, naming the title set.
 std::string AOBFileName(uint32_t titleSet, uint32_t file);
