@@ -1,0 +1,206 @@
+// How the discs built from ffmpeg-made media navigate, judged by readers that share no code with
+// ours: libdvdnav plays the menu's buttons, dvdunauthor decodes every command, lsdvd prints the
+// palettes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "independent_discs.h"
+#include "support/dvdnav_walker.h"
+#include "support/run_command.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using lumora::testing::kStandards;
+using lumora::testing::Quoted;
+using lumora::testing::Shell;
+using lumora::testing::Standard;
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Commands as dvdunauthor prints them, on one line: comments dropped, entities decoded, runs of
+// white space made one space.
+std::string Collapse(const std::string& text) {
+    static const std::regex comment(R"(<!--[\s\S]*?-->)");
+    static const std::regex space(R"(\s+)");
+    std::string plain = std::regex_replace(text, comment, " ");
+    for (const auto& [entity, character] :
+         {std::pair<std::string, std::string>{"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}}) {
+        for (size_t at = plain.find(entity); at != std::string::npos; at = plain.find(entity, at))
+            plain.replace(at, entity.size(), character);
+    }
+    plain = std::regex_replace(plain, space, " ");
+    const size_t first = plain.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return plain.substr(first, plain.find_last_not_of(' ') - first + 1);
+}
+
+// dvdunauthor's XML reduced to its commands, one line for each first-play, pre, post, cell and
+// button command list, in the order it prints them: "vmgm first play: ...", "titleset 1 menu
+// pgc 1 button 2: ...", "titleset 1 title pgc 2 cell 1: ...".
+std::string CommandOutline(const std::string& xml) {
+    static const std::regex tag(R"(<(/?)([A-Za-z]+)([^>]*)>)");
+    static const std::regex buttonName(R"re(name="([^"]*)")re");
+    std::string outline;
+    std::string domain = "vmgm";
+    std::string section;
+    int titlesets = 0, pgc = 0, cell = 0;
+    std::string open, label;
+    size_t textStart = 0;
+    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), tag); it != std::sregex_iterator();
+         ++it) {
+        const std::smatch& m = *it;
+        const std::string name = m[2];
+        const std::string attributes = m[3];
+        if (m[1] == "/") {
+            if (name != open) continue;
+            const std::string text = Collapse(xml.substr(textStart, m.position() - textStart));
+            if (!text.empty()) outline += label + ": " + text + "\n";
+            open.clear();
+            continue;
+        }
+        if (name == "titleset") domain = "titleset " + std::to_string(++titlesets);
+        if (name == "menus" || name == "titles") {
+            section = name == "menus" ? "menu" : "title";
+            pgc = 0;
+        }
+        if (name == "pgc") {
+            ++pgc;
+            cell = 0;
+        }
+        if (name == "cell") ++cell;
+        const bool selfClosing = !attributes.empty() && attributes.back() == '/';
+        const std::string where = domain + " " + section + " pgc " + std::to_string(pgc);
+        std::smatch button;
+        if (selfClosing) continue;
+        if (name == "fpc")
+            label = domain + " first play";
+        else if (name == "pre" || name == "post")
+            label = where + " " + name;
+        else if (name == "cell")
+            label = where + " cell " + std::to_string(cell);
+        else if (name == "button" && std::regex_search(attributes, button, buttonName))
+            label = where + " button " + button[1].str();
+        else
+            continue;
+        open = name;
+        textStart = static_cast<size_t>(m.position() + m.length());
+    }
+    return outline;
+}
+
+// The script's palettes, each entry as lsdvd prints it (Y, Cr, Cb in two hex digits each), of the
+// chain that plays each title's first part, in the order of the title sets and their titles.
+std::vector<std::string> TitlePalettes(const std::string& script) {
+    static const std::regex firstPart(
+        R"re(VTS_PTT = \s*\[\s*/\*0\*/\s*\w+ = \s*\{\s*pgIDReference = "\w*";\s*srpIDReference = "(\w+)";)re");
+    static const std::regex entry(R"(Cb = (\d+);\s*Cr = (\d+);\s*Luminance = (\d+);)");
+    std::vector<std::string> palettes;
+    for (auto part = std::sregex_iterator(script.begin(), script.end(), firstPart);
+         part != std::sregex_iterator(); ++part) {
+        const std::regex pointer((*part)[1].str() + R"re( = \s*\{\s*bpIDReference = "(\w+)";)re");
+        std::smatch chain;
+        if (!std::regex_search(script, chain, pointer)) return {};
+        const size_t start = script.find("\t" + chain[1].str() + " = ");
+        const size_t table = script.find("PGC_PLT = ", start);
+        const size_t end = script.find("];", table);
+        if (start == std::string::npos || table == std::string::npos) return {};
+        const std::string colours = script.substr(table, end - table);
+        std::string palette;
+        for (auto c = std::sregex_iterator(colours.begin(), colours.end(), entry);
+             c != std::sregex_iterator(); ++c) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "%02x%02x%02x", std::stoi((*c)[3]), std::stoi((*c)[2]),
+                          std::stoi((*c)[1]));
+            palette += std::string(hex) + " ";
+        }
+        palettes.push_back(palette);
+    }
+    return palettes;
+}
+
+// The palette lsdvd prints for each title, in its order.
+std::vector<std::string> LsdvdPalettes(const std::string& shown) {
+    static const std::regex line(R"(Palette: ((?:[0-9a-f]{6} )+))");
+    std::vector<std::string> palettes;
+    for (auto it = std::sregex_iterator(shown.begin(), shown.end(), line);
+         it != std::sregex_iterator(); ++it)
+        palettes.push_back((*it)[1]);
+    return palettes;
+}
+
+class DiscNavigationTest : public ::testing::TestWithParam<Standard> {
+  protected:
+    // The volume of this test's standard, or an empty path after a failure (already reported).
+    static fs::path Volume() { return lumora::testing::IndependentDiscVolume(GetParam()); }
+    // The edited script the volume was built from.
+    static fs::path Script() {
+        return lumora::testing::IndependentDiscFolder(GetParam()) / "authored" / "author.lmscript";
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Standards, DiscNavigationTest, ::testing::ValuesIn(kStandards),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// First play brings up the menu of two buttons on a row; button n plays part n of the title.
+TEST_P(DiscNavigationTest, EachButtonPlaysItsPartAndItsEndReturnsToTheMenu) {
+    const fs::path volume = Volume();
+    ASSERT_FALSE(volume.empty());
+    lumora::testing::ExpectButtonsPlayTheirParts(volume, {{1, 1}, {1, 2}});
+}
+
+// The commands of the script, as dvdunauthor decodes them from the disc. First play clears the
+// registers and jumps to the title set's root menu; the manager's menu does the same; the root
+// menu's buttons jump to the parts of the title. Each part's chain clears a flag, its cell sets
+// it, and its end calls the root menu back when the cell has played.
+TEST_P(DiscNavigationTest, DvdunauthorDecodesEveryCommandAsScripted) {
+    if (!lumora::testing::CommandSucceeds("command -v dvdunauthor")) GTEST_SKIP();
+    const fs::path volume = Volume();
+    ASSERT_FALSE(volume.empty());
+    const fs::path out = lumora::testing::IndependentDiscFolder(GetParam()) / "decoded";
+    fs::create_directories(out);
+    int status = -1;
+    const std::string said =
+        Shell("cd " + Quoted(out) + " && dvdunauthor " + Quoted(volume), status);
+    ASSERT_EQ(status, 0) << said;
+    EXPECT_EQ(said.find("WARN"), std::string::npos) << said;
+    std::string expected =
+        "vmgm first play: g0 = 0; g8 = 0; g0 = 1; jump titleset 1 menu entry root;\n"
+        "vmgm menu pgc 1 pre: g0 = 1; jump titleset 1 menu entry root;\n"
+        "titleset 1 menu pgc 1 pre: g0 = 1;\n"
+        "titleset 1 menu pgc 1 button 1: jump title 1 chapter 1;\n"
+        "titleset 1 menu pgc 1 button 2: jump title 1 chapter 2;\n";
+    for (const char* pgc : {"1", "2"}) {
+        const std::string where = std::string("titleset 1 title pgc ") + pgc;
+        expected += where + " pre: g1 = 0;\n" + where + " cell 1: g1 = 1;\n" + where +
+                    " post: if (g1 != g8) { call menu entry root resume 1; }\n";
+    }
+    EXPECT_EQ(CommandOutline(ReadFile(out / "dvdauthor.xml")), expected);
+}
+
+// lsdvd prints each title's palette: the one the script gives the chain of its first part.
+TEST_P(DiscNavigationTest, LsdvdShowsThePalettesAsScripted) {
+    if (!lumora::testing::CommandSucceeds("command -v lsdvd")) GTEST_SKIP() << "no lsdvd";
+    const fs::path volume = Volume();
+    ASSERT_FALSE(volume.empty());
+    const std::vector<std::string> scripted = TitlePalettes(ReadFile(Script()));
+    ASSERT_EQ(scripted.size(), 1u);
+    EXPECT_EQ(std::count(scripted[0].begin(), scripted[0].end(), ' '), 16) << scripted[0];
+    int status = -1;
+    const std::string shown = lumora::testing::RunCommand(
+        "lsdvd -x " + Quoted(volume) + " 2>/dev/null </dev/null", status);
+    EXPECT_EQ(status, 0) << shown;
+    EXPECT_EQ(LsdvdPalettes(shown), scripted) << shown;
+}
+
+}  // namespace
