@@ -1,5 +1,7 @@
 #include "planning/vob_planner.h"
 
+#include <string>
+
 #include "editors/element_editors.h"
 #include "editors/lm_editor.h"
 #include "planning/block_node.h"
@@ -133,7 +135,10 @@ void VobPlanner::WriteCellReferences() {
             if (view == collection_->views.end()) return;
             PGCEditor pgc;
             volumePlan_.Editor().FindPGC(node.Ref(), pgc);
+            // The command table holds one cell command per entry point: every cell of an
+            // entry (one per angle in an angle block) names the entry's slot.
             uint16_t commands = 0;
+            std::string numberedEntry;
             auto program = node.PGs().begin();
             for (const ProgramView& programView : view->programs) {
                 if (program == node.PGs().end()) break;
@@ -145,7 +150,11 @@ void VobPlanner::WriteCellReferences() {
                     ref.SetAccessRestricted(entry.GetAccessRestrictionFlag() ? 1 : 0);
                     ref.SetSeamless(entry.GetSeamlessFlag() ? 1 : 0);
                     ref.SetStillTime(static_cast<uint16_t>(entry.GetStillTime()));
-                    if (entry.HasCellCommands()) ref.SetCellCommand(++commands);
+                    if (entry.HasCellCommands()) {
+                        if (entry.GetName() != numberedEntry) ++commands;
+                        numberedEntry = entry.GetName();
+                        ref.SetCellCommand(commands);
+                    }
                     ref.SetCell(MappedVOBID(placement.vobID),
                                 static_cast<uint32_t>(placement.cellID));
                 }

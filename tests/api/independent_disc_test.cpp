@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "dvdread_checks.h"
 #include "independent_discs.h"
 #include "support/run_command.h"
 
@@ -31,9 +32,7 @@ using lumora::testing::Quoted;
 using lumora::testing::RunCommand;
 using lumora::testing::Shell;
 using lumora::testing::Standard;
-
-constexpr int kSector = DVD_VIDEO_LB_LEN;
-constexpr int kPciStart = 0x2d;  // after the PCI packet's header and substream number
+using namespace lumora::testing::dvdread;
 
 /// The discs, made once for the whole program.
 class IndependentDiscTest : public ::testing::TestWithParam<Standard> {
@@ -41,130 +40,6 @@ class IndependentDiscTest : public ::testing::TestWithParam<Standard> {
     // The volume of this test's standard, or an empty path after a failure (already reported).
     static fs::path Volume() { return lumora::testing::IndependentDiscVolume(GetParam()); }
 };
-
-// libdvdread's logger: every line is a complaint, except its notes about the folder not being a
-// drive and about decryption (with their framed box).
-void Collect(void* collected, dvd_logger_level_t, const char* format, va_list args) {
-    char text[2048];
-    std::vsnprintf(text, sizeof text, format, args);
-    std::istringstream lines(text);
-    std::string line;
-    while (std::getline(lines, line)) {
-        const bool framed = line.empty() || line.rfind("**", 0) == 0;
-        const bool environment = line.find("device name") != std::string::npos ||
-                                 line.find("Encrypted DVD support") != std::string::npos;
-        if (!framed && !environment) static_cast<std::string*>(collected)->append(line + "\n");
-    }
-}
-
-/// A volume opened in libdvdread with the logger above.
-class Reader {
-  public:
-    explicit Reader(const fs::path& volume) : logger_{Collect} {
-        dvd_ = DVDOpen2(&complaints_, &logger_, volume.c_str());
-    }
-    Reader(const Reader&) = delete;
-    Reader& operator=(const Reader&) = delete;
-    ~Reader() {
-        if (dvd_ != nullptr) DVDClose(dvd_);
-    }
-    dvd_reader_t* Dvd() const { return dvd_; }
-    const std::string& Complaints() const { return complaints_; }
-
-  private:
-    std::string complaints_;
-    dvd_logger_cb logger_;
-    dvd_reader_t* dvd_ = nullptr;
-};
-
-// libdvdread's NAV readers report a failed field check on standard error: this catches it.
-class StderrCapture {
-  public:
-    StderrCapture() : file_(std::tmpfile()) {
-        std::fflush(stderr);
-        saved_ = ::dup(2);
-        ::dup2(::fileno(file_), 2);
-    }
-    StderrCapture(const StderrCapture&) = delete;
-    StderrCapture& operator=(const StderrCapture&) = delete;
-    ~StderrCapture() { Release(); }
-    std::string Release() {
-        if (saved_ < 0) return {};
-        std::fflush(stderr);
-        ::dup2(saved_, 2);
-        ::close(saved_);
-        saved_ = -1;
-        std::string text;
-        std::rewind(file_);
-        char buffer[1024];
-        size_t n = 0;
-        while ((n = std::fread(buffer, 1, sizeof buffer, file_)) > 0) text.append(buffer, n);
-        std::fclose(file_);
-        return text;
-    }
-
-  private:
-    FILE* file_;
-    int saved_ = -1;
-};
-
-bool IsNavPack(const uint8_t* s) {
-    auto code = [&](int at, uint8_t id) {
-        return s[at] == 0 && s[at + 1] == 0 && s[at + 2] == 1 && s[at + 3] == id;
-    };
-    return code(0, 0xBA) && code(14, 0xBB) && code(38, 0xBF) && s[44] == 0x00 && code(1024, 0xBF) &&
-           s[1030] == 0x01;
-}
-
-/// A VOBS (a menu's or a title set's titles) read whole, sector by sector.
-std::vector<uint8_t> ReadVobs(dvd_reader_t* dvd, int set, dvd_read_domain_t domain) {
-    std::vector<uint8_t> bytes;
-    dvd_file_t* file = DVDOpenFile(dvd, set, domain);
-    if (file == nullptr) return bytes;
-    const ssize_t blocks = DVDFileSize(file);
-    if (blocks > 0) {
-        bytes.resize(static_cast<size_t>(blocks) * kSector);
-        const ssize_t got = DVDReadBlocks(file, 0, static_cast<size_t>(blocks), bytes.data());
-        if (got != blocks) bytes.clear();
-    }
-    DVDCloseFile(file);
-    return bytes;
-}
-
-std::vector<uint32_t> AdmapEntries(const vobu_admap_t* admap) {
-    if (admap == nullptr) return {};
-    const size_t count = (admap->last_byte + 1 - VOBU_ADMAP_SIZE) / 4;
-    return {admap->vobu_start_sectors, admap->vobu_start_sectors + count};
-}
-
-// Every VOBS of a volume: its IFO number, domain and VOBU address map.
-struct VobsMap {
-    std::string name;
-    int set;
-    dvd_read_domain_t domain;
-    std::vector<uint32_t> admap;
-};
-
-std::vector<VobsMap> VobsMaps(dvd_reader_t* dvd) {
-    std::vector<VobsMap> maps;
-    ifo_handle_t* vmg = ifoOpen(dvd, 0);
-    if (vmg == nullptr) return maps;
-    if (vmg->vmgi_mat->vmgm_vobs != 0)
-        maps.push_back({"VIDEO_TS.VOB", 0, DVD_READ_MENU_VOBS, AdmapEntries(vmg->menu_vobu_admap)});
-    for (int set = 1; set <= vmg->vmgi_mat->vmg_nr_of_title_sets; ++set) {
-        ifo_handle_t* vts = ifoOpen(dvd, set);
-        if (vts == nullptr) continue;
-        const std::string prefix = "VTS_" + std::string(set < 10 ? "0" : "") + std::to_string(set);
-        if (vts->vtsi_mat->vtsm_vobs != 0)
-            maps.push_back(
-                {prefix + "_0.VOB", set, DVD_READ_MENU_VOBS, AdmapEntries(vts->menu_vobu_admap)});
-        maps.push_back(
-            {prefix + "_n.VOB", set, DVD_READ_TITLE_VOBS, AdmapEntries(vts->vts_vobu_admap)});
-        ifoClose(vts);
-    }
-    ifoClose(vmg);
-    return maps;
-}
 
 INSTANTIATE_TEST_SUITE_P(Standards, IndependentDiscTest, ::testing::ValuesIn(kStandards),
                          [](const auto& info) { return std::string(info.param.name); });

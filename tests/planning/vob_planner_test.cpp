@@ -107,13 +107,15 @@ TEST(VobPlannerTest, CellsOfAVOBRunOnAndReferencesCarryTheEntryPoints) {
 }
 
 TEST(VobPlannerTest, AngleVOBsAreNumberedAndEachAngleGetsACellReference) {
-    Planned planned(testing::TitleScript(
-        {"p1"},
-        {Chain("p1", "T1", "6.006",
-               {Entry("bp1", "PGENTRY", "0"), Entry("bp2", "JUMPPT", "3.003", "seamlessFlag = 1;")},
-               {Track("trk1", "VIDEO", 1, {Stream(1, "0", "6.006")}),
-                Track("trk2", "VIDEO", 2, {Stream(1, "0", "3.003")})})},
-        2));
+    const std::string cmd = "CellCommand = [ cmd1 = { } ];";
+    Planned planned(
+        testing::TitleScript({"p1"},
+                             {Chain("p1", "T1", "6.006",
+                                    {Entry("bp1", "PGENTRY", "0", cmd),
+                                     Entry("bp2", "JUMPPT", "3.003", "seamlessFlag = 1; " + cmd)},
+                                    {Track("trk1", "VIDEO", 1, {Stream(1, "0", "6.006")}),
+                                     Track("trk2", "VIDEO", 2, {Stream(1, "0", "3.003")})})},
+                             2));
     ASSERT_EQ(planned.VOBS().Blocks().size(), 2u);
     const CBlockNode& angles = planned.VOBS().Blocks()[0];
     EXPECT_EQ(angles.BlockType(), CBlockNode::kAngles);
@@ -129,6 +131,10 @@ TEST(VobPlannerTest, AngleVOBsAreNumberedAndEachAngleGetsACellReference) {
     EXPECT_EQ(refs[0].VobID(), 1u);
     EXPECT_EQ(refs[1].VobID(), 2u);
     EXPECT_EQ(refs[2].VobID(), 3u);
+    // Both angles' cells play the first entry's command; the next entry's is the second.
+    EXPECT_EQ(refs[0].CellCommand(), 1);
+    EXPECT_EQ(refs[1].CellCommand(), 1);
+    EXPECT_EQ(refs[2].CellCommand(), 2);
 }
 
 TEST(DomainVOBIteratorTest, WalksManagerMenusThenEachTitleSetsMenusAndTitles) {
