@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "independent_discs.h"
+#include "multi_stream_disc.h"
 #include "support/dvdnav_walker.h"
 #include "support/run_command.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -111,7 +113,7 @@ std::vector<std::string> TitlePalettes(const std::string& script) {
         const std::regex pointer((*part)[1].str() + R"re( = \s*\{\s*bpIDReference = "(\w+)";)re");
         std::smatch chain;
         if (!std::regex_search(script, chain, pointer)) return {};
-        const size_t start = script.find("\t" + chain[1].str() + " = ");
+        const size_t start = script.find("*/\t" + chain[1].str() + " = \n");
         const size_t table = script.find("PGC_PLT = ", start);
         const size_t end = script.find("];", table);
         if (start == std::string::npos || table == std::string::npos) return {};
@@ -139,6 +141,32 @@ std::vector<std::string> LsdvdPalettes(const std::string& shown) {
     return palettes;
 }
 
+// dvdunauthor's decoding of a volume, made in the folder: its command outline (see above), and
+// what it said on the way.
+struct Decoded {
+    std::string outline;
+    std::string said;
+};
+
+Decoded DecodeWithDvdunauthor(const fs::path& volume, const fs::path& folder) {
+    fs::create_directories(folder);
+    int status = -1;
+    Decoded decoded;
+    decoded.said = Shell("cd " + Quoted(folder) + " && dvdunauthor " + Quoted(volume), status);
+    EXPECT_EQ(status, 0) << decoded.said;
+    decoded.outline = CommandOutline(ReadFile(folder / "dvdauthor.xml"));
+    return decoded;
+}
+
+// lsdvd's palettes of a volume's titles.
+std::vector<std::string> LsdvdPalettesOf(const fs::path& volume) {
+    int status = -1;
+    const std::string shown = lumora::testing::RunCommand(
+        "lsdvd -x " + Quoted(volume) + " 2>/dev/null </dev/null", status);
+    EXPECT_EQ(status, 0) << shown;
+    return LsdvdPalettes(shown);
+}
+
 class DiscNavigationTest : public ::testing::TestWithParam<Standard> {
   protected:
     // The volume of this test's standard, or an empty path after a failure (already reported).
@@ -156,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(Standards, DiscNavigationTest, ::testing::ValuesIn(kSta
 TEST_P(DiscNavigationTest, EachButtonPlaysItsPartAndItsEndReturnsToTheMenu) {
     const fs::path volume = Volume();
     ASSERT_FALSE(volume.empty());
-    lumora::testing::ExpectButtonsPlayTheirParts(volume, {{1, 1}, {1, 2}});
+    lumora::testing::ExpectButtonsPlayTheirParts(volume, {{1, {1}}, {1, {2}}});
 }
 
 // The commands of the script, as dvdunauthor decodes them from the disc. First play clears the
@@ -167,13 +195,9 @@ TEST_P(DiscNavigationTest, DvdunauthorDecodesEveryCommandAsScripted) {
     if (!lumora::testing::CommandSucceeds("command -v dvdunauthor")) GTEST_SKIP();
     const fs::path volume = Volume();
     ASSERT_FALSE(volume.empty());
-    const fs::path out = lumora::testing::IndependentDiscFolder(GetParam()) / "decoded";
-    fs::create_directories(out);
-    int status = -1;
-    const std::string said =
-        Shell("cd " + Quoted(out) + " && dvdunauthor " + Quoted(volume), status);
-    ASSERT_EQ(status, 0) << said;
-    EXPECT_EQ(said.find("WARN"), std::string::npos) << said;
+    const Decoded decoded = DecodeWithDvdunauthor(
+        volume, lumora::testing::IndependentDiscFolder(GetParam()) / "decoded");
+    EXPECT_EQ(decoded.said.find("WARN"), std::string::npos) << decoded.said;
     std::string expected =
         "vmgm first play: g0 = 0; g8 = 0; g0 = 1; jump titleset 1 menu entry root;\n"
         "vmgm menu pgc 1 pre: g0 = 1; jump titleset 1 menu entry root;\n"
@@ -185,7 +209,7 @@ TEST_P(DiscNavigationTest, DvdunauthorDecodesEveryCommandAsScripted) {
         expected += where + " pre: g1 = 0;\n" + where + " cell 1: g1 = 1;\n" + where +
                     " post: if (g1 != g8) { call menu entry root resume 1; }\n";
     }
-    EXPECT_EQ(CommandOutline(ReadFile(out / "dvdauthor.xml")), expected);
+    EXPECT_EQ(decoded.outline, expected);
 }
 
 // lsdvd prints each title's palette: the one the script gives the chain of its first part.
@@ -196,11 +220,81 @@ TEST_P(DiscNavigationTest, LsdvdShowsThePalettesAsScripted) {
     const std::vector<std::string> scripted = TitlePalettes(ReadFile(Script()));
     ASSERT_EQ(scripted.size(), 1u);
     EXPECT_EQ(std::count(scripted[0].begin(), scripted[0].end(), ' '), 16) << scripted[0];
-    int status = -1;
-    const std::string shown = lumora::testing::RunCommand(
-        "lsdvd -x " + Quoted(volume) + " 2>/dev/null </dev/null", status);
-    EXPECT_EQ(status, 0) << shown;
-    EXPECT_EQ(LsdvdPalettes(shown), scripted) << shown;
+    EXPECT_EQ(LsdvdPalettesOf(volume), scripted);
+}
+
+/// The multi-stream disc, made once for the whole suite.
+class MultiStreamNavigationTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        folder_ = new lumora::testing::TempFolder;
+        log_ = new std::string;
+        volume_ = new fs::path(lumora::testing::BuildMultiStreamDisc(folder_->Path(), *log_));
+    }
+    static void TearDownTestSuite() {
+        delete volume_;
+        delete log_;
+        delete folder_;
+        volume_ = nullptr;
+        log_ = nullptr;
+        folder_ = nullptr;
+    }
+    void SetUp() override { ASSERT_FALSE(volume_->empty()) << *log_; }
+
+    static lumora::testing::TempFolder* folder_;
+    static std::string* log_;
+    static fs::path* volume_;
+};
+
+lumora::testing::TempFolder* MultiStreamNavigationTest::folder_ = nullptr;
+std::string* MultiStreamNavigationTest::log_ = nullptr;
+fs::path* MultiStreamNavigationTest::volume_ = nullptr;
+
+// First play brings up the manager's menu; button 1 plays both chapters of title 1, button 2
+// the two-angle title 2; each end brings the menu back.
+TEST_F(MultiStreamNavigationTest, EachButtonPlaysItsTitleAndItsEndReturnsToTheMenu) {
+    lumora::testing::ExpectButtonsPlayTheirParts(*volume_, {{1, {1, 2}}, {2, {1}}});
+}
+
+// First play clears the registers and jumps to the manager's title menu, whose buttons jump to
+// the titles; each title clears a flag, its last cell (every angle's cell) sets it, and its end
+// calls the manager's menu back when that cell has played.
+TEST_F(MultiStreamNavigationTest, DvdunauthorDecodesEveryCommandAsScripted) {
+    if (!lumora::testing::CommandSucceeds("command -v dvdunauthor")) GTEST_SKIP();
+    const Decoded decoded = DecodeWithDvdunauthor(*volume_, folder_->Path() / "decoded");
+    EXPECT_EQ(decoded.said.find("WARN"), std::string::npos) << decoded.said;
+    const std::string returns = " post: if (g1 != g8) { call vmgm menu entry title resume 1; }\n";
+    EXPECT_EQ(decoded.outline,
+              "vmgm first play: g0 = 0; g8 = 0; g0 = 1; jump vmgm menu entry title;\n"
+              "vmgm menu pgc 1 pre: g0 = 1;\n"
+              "vmgm menu pgc 1 button 1: jump title 1;\n"
+              "vmgm menu pgc 1 button 2: jump title 2;\n"
+              "titleset 1 title pgc 1 pre: g1 = 0;\n"
+              "titleset 1 title pgc 1 cell 2: g1 = 1;\n"
+              "titleset 1 title pgc 1" +
+                  returns +
+                  "titleset 2 title pgc 1 pre: g1 = 0;\n"
+                  "titleset 2 title pgc 1 cell 1: g1 = 1;\n"
+                  "titleset 2 title pgc 1 cell 2: g1 = 1;\n"
+                  "titleset 2 title pgc 1" +
+                  returns);
+}
+
+// lsdvd prints the script's palette of each title; title 1's first four entries are the colours
+// authored for its subpictures.
+TEST_F(MultiStreamNavigationTest, LsdvdShowsThePalettesAsScripted) {
+    if (!lumora::testing::CommandSucceeds("command -v lsdvd")) GTEST_SKIP() << "no lsdvd";
+    const std::vector<std::string> scripted =
+        TitlePalettes(ReadFile(folder_->Path() / "disc.lmscript"));
+    ASSERT_EQ(scripted.size(), 2u);
+    std::string authored;
+    for (const uint32_t colour : lumora::testing::MultiStreamDiscPlan::kTitlePalette) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "%06x", colour);
+        authored += std::string(hex) + " ";
+    }
+    EXPECT_EQ(scripted[0].substr(0, authored.size()), authored) << scripted[0];
+    EXPECT_EQ(LsdvdPalettesOf(*volume_), scripted);
 }
 
 }  // namespace

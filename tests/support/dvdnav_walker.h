@@ -57,15 +57,15 @@ class DiscWalker {
     uint8_t block_[DVD_VIDEO_LB_LEN];
 };
 
-/// What a menu button plays: a part of a title.
+/// What a menu button plays: these parts of a title, in this order.
 struct ButtonTarget {
     int32_t title;
-    int32_t part;
+    std::vector<int32_t> parts;
 };
 
 /// Walks a volume from first play: the menu comes up with one button per target; right from each
 /// button but the last highlights the next and left comes back; each button plays its target's
-/// part and only that, whose end brings the menu back.
+/// parts and nothing else, and their end brings the menu back.
 inline void ExpectButtonsPlayTheirParts(const std::filesystem::path& volume,
                                         const std::vector<ButtonTarget>& targets) {
     DiscWalker walker(volume);
@@ -92,22 +92,24 @@ inline void ExpectButtonsPlayTheirParts(const std::filesystem::path& volume,
         pci = dvdnav_get_current_nav_pci(nav);
         ASSERT_EQ(dvdnav_button_select_and_activate(nav, pci, button), DVDNAV_STATUS_OK);
         ASSERT_TRUE(walker.PlayUntil([&] { return walker.InTitle(); }));
-        int32_t title = 0, part = 0;
-        ASSERT_EQ(dvdnav_current_title_info(nav, &title, &part), DVDNAV_STATUS_OK);
-        EXPECT_EQ(title, target.title);
-        EXPECT_EQ(part, target.part);
-        // Until the menu is back, only this part plays.
-        int32_t blocksInTitle = 0;
+        // Until the menu is back: the title and the parts played, each part's blocks counted.
+        std::vector<int32_t> titles, parts, blocks;
         const bool back = walker.PlayUntil([&] {
-            if (walker.InTitle() && dvdnav_current_title_info(nav, &title, &part) &&
-                (title != target.title || part != target.part))
-                return true;
-            if (walker.InTitle()) ++blocksInTitle;
-            return walker.InMenu();
+            if (walker.InMenu()) return true;
+            int32_t title = 0, part = 0;
+            if (!walker.InTitle() || !dvdnav_current_title_info(nav, &title, &part)) return false;
+            if (titles.empty() || titles.back() != title || parts.back() != part) {
+                titles.push_back(title);
+                parts.push_back(part);
+                blocks.push_back(0);
+            }
+            ++blocks.back();
+            return false;
         });
-        ASSERT_TRUE(back) << "the end of the part returns to the menu";
-        EXPECT_TRUE(walker.InMenu()) << "title " << title << " part " << part << " played";
-        EXPECT_GT(blocksInTitle, 100);
+        ASSERT_TRUE(back) << "the end of the title returns to the menu";
+        EXPECT_EQ(titles, std::vector<int32_t>(target.parts.size(), target.title));
+        EXPECT_EQ(parts, target.parts);
+        for (const int32_t played : blocks) EXPECT_GT(played, 100);
     }
 }
 

@@ -107,7 +107,7 @@ TEST_F(AuthorDiscTest, LsdvdShowsOneNtscFourByThreeTitleWithItsSound) {
 
 TEST_F(AuthorDiscTest, EachButtonPlaysItsPartAndItsEndReturnsToTheMenu) {
     ASSERT_EQ(Authored().status, 0) << Authored().err;
-    lumora::testing::ExpectButtonsPlayTheirParts(Volume(), {{1, 1}, {1, 2}});
+    lumora::testing::ExpectButtonsPlayTheirParts(Volume(), {{1, {1}}, {1, {2}}});
 }
 
 TEST_F(AuthorDiscTest, ABuildStoppedByCtrlCLeavesNoVolume) {
