@@ -1,6 +1,8 @@
 // How the discs built from ffmpeg-made media navigate, judged by readers that share no code with
 // ours: libdvdnav plays the menu's buttons, dvdunauthor decodes every command, lsdvd prints the
 // palettes.
+#include <dvdread/dvd_reader.h>
+#include <dvdread/ifo_read.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -254,6 +256,56 @@ fs::path* MultiStreamNavigationTest::volume_ = nullptr;
 // the two-angle title 2; each end brings the menu back.
 TEST_F(MultiStreamNavigationTest, EachButtonPlaysItsTitleAndItsEndReturnsToTheMenu) {
     lumora::testing::ExpectButtonsPlayTheirParts(*volume_, {{1, {1, 2}}, {2, {1}}});
+}
+
+// Title 2's second angle plays: libdvdnav finds two angles and, asked for the second, goes on
+// from the first angle's interleaved unit to the second's, to the end of the angle block (whose
+// last unit is the second angle's), and the menu comes back.
+TEST_F(MultiStreamNavigationTest, TheSecondAnglePlaysToTheTitlesEnd) {
+    dvd_reader_t* dvd = DVDOpen(volume_->c_str());
+    ASSERT_NE(dvd, nullptr);
+    ifo_handle_t* vts = ifoOpen(dvd, 2);
+    ASSERT_NE(vts, nullptr);
+    ASSERT_NE(vts->vts_pgcit, nullptr);
+    const pgc_t* chain = vts->vts_pgcit->pgci_srp[0].pgc;
+    ASSERT_EQ(chain->nr_of_cells, 2);
+    // The angles' cells interleave; past the first cell's end lie only the second's units.
+    const uint32_t firstEnd = chain->cell_playback[0].last_sector;
+    const uint32_t secondEnd = chain->cell_playback[1].last_sector;
+    ifoClose(vts);
+    DVDClose(dvd);
+    ASSERT_GT(secondEnd, firstEnd);
+
+    lumora::testing::DiscWalker walker(*volume_);
+    ASSERT_NE(walker.Nav(), nullptr);
+    dvdnav_t* nav = walker.Nav();
+    ASSERT_TRUE(walker.PlayUntil([&] { return walker.InMenu(); }));
+    ASSERT_EQ(dvdnav_button_select_and_activate(nav, dvdnav_get_current_nav_pci(nav), 2),
+              DVDNAV_STATUS_OK);
+    ASSERT_TRUE(walker.PlayUntil([&] { return walker.InTitle(); }));
+    int32_t angle = 0, angles = 0;
+    ASSERT_EQ(dvdnav_get_angle_info(nav, &angle, &angles), DVDNAV_STATUS_OK);
+    EXPECT_EQ(angles, 2);
+    EXPECT_EQ(angle, 1);
+    ASSERT_EQ(dvdnav_angle_change(nav, 2), DVDNAV_STATUS_OK);
+    std::vector<uint32_t> navPacks;
+    ASSERT_TRUE(walker.PlayUntil([&] {
+        if (walker.InMenu()) return true;
+        const pci_t* pci = dvdnav_get_current_nav_pci(nav);
+        if (walker.InTitle() && pci != nullptr &&
+            (navPacks.empty() || navPacks.back() != pci->pci_gi.nv_pck_lbn))
+            navPacks.push_back(pci->pci_gi.nv_pck_lbn);
+        return false;
+    })) << "the end of title 2 returns to the menu";
+    ASSERT_FALSE(navPacks.empty());
+    const auto intoSecond = std::find_if(navPacks.begin(), navPacks.end(),
+                                         [&](uint32_t lbn) { return lbn > firstEnd; });
+    ASSERT_NE(intoSecond, navPacks.end()) << "the second angle's own units never played";
+    // Once in the second angle, playback stays in it to the end of the block.
+    for (auto lbn = intoSecond; lbn != navPacks.end(); ++lbn) {
+        EXPECT_GT(*lbn, firstEnd);
+        EXPECT_LE(*lbn, secondEnd);
+    }
 }
 
 // First play clears the registers and jumps to the manager's title menu, whose buttons jump to
