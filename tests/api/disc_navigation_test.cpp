@@ -83,10 +83,9 @@ std::string CommandOutline(const std::string& xml) {
             cell = 0;
         }
         if (name == "cell") ++cell;
-        const bool selfClosing = !attributes.empty() && attributes.back() == '/';
+        if (!attributes.empty() && attributes.back() == '/') continue;  // holds no commands
         const std::string where = domain + " " + section + " pgc " + std::to_string(pgc);
         std::smatch button;
-        if (selfClosing) continue;
         if (name == "fpc")
             label = domain + " first play";
         else if (name == "pre" || name == "post")
@@ -117,9 +116,8 @@ std::vector<std::string> TitlePalettes(const std::string& script) {
         if (!std::regex_search(script, chain, pointer)) return {};
         const size_t start = script.find("*/\t" + chain[1].str() + " = \n");
         const size_t table = script.find("PGC_PLT = ", start);
-        const size_t end = script.find("];", table);
         if (start == std::string::npos || table == std::string::npos) return {};
-        const std::string colours = script.substr(table, end - table);
+        const std::string colours = script.substr(table, script.find("];", table) - table);
         std::string palette;
         for (auto c = std::sregex_iterator(colours.begin(), colours.end(), entry);
              c != std::sregex_iterator(); ++c) {
@@ -130,16 +128,6 @@ std::vector<std::string> TitlePalettes(const std::string& script) {
         }
         palettes.push_back(palette);
     }
-    return palettes;
-}
-
-// The palette lsdvd prints for each title, in its order.
-std::vector<std::string> LsdvdPalettes(const std::string& shown) {
-    static const std::regex line(R"(Palette: ((?:[0-9a-f]{6} )+))");
-    std::vector<std::string> palettes;
-    for (auto it = std::sregex_iterator(shown.begin(), shown.end(), line);
-         it != std::sregex_iterator(); ++it)
-        palettes.push_back((*it)[1]);
     return palettes;
 }
 
@@ -160,13 +148,18 @@ Decoded DecodeWithDvdunauthor(const fs::path& volume, const fs::path& folder) {
     return decoded;
 }
 
-// lsdvd's palettes of a volume's titles.
+// The palette "lsdvd -x" prints for each title of a volume, in its order.
 std::vector<std::string> LsdvdPalettesOf(const fs::path& volume) {
+    static const std::regex line(R"(Palette: ((?:[0-9a-f]{6} )+))");
     int status = -1;
     const std::string shown = lumora::testing::RunCommand(
         "lsdvd -x " + Quoted(volume) + " 2>/dev/null </dev/null", status);
     EXPECT_EQ(status, 0) << shown;
-    return LsdvdPalettes(shown);
+    std::vector<std::string> palettes;
+    for (auto it = std::sregex_iterator(shown.begin(), shown.end(), line);
+         it != std::sregex_iterator(); ++it)
+        palettes.push_back((*it)[1]);
+    return palettes;
 }
 
 class DiscNavigationTest : public ::testing::TestWithParam<Standard> {
