@@ -8,7 +8,7 @@
 // from it) and the script text (parental table, text data, disc id) before the build.
 #pragma once
 
-#include <stdlib.h>
+#include <stdio.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -62,7 +62,8 @@ struct MultiStreamDiscPlan {
     /// The subpictures' seconds in the title: [start, start + length) inside one chapter each.
     static constexpr double kSubpictureStarts[2] = {0.5, 3.5};
     static constexpr double kSubpictureSeconds = 2.0;
-    /// Title 1's palette entries 1 to 4 as Y, Cr, Cb bytes (0x00YYCRCB): black, white, blue, red.
+    /// Title 1's first four palette entries as Y, Cr, Cb bytes (0x00YYCRCB): black, white, blue,
+    /// red.
     static constexpr uint32_t kTitlePalette[4] = {0x108080, 0xEB8080, 0x5AF050, 0x913622};
     /// Title 2 (title set 2): two angles of this length, one LPCM "en" stream.
     static constexpr double kAngleSeconds = 4.0;
@@ -88,6 +89,7 @@ constexpr uint32_t kEnglish = 0x656E;
 constexpr uint32_t kFrench = 0x6672;
 constexpr uint32_t kGerman = 0x6465;
 constexpr uint32_t kLanguageSpecified = 1;
+constexpr int32_t kTitleMenu = 2;
 
 inline std::string Quoted(const fs::path& path) {
     return "'" + path.string() + "'";
@@ -107,8 +109,8 @@ inline bool Run(const std::string& command, std::string& log) {
 }
 
 /// An NTSC MPEG-2 clip of the seconds in closed GOPs, with the sequence end code ffmpeg's raw
-/// output leaves out. Without B pictures a GOP is 15 frames, so a chapter at a multiple of
-/// half a second (15 frames) starts on a key frame.
+/// output leaves out. Without B pictures a GOP is 15 pictures, so a chapter at a multiple of
+/// 15 pictures (0.5005 s) starts on a key frame.
 inline bool MakeClip(const fs::path& path, const std::string& source, double seconds, int bFrames,
                      std::string& log) {
     return Run("ffmpeg -v error -nostdin -y -threads 1 -f lavfi -i " + source +
@@ -378,7 +380,7 @@ inline void Reshape(MediaScript::MediaScriptBuilder& builder, const Authored& a,
     }
     ReplaceChild(*vmgTree, "MenuStreamAttributes", *Child(vts1Tree, "MenuStreamAttributes"));
     menu = root.FindPGC(a.menu->GetPGCID());
-    menu.SetDomain(kDomainVMGMenu, true, 0, 0, 2, kEnglish, true);
+    menu.SetDomain(kDomainVMGMenu, true, 0, 0, kTitleMenu, kEnglish, true);
     // The move leaves title set 1 a menu language unit without chains: no menus at all.
     AVTreeArray* units = AsArray(Child(vts1Tree, "VTSM")->FindChild("VTSM_LU"));
     while (units->Count() > 0) units->EraseChildAt(0);

@@ -238,6 +238,9 @@ TEST_F(MultiStreamDiscTest, EachTitleSetReadsAsAuthored) {
             EXPECT_EQ(chain->cell_playback[0].block_mode, 1);
             EXPECT_EQ(chain->cell_playback[1].block_type, 1);
             EXPECT_EQ(chain->cell_playback[1].block_mode, 3);
+            // Angle n plays VOB n of the title set.
+            EXPECT_EQ(chain->cell_position[0].vob_id_nr, 1);
+            EXPECT_EQ(chain->cell_position[1].vob_id_nr, 2);
         }
         ifoClose(vts);
     }
