@@ -1,6 +1,5 @@
 // "lumora author" on the demo's media, a menu of two buttons on a row: libdvdread, ffmpeg and
 // lsdvd judge the volume it writes.
-#include <dvdnav/dvdnav.h>
 #include <dvdread/dvd_reader.h>
 #include <dvdread/ifo_read.h>
 #include <gtest/gtest.h>
@@ -8,12 +7,12 @@
 #include <cstdarg>
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "demo_media.h"
+#include "support/dvdnav_walker.h"
 #include "support/run_command.h"
 
 namespace {
@@ -39,49 +38,6 @@ void Collect(void* collected, dvd_logger_level_t, const char* format, va_list ar
         if (!framed && !environment) static_cast<std::string*>(collected)->append(line + "\n");
     }
 }
-
-// Plays a volume through libdvdnav as a player does, passing over stills and waits, until a
-// condition holds after an event.
-class DiscWalker {
-  public:
-    explicit DiscWalker(const fs::path& volume) {
-        if (dvdnav_open(&nav_, volume.c_str()) != DVDNAV_STATUS_OK) nav_ = nullptr;
-    }
-    DiscWalker(const DiscWalker&) = delete;
-    DiscWalker& operator=(const DiscWalker&) = delete;
-    ~DiscWalker() {
-        if (nav_ != nullptr) dvdnav_close(nav_);
-    }
-
-    dvdnav_t* Nav() const { return nav_; }
-
-    // False when playback stops, fails or runs past a bound far beyond the disc's length.
-    bool PlayUntil(const std::function<bool()>& reached) {
-        for (int blocks = 0; blocks < 200000; ++blocks) {
-            int32_t event = 0;
-            int32_t length = 0;
-            if (dvdnav_get_next_block(nav_, block_, &event, &length) != DVDNAV_STATUS_OK)
-                return false;
-            if (event == DVDNAV_STOP) return false;
-            if (reached()) return true;
-            if (event == DVDNAV_STILL_FRAME) dvdnav_still_skip(nav_);
-            if (event == DVDNAV_WAIT) dvdnav_wait_skip(nav_);
-        }
-        return false;
-    }
-
-    // In a menu whose buttons are up.
-    bool InMenu() const {
-        if (!dvdnav_is_domain_vmgm(nav_) && !dvdnav_is_domain_vtsm(nav_)) return false;
-        const pci_t* pci = dvdnav_get_current_nav_pci(nav_);
-        return pci != nullptr && pci->hli.hl_gi.btn_ns > 0;
-    }
-    bool InTitle() const { return dvdnav_is_domain_vts(nav_) != 0; }
-
-  private:
-    dvdnav_t* nav_ = nullptr;
-    uint8_t block_[DVD_VIDEO_LB_LEN];
-};
 
 TEST_F(AuthorDiscTest, TheVolumeOpensInLibdvdreadWithoutAComplaint) {
     ASSERT_EQ(Authored().status, 0) << Authored().err;
@@ -151,42 +107,7 @@ TEST_F(AuthorDiscTest, LsdvdShowsOneNtscFourByThreeTitleWithItsSound) {
 
 TEST_F(AuthorDiscTest, EachButtonPlaysItsPartAndItsEndReturnsToTheMenu) {
     ASSERT_EQ(Authored().status, 0) << Authored().err;
-    DiscWalker walker(Volume());
-    ASSERT_NE(walker.Nav(), nullptr);
-    dvdnav_t* nav = walker.Nav();
-    ASSERT_TRUE(walker.PlayUntil([&] { return walker.InMenu(); })) << "first play to the menu";
-    pci_t* pci = dvdnav_get_current_nav_pci(nav);
-    EXPECT_EQ(pci->hli.hl_gi.btn_ns, 2);
-    int32_t highlighted = 0;
-    ASSERT_EQ(dvdnav_button_select(nav, pci, 1), DVDNAV_STATUS_OK);
-    ASSERT_EQ(dvdnav_right_button_select(nav, pci), DVDNAV_STATUS_OK);
-    dvdnav_get_current_highlight(nav, &highlighted);
-    EXPECT_EQ(highlighted, 2) << "right from button 1";
-    ASSERT_EQ(dvdnav_left_button_select(nav, pci), DVDNAV_STATUS_OK);
-    dvdnav_get_current_highlight(nav, &highlighted);
-    EXPECT_EQ(highlighted, 1) << "left from button 2";
-
-    for (int32_t button = 1; button <= 2; ++button) {
-        pci = dvdnav_get_current_nav_pci(nav);
-        ASSERT_EQ(dvdnav_button_select_and_activate(nav, pci, button), DVDNAV_STATUS_OK);
-        ASSERT_TRUE(walker.PlayUntil([&] { return walker.InTitle(); })) << "button " << button;
-        int32_t title = 0, part = 0;
-        ASSERT_EQ(dvdnav_current_title_info(nav, &title, &part), DVDNAV_STATUS_OK);
-        EXPECT_EQ(title, 1) << "button " << button;
-        EXPECT_EQ(part, button);
-        // Until the menu is back, only this part plays.
-        int32_t blocksInTitle = 0;
-        const bool back = walker.PlayUntil([&] {
-            if (walker.InTitle() && dvdnav_current_title_info(nav, &title, &part) &&
-                (title != 1 || part != button))
-                return true;
-            if (walker.InTitle()) ++blocksInTitle;
-            return walker.InMenu();
-        });
-        ASSERT_TRUE(back) << "the end of part " << button << " returns to the menu";
-        EXPECT_TRUE(walker.InMenu()) << "title " << title << " part " << part << " played";
-        EXPECT_GT(blocksInTitle, 100) << "part " << button;
-    }
+    lumora::testing::ExpectButtonsPlayTheirParts(Volume(), {{1, {1}}, {1, {2}}});
 }
 
 TEST_F(AuthorDiscTest, ABuildStoppedByCtrlCLeavesNoVolume) {

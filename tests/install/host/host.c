@@ -1,5 +1,6 @@
 /* A host program of the installed library: it is built against the installed header and
- * library only, and checks that the library was loaded with it. */
+ * library only, and checks that the library was loaded with it. It calls into the library, so
+ * that a linker dropping unused libraries (the default of some compilers) keeps it. */
 #define _GNU_SOURCE
 #include <link.h>
 #include <lumora/lumora.h>
@@ -20,6 +21,7 @@ static char keep_going(float fraction, void* user) {
 int main(void) {
     int found = 0;
     LM_ProgressProc progress = keep_going;
+    LM_DisposeButton(NULL);
     dl_iterate_phdr(note_lumora, &found);
     if (!found) {
         fprintf(stderr, "liblumora.so was not loaded with the host\n");
