@@ -279,8 +279,9 @@ TEST_F(MultiStreamDiscTest, EveryAddressMapEntryIsAConsistentNavPack) {
             const uint32_t end = i + 1 < navs.size() ? navs[i + 1] - 1 : sectors - 1;
             EXPECT_EQ(navs[i] + dsi.dsi_gi.vobu_ea, end) << at;
             const uint32_t next = dsi.vobu_sri.next_vobu & SRI_END_OF_CELL;
-            if ((dsi.vobu_sri.next_vobu >> 31) != 0 && next != SRI_END_OF_CELL)
+            if ((dsi.vobu_sri.next_vobu >> 31) != 0 && next != SRI_END_OF_CELL) {
                 EXPECT_TRUE(navSet.count(navs[i] + next)) << at << " next +" << next;
+            }
             const uint32_t prev = dsi.vobu_sri.prev_vobu & SRI_END_OF_CELL;
             if ((dsi.vobu_sri.prev_vobu >> 31) != 0 && prev != SRI_END_OF_CELL) {
                 ASSERT_LE(prev, navs[i]) << at;
@@ -386,7 +387,7 @@ TEST_F(MultiStreamDiscTest, LsdvdShowsTheTitlesAsAuthored) {
     ASSERT_NE(second, std::string::npos) << shown;
     const std::string one = shown.substr(0, second);
     const std::string two = shown.substr(second);
-    for (const std::string& expected :
+    for (const char* expected :
          {"Title: 01, Length: 00:00:06.000 Chapters: 02, Cells: 02, Audio streams: 02, "
           "Subpictures: 02",
           "Number of Angles: 1", "Format: NTSC", "Aspect ratio: 4/3",
@@ -399,9 +400,8 @@ TEST_F(MultiStreamDiscTest, LsdvdShowsTheTitlesAsAuthored) {
           "Palette: 108080 eb8080 5af050 913622"}) {
         EXPECT_NE(one.find(expected), std::string::npos) << expected << "\n" << one;
     }
-    for (const std::string& expected :
-         {"Title: 02, Length: 00:00:04.000 Chapters: 01", "Number of Angles: 2",
-          "Audio streams: 01", "Subpictures: 00"}) {
+    for (const char* expected : {"Title: 02, Length: 00:00:04.000 Chapters: 01",
+                                 "Number of Angles: 2", "Audio streams: 01", "Subpictures: 00"}) {
         EXPECT_NE(two.find(expected), std::string::npos) << expected << "\n" << two;
     }
     EXPECT_EQ(shown.find("Title: 03"), std::string::npos) << shown;
