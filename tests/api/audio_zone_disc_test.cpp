@@ -87,7 +87,7 @@ const std::vector<ObjectSpec>& Objects() {
          1,
          1},
         {"aob24", 1, false, 24, 96000, {{"t24", {1.0}, "", ""}}, "p24", 1, 2},
-        {"aobmlp", 2, true, 16, 44100, {{"tmlp", {1.0}, "", ""}}, "pmlp", 2, 1},
+        {"aobmlp", 2, true, 16, 44100, {{"tmlp", {0.8, 2.0}, "", ""}}, "pmlp", 2, 1},
     };
     return objects;
 }
@@ -519,8 +519,8 @@ TEST_F(AudioZoneDiscTest, TitleSetInformationMatchesTheScriptAndTheFolder) {
                 EXPECT_EQ(program.leadIn, 0u);
                 double seconds = 0;
                 for (double cell : track.cells) seconds += cell;
-                // LPCM times are whole access units of 1/1200 s; MLP ones of 40 samples.
-                EXPECT_NEAR(program.playTime, seconds * kTicks90k, object.mlp ? 82 : 0);
+                // The cells last whole access units: 1/1200 s of LPCM, 40 samples of MLP.
+                EXPECT_EQ(program.playTime, static_cast<uint32_t>(seconds * kTicks90k + 0.5));
                 chainTime += program.playTime;
                 ASSERT_EQ(program.cells.size(), track.cells.size());
                 for (size_t c = 0; c < program.cells.size(); ++c) {
@@ -559,6 +559,14 @@ struct ObjectPacks {
     std::map<uint32_t, int64_t> ptsAt;  ///< PTS of each stamped pack, by its sector in the set
     std::vector<testing::pstd::Pack> model;
     int64_t firstDecode = 0;  ///< decode time of the first unit, 90 kHz
+    /// MLP packs: sector, whether stamped, PTS and the forward and backward reference bytes.
+    struct Reference {
+        uint32_t sector;
+        bool stamped;
+        int64_t pts;
+        uint8_t forward, backward;
+    };
+    std::vector<Reference> references;
     std::vector<std::string> faults;
 };
 
@@ -646,11 +654,47 @@ ObjectPacks WalkObject(const TitleSetFiles& set, size_t chainIndex, const Object
             }
             out.ptsAt[sector] = pack.pts;
         }
+        if (object.mlp)
+            out.references.push_back({sector, pack.hasPTS, pack.pts, header[6], header[7]});
         out.model.push_back({pack.scr, 1, pack.payloadSize, pack.payloadOffset});
         out.payload.insert(out.payload.end(), bytes + pack.payloadOffset,
                            bytes + pack.payloadOffset + pack.payloadSize);
     }
     return out;
+}
+
+// The MLP references of each pack, from the stamps alone: forward, in fours of packs, to the
+// last later stamped pack within the next second (FF when there is none, or when the stream
+// ends within the second); backward to the last stamped pack at least a second earlier (FF when
+// there is none); an unstamped pack repeats the backward byte of the pack before.
+std::vector<std::string> MLPReferenceFaults(const ObjectPacks& packs, int64_t lastUnitTime) {
+    using Reference = ObjectPacks::Reference;
+    std::vector<std::string> faults;
+    const std::vector<Reference>& all = packs.references;
+    int previousBackward = 0xFF;
+    for (size_t i = 0; i < all.size(); ++i) {
+        const Reference& pack = all[i];
+        int forward = 0xFF;
+        if (pack.pts <= lastUnitTime - kTicks90k) {
+            for (size_t j = i + 1; j < all.size() && all[j].pts <= pack.pts + kTicks90k; ++j)
+                if (all[j].stamped)
+                    forward =
+                        std::min<int>(0xFE, static_cast<int>(all[j].sector - pack.sector) / 4);
+        }
+        int backward = previousBackward;
+        if (pack.stamped) {
+            backward = 0xFF;
+            for (size_t j = 0; j < i && all[j].pts <= pack.pts - kTicks90k; ++j)
+                if (all[j].stamped) backward = static_cast<int>(pack.sector - all[j].sector) / 4;
+            previousBackward = backward;
+        }
+        if (pack.forward != forward || pack.backward != backward)
+            faults.push_back("sector " + std::to_string(pack.sector) + ": references " +
+                             std::to_string(pack.forward) + " " + std::to_string(pack.backward) +
+                             ", expected " + std::to_string(forward) + " " +
+                             std::to_string(backward));
+    }
+    return faults;
 }
 
 // The packs of every object: they parse and carry the source's bytes in order, each cell
@@ -680,6 +724,14 @@ TEST_F(AudioZoneDiscTest, EveryPackParsesAndCarriesItsSourceBytes) {
             const ObjectPacks packs = WalkObject(set, i, object, starts);
             EXPECT_EQ(packs.faults, std::vector<std::string>{});
             if (object.mlp) {
+                ASSERT_FALSE(packs.ptsAt.empty());
+                const size_t units =
+                    std::upper_bound(starts.begin(), starts.end(), int64_t(packs.payload.size())) -
+                    starts.begin() - 1;
+                const int64_t lastUnit =
+                    packs.ptsAt.begin()->second +
+                    static_cast<int64_t>(40.0 * kTicks90k / object.rate * (units - 1));
+                EXPECT_EQ(MLPReferenceFaults(packs, lastUnit), std::vector<std::string>{});
                 // Whole units from the start of the stream, as many as the track plays.
                 ASSERT_LE(packs.payload.size(), source.size());
                 EXPECT_TRUE(std::equal(packs.payload.begin(), packs.payload.end(), source.begin()));
