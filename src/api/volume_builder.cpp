@@ -57,15 +57,6 @@ void DumpPlan(int32_t choice, const char* title, const CVolumePlan& plan) {
     if (dump.IsEnabled()) DumpVolumePlan(dump.Stream(), plan) << "\n";
 }
 
-// The audio zone is planned and multiplexed, but its information files and audio objects
-// are not written yet: such a build stops before navigation, with the planning refusal's code.
-void RefuseAudioZone(const CVolumePlan& plan) {
-    const AVTree* script = plan.ScriptTree();
-    if (script == nullptr || script->FindChild("AudioZone") == nullptr) return;
-    RethrowBR_X(BR_X(kDomainDVD, kPlanningErrorCode,
-                     "The script has an audio zone, but its files cannot be written yet."));
-}
-
 }  // namespace
 
 DVDVolumeBuilder::DVDVolumeBuilder(std::string scriptPath, std::string outputFolder,
@@ -117,7 +108,6 @@ void DVDVolumeBuilder::RunPhases(AVTree& script, BuildLogSession& logs) {
             BuildLog phase(kBuildLogJob, true, "ENTERING NAVULATION PHASE\n");
             TickleImplBaseUI tickler(&ui);
             ui.HandleStage(kStageBuildingNavigation, nullptr, &plan);
-            RefuseAudioZone(plan);
             Navulator().Run(plan, ProgressRange(&tickler, 0.0, 1.0));
             DumpPlan(kDumpAfterNavigation, "After execution of Navulator", plan);
             phase.WriteEntry(true, "LEAVING NAVULATION PHASE\n");

@@ -78,10 +78,11 @@ std::unique_ptr<PackWriter> MakeAOBPackWriter(CAOBNode& aob, const StreamKey& ke
 }
 
 void WriteAOBFiles(ATSPlan& set, uint32_t number, const std::string& folder, bool scrambled,
-                   const AOBSectorHeaders* headers, const std::function<void()>& step) {
+                   const AOBSectorHeaders* headers, const std::function<void()>& step,
+                   uint32_t sectorsPerFile) {
     ATSPackIterator packs(set);
     if (packs.AtEnd()) return;
-    CDVDBlockIO io(headers != nullptr, kSectorsPerVOBFile);
+    CDVDBlockIO io(headers != nullptr, sectorsPerFile);
     io.Open(folder + AOBFileName(number, 1));
     WriterTable writers;
     const ProgramStream* current = nullptr;

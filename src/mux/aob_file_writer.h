@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "mux/audio_zone_pack_writers.h"
+#include "mux/dvd_block_io.h"
 #include "planning/stream_key.h"
 
 namespace lumora {
@@ -31,9 +32,11 @@ struct AOBSectorHeaders {
 };
 
 /// Writes every pack of the set into "ATS_nn_k.AOB" files in the folder (ending in "/"),
-/// 524272 packs per file, with the headers when given; `step` runs after each pack. A failed
-/// write removes the file being written and raises; finished files stay.
+/// `sectorsPerFile` packs per file (524272 on a disc), with the headers when given; `step` runs
+/// after each pack and may raise to stop. A failed or stopped write removes the file being
+/// written and raises; finished files stay.
 void WriteAOBFiles(ATSPlan& set, uint32_t number, const std::string& folder, bool scrambled,
-                   const AOBSectorHeaders* headers, const std::function<void()>& step);
+                   const AOBSectorHeaders* headers, const std::function<void()>& step,
+                   uint32_t sectorsPerFile = kSectorsPerVOBFile);
 
 }  // namespace lumora

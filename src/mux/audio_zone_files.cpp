@@ -4,9 +4,13 @@
 #include <set>
 
 #include "mux/raw_output_file.h"
+#include "planning/volume_plan.h"
 #include "records/byte_stream.h"
 #include "records/sappt.h"
 #include "runtime/errors.h"
+#include "schema/element_support.h"
+#include "schema/image_editors.h"
+#include "tree/avtree.h"
 
 namespace lumora {
 
@@ -22,6 +26,21 @@ void Offset(BSPAtom& address, uint32_t base) {
 
 uint32_t EstimateSAMGBaseSector(uint32_t entries, uint32_t folders) {
     return entries + folders + kSAMGBaseReserve;
+}
+
+uint32_t EstimateSAMGBaseSector(Image::DirEntry& root) {
+    uint32_t folders = 0;
+    const uint32_t entries = root.CountDescendants(&folders);
+    return EstimateSAMGBaseSector(entries, folders);
+}
+
+uint32_t EstimateSAMGBaseSector(const CVolumePlan& plan) {
+    // A scratch tree: the volume's entries are made only to be counted.
+    AVTreeNodeRef scratch(new AVTree("volume"));
+    Image::DirEntry root(EditorHandle(scratch.AsTree(), scratch.AsTree(), {}));
+    root.SetIsDirectory(true);
+    plan.AddDirEntries(root);
+    return EstimateSAMGBaseSector(root);
 }
 
 void OffsetSAPPAddresses(SAPPT& table, uint32_t base) {

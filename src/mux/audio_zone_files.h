@@ -10,7 +10,12 @@
 
 namespace lumora {
 
+class CVolumePlan;
 class SAPPT;
+
+namespace Image {
+class DirEntry;
+}
 
 /// Copies of the play pointer table in "AUDIO_PP.IFO".
 inline constexpr int kSAPPTCopies = 8;
@@ -20,6 +25,11 @@ inline constexpr uint32_t kMostAOBFiles = 9;
 /// The estimated first sector of the audio manager's play pointers: the entries below the
 /// volume root, the folders among them again, and 266.
 uint32_t EstimateSAMGBaseSector(uint32_t entries, uint32_t folders);
+/// The same over the entries at any depth below the folder entry.
+uint32_t EstimateSAMGBaseSector(Image::DirEntry& root);
+/// The same over the directory tree the volume's files will make: its "AUDIO_TS" and
+/// "VIDEO_TS" folders with every file the plan writes.
+uint32_t EstimateSAMGBaseSector(const CVolumePlan& plan);
 
 /// Adds the base to the three sector addresses of every entry of the table.
 void OffsetSAPPAddresses(SAPPT& table, uint32_t base);

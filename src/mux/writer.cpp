@@ -101,7 +101,7 @@ void Writer::Write(const ProgressRange& range) {
 
     // Every pack written is one step: the title-set menus count as well, so that the progress
     // reaches its end only with the last pack.
-    uint64_t total = 0;
+    uint64_t total = AudioZonePackCount();
     if (!plan_.VMGMenuIsEmpty()) total += plan_.VMGNode().MenuDomain().VOBS().PackCount();
     for (const CVTSNode& vts : plan_.VTSNodes()) {
         total += vts.MenuDomain().VOBS().PackCount();
@@ -110,6 +110,8 @@ void Writer::Write(const ProgressRange& range) {
     if (total == 0) total = 1;
     ProgressStepper stepper(range, static_cast<uint32_t>(std::min<uint64_t>(total, UINT32_MAX)),
                             kProgressInterval);
+
+    if (plan_.HasAudioTitleSets()) WriteAudioZone(stepper);
 
     DebugLog(kDebugWriter, "  Writing VMG\n");
     CVMGNode& vmg = plan_.VMGNode();

@@ -137,7 +137,7 @@ TEST_F(VolumeBuilderTest, TheCallersFolderBeatsTheScriptsAndEveryStageReachesThe
     EXPECT_EQ(CMainUI::Instance().GetFeedback(), nullptr);
 }
 
-TEST_F(VolumeBuilderTest, AnAudioZoneIsPlannedButStopsTheBuildWhereNavigationStarts) {
+TEST_F(VolumeBuilderTest, AnAudioZoneIsPlannedAndTheBuildGoesOnThroughWriting) {
     mux_.zone_planner = true;
     const std::string path = temp_.File("zone.lm");
     {
@@ -148,10 +148,10 @@ TEST_F(VolumeBuilderTest, AnAudioZoneIsPlannedButStopsTheBuildWhereNavigationSta
         root.AsTree()->WriteNamed(out, 0);
     }
     const std::string out = temp_.File("out");
-    EXPECT_EQ(Build(path, out), kPlanningErrorCode);
+    EXPECT_EQ(Build(path, out), 0);
     EXPECT_EQ(caller_.started.count(15), 1u);
-    EXPECT_EQ(caller_.started.count(17), 0u);
-    EXPECT_NE(ReadFile(fs::path(out) / "build.log").find("its files cannot be written yet"),
+    EXPECT_EQ(caller_.started.count(17), 1u);
+    EXPECT_NE(ReadFile(fs::path(out) / "build.log").find("LEAVING WRITING PHASE"),
               std::string::npos);
 }
 
