@@ -244,9 +244,21 @@ void AddStillSet(AVTree* root, const testing::SessionMedia& still) {
     stream->SetString("decodeType", "NONE");
 }
 
+// The volume keys of the zone and the manager's.
+constexpr int kVolumes = 2;
+constexpr int kVolumeNumber = 2;
+constexpr int kDiskSide = 1;
+constexpr const char* kProvider = "LUMORA PROVIDER";
+constexpr int kHGRInfo = 2345;
+
 // Adds the audio zone of Objects() to a script root.
 void AddAudioZone(AVTree* root, const fs::path& media) {
     AVTree* zone = root->GetOrAddTree("AudioZone");
+    zone->SetInt("NumberOfVolumes", kVolumes);
+    zone->SetInt("VolumeNumber", kVolumeNumber);
+    zone->SetInt("DiskSide", kDiskSide);
+    zone->SetString("PVR_ID", kProvider);
+    root->GetOrAddTree("AMG")->SetInt("HGR_INF", kHGRInfo);
     AVTreeArray* sets = zone->AddArray("ATSS");
     std::map<int, AVTree*> byNumber;
     for (const ObjectSpec& object : Objects()) {
@@ -376,6 +388,7 @@ struct CellRange {
 
 /// One program (track) of a chain: its counts, times and cells.
 struct ProgramInfo {
+    uint32_t count;  ///< continuity bits, coding index and the track's flags
     uint32_t firstCell, start, playTime, leadIn;
     std::vector<CellRange> cells;
 };
@@ -399,7 +412,8 @@ struct TitleSetFiles {
             std::vector<ProgramInfo> list;
             for (uint32_t p = 0; p < chain.programs; ++p) {
                 const size_t at = reader.Program(chain, p);
-                list.push_back({ifo.at(at + 4),
+                list.push_back({static_cast<uint32_t>(Be(ifo, at, 4)),
+                                ifo.at(at + 4),
                                 static_cast<uint32_t>(Be(ifo, at + 6, 4)),
                                 static_cast<uint32_t>(Be(ifo, at + 10, 4)),
                                 static_cast<uint32_t>(Be(ifo, at + 14, 4)),
@@ -531,6 +545,14 @@ TEST_F(AudioZoneDiscTest, TitleSetInformationMatchesTheScriptAndTheFolder) {
                 const TrackSpec& track = object.tracks[t];
                 const ProgramInfo& program = set.programs[i][t];
                 EXPECT_EQ(program.firstCell, cellNumber);
+                // The first program of a chain starts apart on the disc and in time; the next
+                // of the same object follows it in both. Bits 29-27 name the coding entry.
+                EXPECT_EQ(program.count >> 30, t == 0 ? 3u : 0u);
+                EXPECT_EQ(program.count >> 27 & 7, i);
+                if (t > 0) {
+                    const ProgramInfo& before = set.programs[i][t - 1];
+                    EXPECT_EQ(program.start, before.start + before.playTime);
+                }
                 EXPECT_EQ(program.leadIn, 0u);
                 double seconds = 0;
                 for (double cell : track.cells) seconds += cell;
@@ -804,6 +826,14 @@ TEST_F(AudioZoneDiscTest, ManagerAndPlayPointersPlaceEveryTrack) {
     std::vector<std::unique_ptr<TitleSetFiles>> sets;
     std::vector<uint32_t> setStart;
     EXPECT_EQ(Be(amg, 48, 4), 0u) << "no stills";
+    EXPECT_EQ(Be(amg, 38, 2), static_cast<uint32_t>(kVolumes));
+    EXPECT_EQ(Be(amg, 40, 2), static_cast<uint32_t>(kVolumeNumber));
+    EXPECT_EQ(Bits(amg, 42, 1, 0), static_cast<uint32_t>(kDiskSide));
+    EXPECT_EQ(Be(amg, 52, 2), 0x2345u) << "HGR_INF " << kHGRInfo << " in decimal nibbles";
+    const std::string provider = kProvider;
+    EXPECT_EQ(audio_ifo::Text(amg, 64, provider.size()), provider);
+    EXPECT_EQ(audio_ifo::Text(amg, 64 + provider.size(), 32 - provider.size()),
+              std::string(32 - provider.size(), '\0'));
     uint32_t next = static_cast<uint32_t>(Be(amg, 12, 4) + 1);
     for (int number = 1; number <= SetCount(); ++number) {
         sets.push_back(std::make_unique<TitleSetFiles>(audio, number));
@@ -846,6 +876,7 @@ TEST_F(AudioZoneDiscTest, ManagerAndPlayPointersPlaceEveryTrack) {
     for (const ObjectSpec& object : Objects()) tracks += object.tracks.size();
     ASSERT_EQ(Be(pointers, 12, 2), tracks);
     EXPECT_EQ(pointers[14], 0u) << "every title audio-only, every track listed";
+    EXPECT_EQ(Be(pointers, 16, 2), 0x2345u);
     // The writer moves the pointers behind the volume's estimated file-system sectors and the
     // 64 sectors of the pointer file.
     const uint32_t base = static_cast<uint32_t>(EntriesAndFolders(built->zone) + 266 + 64);
