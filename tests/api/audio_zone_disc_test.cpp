@@ -52,14 +52,16 @@ struct TrackSpec {
     std::string upc;
 };
 
-/// An audio object of the zone: the title set it belongs to, its coding, its source and the one
-/// program chain (a title of its own) that plays its tracks.
+/// An audio object of the zone: the title set it belongs to, its coding, whether it carries
+/// real-time information, its tracks and the one program chain (a title of its own) that plays
+/// them.
 struct ObjectSpec {
     std::string name;
     int set;
     bool mlp;
     int bits;
     int rate;
+    bool rti;
     std::vector<TrackSpec> tracks;
     std::string chain;
     int group;
@@ -82,12 +84,13 @@ const std::vector<ObjectSpec>& Objects() {
          false,
          16,
          48000,
+         false,
          {{"t16a", {1.0}, "AAB120034567", "1234567890128"}, {"t16b", {0.5, 0.5}, "", ""}},
          "p16",
          1,
          1},
-        {"aob24", 1, false, 24, 96000, {{"t24", {1.0}, "", ""}}, "p24", 1, 2},
-        {"aobmlp", 2, true, 16, 44100, {{"tmlp", {0.8, 2.0}, "", ""}}, "pmlp", 2, 1},
+        {"aob24", 1, false, 24, 96000, true, {{"t24", {1.0}, "", ""}}, "p24", 1, 2},
+        {"aobmlp", 2, true, 16, 44100, false, {{"tmlp", {0.8, 2.0}, "", ""}}, "pmlp", 2, 1},
     };
     return objects;
 }
@@ -276,6 +279,7 @@ void AddAudioZone(AVTree* root, const fs::path& media) {
         aob->SetInt("SR2", object.rate);
         aob->SetString("SourceFile", SourceOf(media, object).string());
         if (object.mlp) aob->SetBool("IsPacked", true);
+        if (object.rti) aob->AddTree("RTTSource");
         AVTreeArray* tracks = aob->AddArray("PGS");
         AVTree* chain = AsArray(set->FindChild("PGCS"))->AddTree(object.chain);
         chain->SetInt("TitleNumber", object.title);
@@ -549,6 +553,7 @@ TEST_F(AudioZoneDiscTest, TitleSetInformationMatchesTheScriptAndTheFolder) {
                 // of the same object follows it in both. Bits 29-27 name the coding entry.
                 EXPECT_EQ(program.count >> 30, t == 0 ? 3u : 0u);
                 EXPECT_EQ(program.count >> 27 & 7, i);
+                EXPECT_EQ(program.count & 0xFFFF, object.rti ? 1u : 0u) << "real-time information";
                 if (t > 0) {
                     const ProgramInfo& before = set.programs[i][t - 1];
                     EXPECT_EQ(program.start, before.start + before.playTime);
@@ -563,7 +568,7 @@ TEST_F(AudioZoneDiscTest, TitleSetInformationMatchesTheScriptAndTheFolder) {
                 for (size_t c = 0; c < program.cells.size(); ++c) {
                     const CellRange& cell = program.cells[c];
                     EXPECT_EQ(cell.index, c + 1);
-                    EXPECT_EQ(cell.type, 0u);
+                    EXPECT_EQ(cell.type, object.rti ? 1u : 0u);
                     EXPECT_EQ(cell.first, nextSector) << "cell " << c + 1;
                     EXPECT_LE(cell.first, cell.last);
                     nextSector = cell.last + 1;
@@ -596,6 +601,7 @@ struct ObjectPacks {
     std::map<uint32_t, int64_t> ptsAt;  ///< PTS of each stamped pack, by its sector in the set
     std::vector<testing::pstd::Pack> model;
     int64_t firstDecode = 0;  ///< decode time of the first unit, 90 kHz
+    int realTimePacks = 0;
     /// MLP packs: sector, whether stamped, PTS and the forward and backward reference bytes.
     struct Reference {
         uint32_t sector;
@@ -626,6 +632,7 @@ ObjectPacks WalkObject(const TitleSetFiles& set, size_t chainIndex, const Object
     int64_t firstPTS = -1;
     size_t program = 0;
     int ring = 0;
+    int rti = 0x8000;
     std::vector<uint8_t> codes = RecordingCodes(object.tracks[0]);
     for (uint32_t sector = first; sector <= last && sector < set.PackCount(); ++sector) {
         const uint8_t* bytes = set.Pack(sector);
@@ -637,6 +644,24 @@ ObjectPacks WalkObject(const TitleSetFiles& set, size_t chainIndex, const Object
         if (sector == first && pack.scr != 0) fault(sector, "first SCR not 0");
         if (pack.scr <= lastSCR) fault(sector, "SCR does not grow");
         lastSCR = pack.scr;
+        if (object.rti && pack.streamId == 0xBD && pack.subStream == 0x48) {
+            // Real-time information: 48 00 00 length 00, then 16-bit values low byte first,
+            // counting on from 8000 across packs and back to 8000 after 83FF.
+            const uint8_t* header = bytes + pack.payloadOffset - 5 - pack.privateStuffing;
+            if (header[1] != 0 || header[2] != 0 || header[4] != 0)
+                fault(sector, "real-time information header");
+            const uint8_t* body = bytes + pack.payloadOffset;
+            for (int b = 0; b + 1 < pack.payloadSize; b += 2) {
+                if ((body[b] | body[b + 1] << 8) != rti) {
+                    fault(sector, "real-time information value at " + std::to_string(b));
+                    break;
+                }
+                rti = rti == 0x83FF ? 0x8000 : rti + 1;
+            }
+            out.model.push_back({pack.scr, 2, pack.payloadSize, pack.payloadOffset});
+            ++out.realTimePacks;
+            continue;
+        }
         if (pack.streamId != 0xBD || pack.subStream != subStream) {
             fault(sector, "stream " + std::to_string(pack.subStream));
             continue;
@@ -760,6 +785,7 @@ TEST_F(AudioZoneDiscTest, EveryPackParsesAndCarriesItsSourceBytes) {
             for (int64_t size : sizes) starts.push_back(starts.back() + size);
             const ObjectPacks packs = WalkObject(set, i, object, starts);
             EXPECT_EQ(packs.faults, std::vector<std::string>{});
+            EXPECT_EQ(packs.realTimePacks > 0, object.rti);
             if (object.mlp) {
                 ASSERT_FALSE(packs.ptsAt.empty());
                 const size_t units =
@@ -904,6 +930,7 @@ TEST_F(AudioZoneDiscTest, ManagerAndPlayPointersPlaceEveryTrack) {
             EXPECT_EQ(pointers[entry + 15], WordLengthCode(object.bits) << 4 | 0x0F);
             EXPECT_EQ(pointers[entry + 16], RateCode(object.rate) << 4 | 0x0F);
             EXPECT_EQ(Bits(pointers, entry + 17, 4, 0), 1u);
+            EXPECT_EQ(Be(pointers, entry + 18, 2), object.rti ? 1u : 0u);
             const uint32_t first = static_cast<uint32_t>(Be(pointers, entry + 38, 4));
             const uint32_t last = static_cast<uint32_t>(Be(pointers, entry + 46, 4));
             const uint32_t objects =
