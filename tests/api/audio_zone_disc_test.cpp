@@ -1,9 +1,10 @@
 // A disc with a DVD-Audio zone, built by "lumora build" from a script that "lumora author" wrote
 // and this test extended: an LPCM title set (a 16-bit 48 kHz object of two tracks and a 24-bit
-// 96 kHz object) and an MLP title set (44.1 kHz), their sources made by sox and ffmpeg. Readers
-// that share no code with the engine judge it: the information files read by byte offset, every
-// pack parsed from the program-stream layout, the forward decoder model, ffmpeg and ffprobe,
-// and libdvdread on the video folder, which must not change with the zone.
+// 96 kHz object with real-time information), an MLP title set (44.1 kHz) and the video title set
+// offered to audio players, their sources made by sox and ffmpeg; a third build adds a still
+// set. Readers that share no code with the engine judge it: the information files read by byte
+// offset, every pack parsed from the program-stream layout, the forward decoder model, ffmpeg
+// and ffprobe, and libdvdread on the video folder, which must not change with the zone.
 #include <dvdread/dvd_reader.h>
 #include <dvdread/ifo_read.h>
 #include <gtest/gtest.h>
@@ -262,6 +263,8 @@ void AddAudioZone(AVTree* root, const fs::path& media) {
     zone->SetInt("DiskSide", kDiskSide);
     zone->SetString("PVR_ID", kProvider);
     root->GetOrAddTree("AMG")->SetInt("HGR_INF", kHGRInfo);
+    // The video title set's sound is offered to audio players too.
+    AsTree(AsArray(root->FindChild("VTS"))->GetChild(0))->SetBool("IsATS", true);
     AVTreeArray* sets = zone->AddArray("ATSS");
     std::map<int, AVTree*> byNumber;
     for (const ObjectSpec& object : Objects()) {
@@ -486,9 +489,11 @@ TEST_F(AudioZoneDiscTest, TheAudioFolderHoldsEveryFileOfTheZone) {
     for (int set = 1; set <= SetCount(); ++set)
         for (const char* file : {"_0.IFO", "_0.BUP", "_1.AOB"})
             expected.insert("ATS_" + TwoDigits(set) + file);
+    // The video title set's audio title set is numbered after the others.
+    expected.insert({"ATS_03_0.IFO", "ATS_03_0.BUP"});
     EXPECT_EQ(names, expected);
 
-    for (const char* stem : {"AUDIO_TS", "ATS_01_0", "ATS_02_0"}) {
+    for (const char* stem : {"AUDIO_TS", "ATS_01_0", "ATS_02_0", "ATS_03_0"}) {
         const std::vector<uint8_t> ifo = ReadBytes(audio / (std::string(stem) + ".IFO"));
         EXPECT_FALSE(ifo.empty()) << stem;
         EXPECT_EQ(ifo.size() % kSector, 0u) << stem;
@@ -845,7 +850,7 @@ TEST_F(AudioZoneDiscTest, ManagerAndPlayPointersPlaceEveryTrack) {
     EXPECT_EQ(Be(amg, 28, 4) + 1, amgSectors);
     EXPECT_EQ(Be(amg, 12, 4) + 1, 2 * amgSectors + 16);
     EXPECT_EQ(Bits(amg, 62, 6, 0), 1u) << "video title sets";
-    EXPECT_EQ(Bits(amg, 63, 6, 0), static_cast<uint32_t>(SetCount()));
+    EXPECT_EQ(Bits(amg, 63, 6, 0), static_cast<uint32_t>(SetCount() + 1));
     EXPECT_EQ(Be(amg, 192, 4), 0u) << "no menus";
     EXPECT_EQ(Be(amg, 204, 4), 0u) << "no menus";
 
@@ -1117,6 +1122,70 @@ TEST_F(AudioZoneDiscTest, TheStillSetIsPlacedAndDecodes) {
                                      status);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(errors, "");
+}
+
+// The audio title set of the video title set, against libdvdread's reading of that title set:
+// its address, the start of the title VOBs, the stream's coding and one audio chain per title
+// chain with the same programs and cells on the same sectors.
+TEST_F(AudioZoneDiscTest, TheVideoTitleSetIsAlsoAnAudioTitleSet) {
+    const Built* built = Volumes();
+    ASSERT_NE(built, nullptr);
+    const fs::path audio = built->zone / "AUDIO_TS";
+    const std::vector<uint8_t> ifo = ReadBytes(audio / "ATS_03_0.IFO");
+    ASSERT_GE(ifo.size(), 2 * kSector);
+    EXPECT_EQ(audio_ifo::Text(ifo, 0, 12), "DVDAUDIO-ATS");
+    EXPECT_EQ(ifo[33], 0x11);
+    const size_t sectors = ifo.size() / kSector;
+    EXPECT_EQ(Be(ifo, 28, 4) + 1, sectors);
+    EXPECT_EQ(Be(ifo, 12, 4) + 1, 2 * sectors + 16);
+    EXPECT_EQ(Be(ifo, 204, 4), 1u);
+
+    // The video title set follows the manager, the audio title sets (this one's information
+    // files among them) and the video manager.
+    const std::vector<uint8_t> amg = ReadBytes(audio / "AUDIO_TS.IFO");
+    ASSERT_GE(amg.size(), kSector);
+    uint64_t start = Be(amg, 12, 4) + 1;
+    for (int number = 1; number <= SetCount() + 1; ++number)
+        start += Be(ReadBytes(audio / ("ATS_" + TwoDigits(number) + "_0.IFO")), 12, 4) + 1;
+    const fs::path video = built->zone / "VIDEO_TS";
+    start += 2 * Sectors(video / "VIDEO_TS.IFO") + Sectors(video / "VIDEO_TS.VOB") + 16;
+    EXPECT_EQ(Be(ifo, 192, 4), start);
+
+    // One two-channel 16-bit 48 kHz LPCM stream.
+    EXPECT_EQ(ifo[256], 0u);
+    EXPECT_EQ(ifo[258] >> 4, 0u);
+    EXPECT_EQ(ifo[259] >> 4, 0u);
+    EXPECT_EQ(Bits(ifo, 260, 4, 0), 1u);
+
+    std::string complaints;
+    dvd_logger_cb logger{CollectChecks};
+    dvd_reader_t* dvd = DVDOpen2(&complaints, &logger, built->zone.c_str());
+    ASSERT_NE(dvd, nullptr);
+    ifo_handle_t* vts = ifoOpen(dvd, 1);
+    ASSERT_NE(vts, nullptr);
+    EXPECT_EQ(Be(ifo, 196, 4), vts->vtsi_mat->vtstt_vobs);
+    const audio_ifo::AudioTitleSet reader(ifo);
+    ASSERT_NE(vts->vts_pgcit, nullptr);
+    ASSERT_EQ(reader.chains.size(), vts->vts_pgcit->nr_of_pgci_srp);
+    for (size_t n = 0; n < reader.chains.size(); ++n) {
+        const audio_ifo::Chain& chain = reader.chains[n];
+        const pgc_t* pgc = vts->vts_pgcit->pgci_srp[n].pgc;
+        ASSERT_NE(pgc, nullptr);
+        EXPECT_EQ(chain.title, n + 1);
+        EXPECT_EQ(chain.coding, 0u);
+        EXPECT_EQ(chain.programs, pgc->nr_of_programs);
+        ASSERT_EQ(chain.cells, pgc->nr_of_cells);
+        for (uint32_t p = 0; p < chain.programs; ++p)
+            EXPECT_EQ(ifo[reader.Program(chain, p) + 4], pgc->program_map[p]);
+        for (uint32_t c = 0; c < chain.cells; ++c) {
+            const size_t cell = reader.Cell(chain, c);
+            EXPECT_EQ(Be(ifo, cell + 4, 4), pgc->cell_playback[c].first_sector) << c;
+            EXPECT_EQ(Be(ifo, cell + 8, 4), pgc->cell_playback[c].last_sector) << c;
+        }
+    }
+    ifoClose(vts);
+    DVDClose(dvd);
+    EXPECT_EQ(complaints, "");
 }
 
 }  // namespace
