@@ -254,6 +254,7 @@ constexpr int kVolumeNumber = 2;
 constexpr int kDiskSide = 1;
 constexpr const char* kProvider = "LUMORA PROVIDER";
 constexpr int kHGRInfo = 2345;
+constexpr uint8_t kDynamicRange = 0x64;
 
 // Adds the audio zone of Objects() to a script root.
 void AddAudioZone(AVTree* root, const fs::path& media) {
@@ -280,6 +281,7 @@ void AddAudioZone(AVTree* root, const fs::path& media) {
         aob->SetInt("SR1", object.rate);
         aob->SetInt("Q2", object.bits);
         aob->SetInt("SR2", object.rate);
+        aob->SetInt("DRC", kDynamicRange);
         aob->SetString("SourceFile", SourceOf(media, object).string());
         if (object.mlp) aob->SetBool("IsPacked", true);
         if (object.rti) aob->AddTree("RTTSource");
@@ -688,10 +690,17 @@ ObjectPacks WalkObject(const TitleSetFiles& set, size_t chainIndex, const Object
                   "ring byte " + std::to_string(header[1]) + " " + std::to_string(header[2]));
         ++ring;
         if (!object.mlp) {
+            // No down-mix table; the coding of one channel group; stereo; the dynamic range.
             const uint8_t expected[] = {
+                0x10,
                 static_cast<uint8_t>(WordLengthCode(object.bits) << 4 | 0xF),
-                static_cast<uint8_t>(RateCode(object.rate) << 4 | 0xF), 0x00, 0x01};
-            if (!std::equal(expected, expected + 4, header + 7)) fault(sector, "LPCM coding bytes");
+                static_cast<uint8_t>(RateCode(object.rate) << 4 | 0xF),
+                0x00,
+                0x01,
+                kDynamicRange,
+                0x00,
+                0x00};
+            if (!std::equal(expected, expected + 8, header + 6)) fault(sector, "LPCM coding bytes");
         } else if (header[8] != 0 || header[9] != 0) {
             fault(sector, "MLP header bytes 8-9");
         }
