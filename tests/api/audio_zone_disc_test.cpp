@@ -1,10 +1,11 @@
 // A disc with a DVD-Audio zone, built by "lumora build" from a script that "lumora author" wrote
 // and this test extended: an LPCM title set (a 16-bit 48 kHz object of two tracks and a 24-bit
-// 96 kHz object with real-time information), an MLP title set (44.1 kHz) and the video title set
-// offered to audio players, their sources made by sox and ffmpeg; a third build adds a still
-// set. Readers that share no code with the engine judge it: the information files read by byte
-// offset, every pack parsed from the program-stream layout, the forward decoder model, ffmpeg
-// and ffprobe, and libdvdread on the video folder, which must not change with the zone.
+// 96 kHz object with real-time information), an MLP title set (16-bit 44.1 kHz and 24-bit
+// 96 kHz objects) and the video title set offered to audio players, their sources made by sox
+// and ffmpeg; a third build adds a still set. Readers that share no code with the engine judge
+// it: the information files read by byte offset, every pack parsed from the program-stream
+// layout, the forward decoder model, ffmpeg and ffprobe, and libdvdread on the video folder,
+// which must not change with the zone.
 #include <dvdread/dvd_reader.h>
 #include <dvdread/ifo_read.h>
 #include <gtest/gtest.h>
@@ -74,8 +75,12 @@ struct ObjectSpec {
             for (double cell : track.cells) total += cell;
         return total;
     }
-    /// Bytes of one LPCM access unit, 1/1200 s of two channels.
-    int FrameBytes() const { return rate / 1200 * 2 * bits / 8; }
+    /// Access units per second: 1200 in the 48 kHz family, 1102.5 in the 44.1 kHz one.
+    double UnitsPerSecond() const { return rate % 48000 == 0 ? 1200.0 : 1102.5; }
+    /// Samples of one channel in one access unit.
+    int UnitSamples() const { return static_cast<int>(rate / UnitsPerSecond()); }
+    /// Bytes of one LPCM access unit of two channels.
+    int FrameBytes() const { return UnitSamples() * 2 * bits / 8; }
 };
 
 const std::vector<ObjectSpec>& Objects() {
@@ -92,6 +97,7 @@ const std::vector<ObjectSpec>& Objects() {
          1},
         {"aob24", 1, false, 24, 96000, true, {{"t24", {1.0}, "", ""}}, "p24", 1, 2},
         {"aobmlp", 2, true, 16, 44100, false, {{"tmlp", {0.8, 2.0}, "", ""}}, "pmlp", 2, 1},
+        {"aobmlp96", 2, true, 24, 96000, false, {{"tmlp96", {1.0}, "", ""}}, "pmlp96", 2, 2},
     };
     return objects;
 }
@@ -192,9 +198,9 @@ void MakeMedia(const fs::path& media) {
                            std::to_string(object.bits) + " -c 2 " + Quoted(wav) + " synth " +
                            std::to_string(object.Seconds()) + " sine 440 sine 660 gain -3");
         if (object.mlp) {
-            commands.push_back(ffmpeg + "-i " + Quoted(wav) +
-                               " -c:a mlp -strict experimental -f mlp " +
-                               Quoted(media / (object.name + ".mlp")));
+            commands.push_back(
+                ffmpeg + "-i " + Quoted(wav) + (object.bits > 16 ? " -sample_fmt s32" : "") +
+                " -c:a mlp -strict experimental -f mlp " + Quoted(media / (object.name + ".mlp")));
         } else {
             commands.push_back(ffmpeg + "-i " + Quoted(wav) + " -f s" +
                                std::to_string(object.bits) + "be " +
@@ -568,7 +574,7 @@ TEST_F(AudioZoneDiscTest, TitleSetInformationMatchesTheScriptAndTheFolder) {
                 EXPECT_EQ(program.leadIn, 0u);
                 double seconds = 0;
                 for (double cell : track.cells) seconds += cell;
-                // The cells last whole access units: 1/1200 s of LPCM, 40 samples of MLP.
+                // The cells last whole access units: 1/1200 s, or 40 samples at 44.1 kHz.
                 EXPECT_EQ(program.playTime, static_cast<uint32_t>(seconds * kTicks90k + 0.5));
                 chainTime += program.playTime;
                 ASSERT_EQ(program.cells.size(), track.cells.size());
@@ -720,8 +726,8 @@ ObjectPacks WalkObject(const TitleSetFiles& set, size_t chainIndex, const Object
                     firstPTS = pack.pts;
                     out.firstDecode = pack.hasDTS ? pack.dts : pack.pts;
                 }
-                // LPCM units last 75 ticks; MLP units 40 samples, on a finer grid.
-                const double unitTicks = object.mlp ? 40.0 * kTicks90k / object.rate : 75.0;
+                // Units last 75 ticks, or at 44.1 kHz 40 samples on a finer grid.
+                const double unitTicks = kTicks90k / object.UnitsPerSecond();
                 const double expected = static_cast<double>(firstPTS) + unitTicks * k;
                 if (std::abs(static_cast<double>(pack.pts) - expected) > (object.mlp ? 1 : 0))
                     fault(sector,
@@ -807,7 +813,7 @@ TEST_F(AudioZoneDiscTest, EveryPackParsesAndCarriesItsSourceBytes) {
                     starts.begin() - 1;
                 const int64_t lastUnit =
                     packs.ptsAt.begin()->second +
-                    static_cast<int64_t>(40.0 * kTicks90k / object.rate * (units - 1));
+                    static_cast<int64_t>(kTicks90k / object.UnitsPerSecond() * (units - 1));
                 EXPECT_EQ(MLPReferenceFaults(packs, lastUnit), std::vector<std::string>{});
                 // Whole units from the start of the stream, as many as the track plays.
                 ASSERT_LE(packs.payload.size(), source.size());
@@ -831,7 +837,7 @@ TEST_F(AudioZoneDiscTest, EveryPackParsesAndCarriesItsSourceBytes) {
             }
             // The forward decoder model over the bytes as written.
             std::vector<testing::pstd::AccessUnit> units;
-            const double unitTicks = object.mlp ? 40.0 * 27000000 / object.rate : 22500.0;
+            const double unitTicks = 27000000 / object.UnitsPerSecond();
             for (size_t k = 0; k < sizes.size() && starts[k + 1] <= int64_t(packs.payload.size());
                  ++k)
                 units.push_back(
@@ -964,16 +970,25 @@ TEST_F(AudioZoneDiscTest, ManagerAndPlayPointersPlaceEveryTrack) {
     }
 }
 
-// ffprobe finds the MLP object's stream 0xa1 at the source's rate; the MLP bytes its packs
+// ffprobe finds each MLP object's stream 0xa1 at the source's rate; the MLP bytes its packs
 // carry decode to the samples of the source WAV.
-TEST_F(AudioZoneDiscTest, FFmpegReadsTheMLPObject) {
+TEST_F(AudioZoneDiscTest, FFmpegReadsEveryMLPObject) {
     const Built* built = Volumes();
     ASSERT_NE(built, nullptr);
     for (const ObjectSpec& object : Objects()) {
         if (!object.mlp) continue;
         SCOPED_TRACE(object.name);
         const TitleSetFiles set(built->zone / "AUDIO_TS", object.set);
-        const fs::path aob = built->zone / "AUDIO_TS" / ("ATS_" + TwoDigits(object.set) + "_1.AOB");
+        const std::vector<const ObjectSpec*> own = ObjectsOfSet(object.set);
+        const size_t chain = std::find(own.begin(), own.end(), &object) - own.begin();
+        // The object's packs as a program stream of their own.
+        const std::vector<ProgramInfo>& programs = set.programs.at(chain);
+        const fs::path aob = built->media / (object.name + ".aob");
+        std::ofstream(aob, std::ios::binary)
+            .write(reinterpret_cast<const char*>(set.Pack(programs.front().cells.front().first)),
+                   static_cast<std::streamsize>((programs.back().cells.back().last + 1 -
+                                                 programs.front().cells.front().first) *
+                                                kSector));
         int status = -1;
         const std::string probe = Shell(
             "ffprobe -v error -show_entries stream=id,codec_name,"
@@ -986,8 +1001,6 @@ TEST_F(AudioZoneDiscTest, FFmpegReadsTheMLPObject) {
             std::string::npos)
             << probe;
 
-        const std::vector<const ObjectSpec*> own = ObjectsOfSet(object.set);
-        const size_t chain = std::find(own.begin(), own.end(), &object) - own.begin();
         const std::vector<uint8_t> source = ReadBytes(SourceOf(built->media, object));
         std::vector<int64_t> starts = {0};
         for (int64_t size : MLPUnitSizes(source)) starts.push_back(starts.back() + size);
@@ -997,15 +1010,15 @@ TEST_F(AudioZoneDiscTest, FFmpegReadsTheMLPObject) {
             .write(reinterpret_cast<const char*>(packs.payload.data()),
                    static_cast<std::streamsize>(packs.payload.size()));
         const std::string decode = "ffmpeg -v error -nostdin -threads 1 -i ";
-        const std::string decoded = RunCommand(decode + Quoted(carried) + " -f s16le -", status);
+        const std::string decoded = RunCommand(decode + Quoted(carried) + " -f s32le -", status);
         EXPECT_EQ(status, 0);
         const std::string original = RunCommand(
-            decode + Quoted(built->media / (object.name + ".wav")) + " -f s16le -", status);
+            decode + Quoted(built->media / (object.name + ".wav")) + " -f s32le -", status);
         EXPECT_EQ(status, 0);
         // The encoder pads its last unit with silence; the samples before it are the source's,
-        // and the carried units leave out at most one unit's 40 samples of it.
+        // and the carried units leave out at most one unit's samples of it.
         const size_t common = std::min(decoded.size(), original.size());
-        EXPECT_GE(decoded.size() + 40 * 4, original.size());
+        EXPECT_GE(decoded.size() + static_cast<size_t>(object.UnitSamples()) * 8, original.size());
         EXPECT_TRUE(decoded.compare(0, common, original, 0, common) == 0);
     }
 }
