@@ -5,9 +5,10 @@
 
 #include "mux/ats_pack_iterator.h"
 #include "mux/dvd_block_io.h"
+#include "mux/hli_pack_writer.h"
 #include "mux/pack_list.h"
 #include "mux/pack_writers.h"
-#include "mux/still_payload_source.h"
+#include "mux/still_session_stream.h"
 #include "planning/asvs_plan.h"
 #include "runtime/errors.h"
 
@@ -26,29 +27,30 @@ using StillWriterTable = std::map<StreamKey, StillStreamWriter, StreamKeyLess>;
     ThrowError("Illegal stream type in ASV.");
 }
 
-void FillTable(StillWriterTable& table, CASVNode& still, const ASVSPlan& set,
-               DVDSessionBank& bank) {
+void FillTable(StillWriterTable& table, CASVNode& still, const ASVSPlan& set) {
     table.clear();
     const bool scrambled = set.CSS() != 0;
     for (auto& list : still.PackLists()) {
         StillStreamWriter& writer = table[list.first];
-        writer.entry = MakeASVPackWriter(still, list.first, scrambled, bank);
+        writer.entry = MakeASVPackWriter(still, list.first, scrambled);
         writer.header = StillSectorHeader(set, list.first);
     }
 }
 
 }  // namespace
 
-StillPackWriterEntry MakeASVPackWriter(CASVNode& still, const StreamKey& key, bool scrambled,
-                                       DVDSessionBank& bank) {
+StillPackWriterEntry MakeASVPackWriter(CASVNode& still, const StreamKey& key, bool scrambled) {
     StillPackWriterEntry entry;
     switch (key.kind) {
+        case PlanStreamType::kHLI:
+            entry.writer = std::make_unique<HLIPackWriter>(still);
+            break;
         case PlanStreamType::kVideo:
-            entry.source = std::make_unique<StillPayloadSource>(bank, still.FindSessionStream(key));
+            entry.source = std::make_unique<StillStreamPayloadSource>(still, key, "still video");
             entry.writer = std::make_unique<VideoPackWriter>(*entry.source, scrambled);
             break;
         case PlanStreamType::kSPU:
-            entry.source = std::make_unique<StillPayloadSource>(bank, still.FindSessionStream(key));
+            entry.source = std::make_unique<StillStreamPayloadSource>(still, key, "sub picture");
             entry.writer = std::make_unique<SPUPackWriter>(
                 *entry.source, static_cast<uint8_t>(key.index), scrambled);
             break;
@@ -73,7 +75,7 @@ SectorHeader StillSectorHeader(const ASVSPlan& set, const StreamKey& key) {
     return header;
 }
 
-void WriteASVSFile(ASVSPlan& set, const std::string& path, bool sectorHeaders, DVDSessionBank& bank,
+void WriteASVSFile(ASVSPlan& set, const std::string& path, bool sectorHeaders,
                    const std::function<void()>& step) {
     ATSPackIterator packs(set);
     CDVDBlockIO io(sectorHeaders, kSectorsPerVOBFile);
@@ -86,7 +88,7 @@ void WriteASVSFile(ASVSPlan& set, const std::string& path, bool sectorHeaders, D
             current = pack.List().Stream();
             auto* still = dynamic_cast<CASVNode*>(pack.List().Stream());
             if (still == nullptr) RefuseStream();
-            FillTable(writers, *still, set, bank);
+            FillTable(writers, *still, set);
         }
         const auto found = writers.find(pack.Key());
         if (found == writers.end()) RefuseStream();

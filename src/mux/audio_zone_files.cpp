@@ -64,11 +64,13 @@ std::string AudioTitleSetFileName(uint32_t titleSet, const std::string& suffix) 
     return name + suffix;
 }
 
+void RefuseAOBFilesBeyondTheLast(uint32_t titleSet) {
+    ThrowError("Audio title set " + std::to_string(titleSet) + " needs more than " +
+               std::to_string(kMostAOBFiles) + " AOB files.");
+}
+
 std::string AOBFileName(uint32_t titleSet, uint32_t file) {
-    if (file == 0 || file > kMostAOBFiles) {
-        ThrowError("Audio title set " + std::to_string(titleSet) + " needs more than " +
-                   std::to_string(kMostAOBFiles) + " AOB files.");
-    }
+    if (file == 0 || file > kMostAOBFiles) RefuseAOBFilesBeyondTheLast(titleSet);
     return AudioTitleSetFileName(titleSet, std::to_string(file) + ".AOB");
 }
 

@@ -40,6 +40,9 @@ std::vector<Byte> PlayPointerFileBytes(SAPPT& table);
 /// "ATS_nn_" + suffix, nn the title set number in two digits.
 std::string AudioTitleSetFileName(uint32_t titleSet, const std::string& suffix);
 
+/// Raises "Audio title set n needs more than 9 AOB files.".
+[[noreturn]] void RefuseAOBFilesBeyondTheLast(uint32_t titleSet);
+
 /// "ATS_nn_k.AOB"; a file number outside 1..9 raises, naming the title set.
 std::string AOBFileName(uint32_t titleSet, uint32_t file);
 

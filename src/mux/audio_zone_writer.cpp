@@ -135,12 +135,11 @@ void Writer::WriteASVS(ASVSPlan& set, const std::string& audioPath, ProgressStep
     const std::vector<Byte> information = RecordBytes(set.GetASVSI(), true);
     WriteAudioSetFile(audioPath + "AUDIO_SV.IFO", information, set.IsCopyrighted(),
                       set.Copyrights());
-    const std::string vob = audioPath + "AUDIO_SV.VOB";
-    WriteASVSFile(set, vob, headers_.Enabled(), plan_.AudioVolume().SessionBank(), [&] {
+    // The block writer stamps the presentation file.
+    WriteASVSFile(set, audioPath + "AUDIO_SV.VOB", headers_.Enabled(), [&] {
         stepper.Step();
         StopWhenCancelled(stepper);
     });
-    FileUtilities::SetFileTypeAndCreator(vob, kAudioFileType, kCreator);
     WriteAudioSetFile(audioPath + "AUDIO_SV.BUP", information, set.IsCopyrighted(),
                       set.Copyrights());
 }

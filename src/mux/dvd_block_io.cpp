@@ -1,10 +1,12 @@
 #include "mux/dvd_block_io.h"
 
 #include <cctype>
+#include <cstdlib>
 #include <string>
 
 #include "build/debug_log.h"
 #include "files/paths/file_utilities.h"
+#include "mux/audio_zone_files.h"
 #include "mux/sector_headers.h"
 #include "runtime/assertion.h"
 #include "runtime/errors.h"
@@ -131,6 +133,10 @@ std::string CDVDBlockIO::NextFileName() const {
         ThrowError("Unexpected error while writing DVD data.");
     }
     if (digit == '0') ThrowError("To much matterial in Video Title Set Menu.");
+    if (digit == '9' && leaf.ends_with(".AOB")) {
+        // An audio title set's file number has one digit: there is no "ATS_nn_10.AOB".
+        RefuseAOBFilesBeyondTheLast(static_cast<uint32_t>(std::atoi(leaf.substr(4, 2).c_str())));
+    }
     if (digit == '9') ThrowError("To much matterial in Video Title Set Title.");
     std::string next = fileName_;
     next[digitAt] = static_cast<char>(digit + 1);

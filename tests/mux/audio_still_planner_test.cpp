@@ -19,6 +19,7 @@
 #include "planning/volume_plan.h"
 #include "pstd_checker.h"
 #include "sessions/params/param_manager.h"
+#include "still_set_fixture.h"
 #include "support/session_media.h"
 #include "support/temp_folder.h"
 #include "tree/avtree.h"
@@ -26,97 +27,12 @@
 namespace lumora {
 namespace {
 
-constexpr const char* kSession = "/media/stills.session";
+using testing::FakeOpener;
+using testing::FakeStream;
+using testing::Picture;
+using testing::StillSetScript;
 
-// A still's stream as the fake session holds it.
-struct FakeStream {
-    int32_t type = 1;
-    uint32_t size = 0;
-    std::map<std::string, int32_t> params;
-};
-
-class FakeStillStream : public StillStream {
-  public:
-    explicit FakeStillStream(const FakeStream& stream) : stream_(stream) {
-        au_.streamType = stream.type;
-        au_.size = stream.size;
-        au_.sequenceEnd = stream.type == 7 ? 1 : 0;
-    }
-    int32_t SeekToStart() override { return 0; }
-    const AUInfo* CurrentAU() override { return &au_; }
-    int32_t UniqueID() override { return 7; }
-    int32_t GetParameter(std::string_view name, int32_t& value) override {
-        const auto found = stream_.params.find(std::string(name));
-        if (found == stream_.params.end()) return -20001;
-        value = found->second;
-        return 0;
-    }
-    int32_t Close() override { return 0; }
-
-  private:
-    FakeStream stream_;
-    AUInfo au_;
-};
-
-class FakeOpener : public StillStreamOpener {
-  public:
-    int32_t Open(const std::string&, int32_t, const std::string& file,
-                 std::unique_ptr<StillStream>& stream) override {
-        const auto found = streams.find(file);
-        if (found == streams.end()) return -1;
-        stream = std::make_unique<FakeStillStream>(found->second);
-        return 0;
-    }
-    std::map<std::string, FakeStream> streams;
-};
-
-FakeStream Picture(int32_t format, int32_t aspect, int32_t progressive = 1) {
-    return {7,
-            60000 + 4,
-            {{"ProgressiveSequence", progressive},
-             {"MPEG_Type", 2},
-             {"Video_Format", format},
-             {"H_Size", 720},
-             {"V_Size", format == 1 ? 576 : 480},
-             {"Aspect", aspect}}};
-}
-
-// A still set of one unit with one still whose streams are the given files and decode types.
-class StillSetScript {
-  public:
-    StillSetScript(int32_t display_mode,
-                   const std::vector<std::pair<std::string, std::string>>& streams) {
-        AVTree* root = held_.AsTree();
-        file_ = root->AddTree("sessionFiles")->AddTree("sf1");
-        file_->SetString("MacPath", kSession);
-        zone_ = root->AddTree("AudioZone");
-        AVTree* set = zone_->AddTree("ASVS");
-        AVTree* unit = set->AddArray("ASVU")->AddTree("unit1");
-        unit->SetInt("displayMode", display_mode);
-        AVTree* still = unit->AddArray("ASV")->AddTree("still1");
-        AVTreeArray* array = still->AddArray("stream");
-        for (const auto& [path, decode] : streams) {
-            AVTree* entry = array->AddTree("s");
-            entry->SetString("sfReference", "sf1");
-            entry->SetString("streamFilePath", path);
-            entry->SetInt("streamID", -1);
-            entry->SetString("decodeType", decode);
-            streams_.push_back(entry);
-        }
-    }
-    CASVAccessor Set() const { return CASVAccessor(AsTree(zone_->FindChild("ASVS")), zone_); }
-    AVTree* Registry() const { return AsTree(held_.AsTree()->FindChild("sessionFiles")); }
-    /// The registry's record of the session file "sf1".
-    AVTree* SessionFile() const { return file_; }
-    /// The still's stream entry at the index.
-    AVTree* Stream(size_t index) const { return streams_.at(index); }
-
-  private:
-    AVTreeNodeRef held_{new AVTree("DVDTitle")};
-    AVTree* zone_ = nullptr;
-    AVTree* file_ = nullptr;
-    std::vector<AVTree*> streams_;
-};
+constexpr const char* kSession = testing::kStillSession;
 
 class AudioStillPlannerTest : public ::testing::Test {
   protected:

@@ -3,6 +3,7 @@
 // them.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -138,6 +139,40 @@ inline ParsedAudioZonePack ParseAudioZonePack(const uint8_t* pack) {
         if (packetEnd + out.paddingSize != 2048) return fail("padding length");
         for (int i = 6; i < out.paddingSize; ++i)
             if (pad[i] != 0xFF) return fail("padding byte");
+    }
+    return out;
+}
+
+/// The highlight information record a highlight pack carries (694 bytes): general information,
+/// three colour schemes, then 36 button entries of 18 bytes whose last 8 are the command.
+struct ParsedHighlight {
+    int status = 0;  ///< HLI_SS
+    uint32_t start = 0;
+    uint32_t end = 0;
+    uint32_t selectEnd = 0;
+    int groups = 0;
+    int buttons = 0;
+    int forcedSelect = 0;
+    int forcedAction = 0;
+    std::array<uint64_t, 36> commands{};  ///< by entry, from entry 1
+};
+
+inline ParsedHighlight ParseHighlightRecord(const uint8_t* record) {
+    auto u32 = [](const uint8_t* p) {
+        return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+    };
+    ParsedHighlight out;
+    out.status = record[1] & 3;
+    out.start = u32(record + 2);
+    out.end = u32(record + 6);
+    out.selectEnd = u32(record + 10);
+    out.groups = (record[14] >> 4) & 3;
+    out.buttons = record[17] & 0x3F;
+    out.forcedSelect = record[20] & 0x3F;
+    out.forcedAction = record[21] & 0x3F;
+    for (size_t i = 0; i < out.commands.size(); ++i) {
+        const uint8_t* command = record + 46 + 18 * i + 10;
+        out.commands[i] = (uint64_t{u32(command)} << 32) | u32(command + 4);
     }
     return out;
 }

@@ -22,14 +22,24 @@
 #include "files/paths/file_location.h"
 #include "mux/asvs_file_writer.h"
 #include "mux/ats_muxer.h"
+#include "mux/audio_still_planner.h"
 #include "mux/dvd_audio_au_lists.h"
 #include "mux/mux_factory.h"
+#include "mux/pack_list_map.h"
 #include "mux/writer.h"
+#include "pack_fixture.h"
 #include "planning/aob_node.h"
+#include "planning/audio_au_list.h"
+#include "planning/pci_au_list.h"
+#include "planning/vob_node.h"
 #include "planning/volume_plan.h"
 #include "records/sappt.h"
 #include "schema/element_support.h"
 #include "schema/image_editors.h"
+#include "sessions/params/param_manager.h"
+#include "still_set_fixture.h"
+#include "support/run_command.h"
+#include "support/session_media.h"
 #include "support/temp_folder.h"
 #include "tree/avtree.h"
 
@@ -131,6 +141,41 @@ class AudioZoneWriterTest : public ::testing::Test {
         return addresses;
     }
 
+    // One menu VOB of one VOBU: its navigation pack and two AC-3 packs of generated data.
+    void AddMenuVOB(DomainPlan& domain) {
+        domain.VideoAttributes().SetVideoFormat(VideoAttributes::kPAL);
+        CVNode& vob = domain.VOBS().AppendBlock(CBlockNode()).AppendVNode();
+        vob.SetID(1);
+        CCellNode& cell = vob.AppendCell();
+        cell.SetID(1);
+        cell.SetAngleCount(1);
+        CVobuNode& vobu = cell.AppendVOBU();
+        vobu.SetPlayTime(13500000);
+        vobu.SetPackCount(3);
+        auto nav = std::make_unique<PCIAUList>(PlanStreamType::kNAV, 540000);
+        nav->AddAU({0, 13500000, 0, 0, 0, 0});
+        auto ac3 = std::make_unique<AudioAUList>(PlanStreamType::kAC3);
+        for (int i = 0; i < 2; ++i) ac3->AddAU({1000, i * int64_t{42336000}});
+        PackList* navList = RegisterPackList(
+            vob.PackLists(), std::make_unique<PackList>(*nav, &vob,
+                                                        std::make_unique<testing::FixedChunkPlan>(
+                                                            23, 0, PCIAUList::kNAVUnitBytes)));
+        navList->Append({PCIAUList::kNAVUnitBytes, &vobu});
+        navList->SizeSCRTable(1);
+        navList->SetSCR(0, 0);
+        PackList* ac3List = RegisterPackList(
+            vob.PackLists(),
+            std::make_unique<PackList>(*ac3, &vob,
+                                       std::make_unique<testing::FixedChunkPlan>(23, 4, 1000)));
+        ac3List->SizeSCRTable(2);
+        for (uint32_t i = 0; i < 2; ++i) {
+            ac3List->Append({1000, &vobu});
+            ac3List->SetSCR(i, 1000 + i);
+        }
+        lists_.push_back(std::move(nav));
+        lists_.push_back(std::move(ac3));
+    }
+
     std::set<std::string> AudioFiles() const {
         std::set<std::string> names;
         for (const auto& entry : fs::directory_iterator(AudioTS())) {
@@ -144,6 +189,7 @@ class AudioZoneWriterTest : public ::testing::Test {
     testing::TempFolder folder_;
     AVTreeNodeRef script_{new AVTree("DVDTitle")};
     std::unique_ptr<CVolumePlan> plan_;
+    std::vector<std::unique_ptr<AUList>> lists_;
     MuxFactory factory_;
     ScopedMuxObjectFactory scoped_{factory_};
 };
@@ -207,6 +253,24 @@ TEST_F(AudioZoneWriterTest, WithoutTheScriptsBaseTheVolumeTreeGivesTheEstimate) 
     EXPECT_EQ(SecondPointer()[2], base + 29);
 }
 
+// The audio manager's menus go into AUDIO_TS.VOB, their packs headed with the manager's code.
+TEST_F(AudioZoneWriterTest, AudioManagerMenusAreWrittenWithTheManagersHeader) {
+    MakePlan(true);
+    AddSet(100);
+    CAMGNode& amg = plan_->AMGNode();
+    amg.SetCopyrighted(1);
+    amg.SetCSSEnabled(1);
+    AddMenuVOB(amg.MenuDomain());
+    Writer(*plan_).Write(ProgressRange());
+    const std::vector<uint8_t> vob = ReadBytes(AudioTS() / "AUDIO_TS.VOB");
+    ASSERT_EQ(vob.size(), 3 * 2054u);
+    EXPECT_EQ(vob[1], 200);
+    EXPECT_EQ(vob[0] & 0x09, 0x09);
+    // The information files of the manager take code 0.
+    EXPECT_EQ(ReadBytes(AudioTS() / "AUDIO_TS.IFO")[1], 0);
+    EXPECT_EQ(ReadBytes(AudioTS() / "AUDIO_TS.BUP"), ReadBytes(AudioTS() / "AUDIO_TS.IFO"));
+}
+
 TEST_F(AudioZoneWriterTest, WithoutAudioTitleSetsNothingIsWrittenEvenWithAStill) {
     MakePlan();
     plan_->AudioVolume().ASVS().AppendASVU().AppendASV();
@@ -223,6 +287,24 @@ TEST_F(AudioZoneWriterTest, OnePackOverTheFileLimitStartsTheSecondAOB) {
     EXPECT_EQ(fs::file_size(AudioTS() / "ATS_01_1.AOB"), (packs - 1) * 2048u);
     EXPECT_EQ(fs::file_size(AudioTS() / "ATS_01_2.AOB"), 2048u);
     EXPECT_FALSE(fs::exists(AudioTS() / "ATS_01_3.AOB"));
+}
+
+TEST_F(AudioZoneWriterTest, ATenthAOBFileIsRefusedAndTheNineFinishedStay) {
+    MakePlan();
+    AddSet(100);
+    Writer writer(*plan_);
+    writer.SetSectorsPerFile(1);
+    try {
+        writer.Write(ProgressRange());
+        ADD_FAILURE() << "wrote a tenth AOB file";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "Audio title set 1 needs more than 9 AOB files.");
+    }
+    std::set<std::string> expected = {"AUDIO_PP.IFO", "AUDIO_TS.IFO", "AUDIO_TS.BUP",
+                                      "ATS_01_0.IFO"};
+    for (int k = 1; k <= 9; ++k) expected.insert("ATS_01_" + std::to_string(k) + ".AOB");
+    EXPECT_EQ(AudioFiles(), expected);
+    EXPECT_EQ(fs::file_size(AudioTS() / "ATS_01_9.AOB"), 2048u);
 }
 
 TEST_F(AudioZoneWriterTest, SectorHeadersCarryEachSetsProtection) {
@@ -256,7 +338,96 @@ TEST_F(AudioZoneWriterTest, SectorHeadersCarryEachSetsProtection) {
     EXPECT_EQ(ReadBytes(AudioTS() / "ATS_01_0.IFO")[0], 0x00);
 }
 
-TEST_F(AudioZoneWriterTest, StillPacksTakeTheStillSetsHeader) {
+// A still of ffmpeg's imported into a session file, planned into the still set of a zone that
+// has one audio title set.
+class StillSetWriterTest : public AudioZoneWriterTest {
+  protected:
+    void SetUp() override {
+        media_.m2v = folder_.File("still.m2v");
+        media_.ses = folder_.File("still.ses");
+        testing::RunOrFail(
+            "ffmpeg -v error -y -f lavfi -i testsrc=size=720x480:rate=30000/1001 "
+            "-frames:v 1 -c:v mpeg2video -threads 1 -aspect 4:3 -f mpeg2video '" +
+            media_.m2v + "' 2>&1");
+        std::ofstream(media_.m2v, std::ios::binary | std::ios::app) << std::string("\0\0\1\xB7", 4);
+        testing::ImportSessionMedia(media_);
+        // The still encoder marks its stills progressive; an imported picture is not marked.
+        DVDSession session;
+        ASSERT_EQ(session.Open(media_.ses), 0);
+        DVDStream picture;
+        ASSERT_EQ(session.OpenStream(media_.id, picture), 0);
+        ASSERT_EQ(picture.GetParamManager()->SetDefaultValue("ProgressiveSequence", 1), 0);
+        ASSERT_EQ(session.Save(), 0);
+        picture.Close();
+        ASSERT_EQ(session.Close(), 0);
+    }
+
+    ASVSPlan& PlanStills() {
+        script_stills_.SessionFile()->SetString("MacPath", media_.ses);
+        script_stills_.Stream(0)->SetInt("streamID", media_.id);
+        ASVSPlan& set = plan_->AudioVolume().ASVS();
+        PlanASVS(set, script_stills_.Set(), script_stills_.Registry());
+        MuxASVS(set, ProgressRange(), folder_.Path().string() + "/");
+        return set;
+    }
+
+    testing::SessionMedia media_;
+    testing::StillSetScript script_stills_{3, {{"still.m2v", "NONE"}}};
+};
+
+// AUDIO_SV.VOB holds the still's picture, its highlight and the program end; ffmpeg reads it
+// without a complaint. With sector headers each pack takes its stream's header.
+TEST_F(StillSetWriterTest, TheStillSetIsWrittenBetweenTheManagerAndTheTitleSets) {
+    MakePlan();
+    AddSet(100);
+    PlanStills();
+    Writer(*plan_).Write(ProgressRange());
+    for (const char* name : {"AUDIO_SV.IFO", "AUDIO_SV.VOB", "AUDIO_SV.BUP"}) {
+        EXPECT_EQ(AudioFiles().count(name), 1u) << name;
+    }
+    EXPECT_EQ(ReadBytes(AudioTS() / "AUDIO_SV.BUP"), ReadBytes(AudioTS() / "AUDIO_SV.IFO"));
+    const std::vector<uint8_t> vob = ReadBytes(AudioTS() / "AUDIO_SV.VOB");
+    ASSERT_EQ(vob.size(), plan_->AudioVolume().ASVS().PackCount() * 2048u);
+    std::vector<uint8_t> picture;
+    for (size_t at = 0; at + 2048 < vob.size(); at += 2048) {
+        const auto pack = testing::ParseAudioZonePack(vob.data() + at);
+        ASSERT_EQ(pack.error, "") << at / 2048;
+        if (pack.streamId != 0xE0) continue;
+        picture.insert(picture.end(), vob.data() + at + pack.payloadOffset,
+                       vob.data() + at + pack.payloadOffset + pack.payloadSize);
+    }
+    EXPECT_TRUE(picture == ReadBytes(media_.m2v));
+    EXPECT_EQ(std::vector<uint8_t>(vob.end() - 2048, vob.end() - 2044),
+              (std::vector<uint8_t>{0x00, 0x00, 0x01, 0xB9}));
+    int status = -1;
+    const std::string said =
+        testing::RunCommand("ffmpeg -v error -nostdin -threads 1 -err_detect explode -i '" +
+                                (AudioTS() / "AUDIO_SV.VOB").string() + "' -f null - 2>&1",
+                            status);
+    EXPECT_EQ(status, 0) << said;
+    EXPECT_EQ(said, "");
+
+    fs::remove_all(folder_ / "DVDVolume");
+    MakePlan(true);
+    AddSet(100);
+    ASVSPlan& set = PlanStills();
+    set.SetIsCopyrighted(1);
+    set.SetCopyrights(1);
+    set.SetCSS(1);
+    Writer(*plan_).Write(ProgressRange());
+    const std::vector<uint8_t> headed = ReadBytes(AudioTS() / "AUDIO_SV.VOB");
+    ASSERT_EQ(headed.size(), set.PackCount() * 2054u);
+    for (size_t at = 0; at < headed.size(); at += 2054) {
+        const bool end = headed[at + 6 + 3] == 0xB9;
+        const uint8_t id = end ? 0 : testing::ParseAudioZonePack(headed.data() + at + 6).streamId;
+        const bool stillOrSubpicture = id == 0xE0 || id == 0xBD;
+        EXPECT_EQ(headed[at], stillOrSubpicture ? 0xD9 : 0x99) << at / 2054;
+        EXPECT_EQ(headed[at + 1], 0xC9);
+    }
+    EXPECT_EQ(ReadBytes(AudioTS() / "AUDIO_SV.IFO")[0], 0x90);
+}
+
+TEST_F(AudioZoneWriterTest, StillPacksTakeTheStillSetsHeaderAndOtherStreamsAreRefused) {
     struct Case {
         uint8_t css;
         PlanStreamType kind;
@@ -278,11 +449,20 @@ TEST_F(AudioZoneWriterTest, StillPacksTakeTheStillSetsHeader) {
         const SectorHeader header = StillSectorHeader(set, {c.kind, 0});
         EXPECT_EQ(std::vector<uint8_t>(header.begin(), header.end()), c.header);
     }
+    CASVNode still;
+    try {
+        MakeASVPackWriter(still, {PlanStreamType::kAC3, 0}, false);
+        ADD_FAILURE() << "an AC-3 stream got a still pack writer";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "Illegal stream type in ASV.");
+    }
 }
 
 TEST_F(AudioZoneWriterTest, AStopInTheZoneRemovesTheFileBeingWrittenAndKeepsTheFinishedOnes) {
     MakePlan();
     AddSet(1200);
+    // The video title set's audio files come after every audio title set's.
+    plan_->AppendVTS().SetATSNumber(2);
     StopAtFirstReport stop;
     EXPECT_THROW(Writer(*plan_).Write(ProgressRange(&stop)), CancelException);
     EXPECT_EQ(AudioFiles(), (std::set<std::string>{"AUDIO_PP.IFO", "AUDIO_TS.IFO", "AUDIO_TS.BUP",

@@ -144,6 +144,7 @@ TEST(CDVDBlockIO, MaterialBeyondTheLastFileIsRefused) {
         {"VTS_04_0.VOB", "To much matterial in Video Title Set Menu."},
         {"VTS_04_9.VOB", "To much matterial in Video Title Set Title."},
         {"AUDIO_TS.VOB", "Unexpected error while writing DVD data."},
+        {"ATS_04_9.AOB", "Audio title set 4 needs more than 9 AOB files."},
     };
     for (const auto& c : cases) {
         TempFolder folder;
