@@ -241,17 +241,43 @@ fs::path SourceOf(const fs::path& media, const ObjectSpec& object) {
     return media / (object.name + (object.mlp ? ".mlp" : ".pcm"));
 }
 
-// Adds a still set of one unit holding the imported still to the script's audio zone.
+// The registry entry of the script's session file whose path ends so, given the "MacPath" key
+// by which stills find their session files (the registry's own entries hold the path in their
+// file reference only); null when no entry matches.
+AVTree* SessionEntryForStills(const AVTree* root, const std::string& ending) {
+    const AVTree* registry = AsTree(root->FindChild("sessionFiles"));
+    for (size_t i = 0; registry != nullptr && i < registry->Count(); ++i) {
+        AVTree* entry = AsTree(registry->GetChild(i));
+        const AVTree* file = AsTree(entry->FindChild("SessionFileRef"));
+        const AVTreeNode* path = file != nullptr ? file->FindChild("Path") : nullptr;
+        if (path == nullptr || !path->GetString().ends_with(ending)) continue;
+        entry->SetString("MacPath", path->GetString());
+        return entry;
+    }
+    return nullptr;
+}
+
+// Adds a still set of one unit holding the imported still, shown with the subpicture and the
+// highlight that "author" made for its menu.
 void AddStillSet(AVTree* root, const testing::SessionMedia& still) {
+    const AVTree* subpicture = SessionEntryForStills(root, "/SPU_srp1.ses");
+    const AVTree* highlight = SessionEntryForStills(root, "/HLI_srp1.ses");
+    ASSERT_NE(subpicture, nullptr);
+    ASSERT_NE(highlight, nullptr);
     root->GetOrAddTree("sessionFiles")->AddTree("sfStill")->SetString("MacPath", still.ses);
     AVTree* unit =
         root->GetOrAddTree("AudioZone")->AddTree("ASVS")->AddArray("ASVU")->AddTree("unit1");
     unit->SetInt("displayMode", 3);
-    AVTree* stream = unit->AddArray("ASV")->AddTree("still1")->AddArray("stream")->AddTree("s");
-    stream->SetString("sfReference", "sfStill");
-    stream->SetString("streamFilePath", still.m2v);
-    stream->SetInt("streamID", still.id);
-    stream->SetString("decodeType", "NONE");
+    AVTreeArray* streams = unit->AddArray("ASV")->AddTree("still1")->AddArray("stream");
+    const std::pair<std::string, int32_t> entries[] = {
+        {"sfStill", still.id}, {subpicture->Name(), 1}, {highlight->Name(), 1}};
+    for (const auto& [key, id] : entries) {
+        AVTree* stream = streams->AddTree("s_" + key);
+        stream->SetString("sfReference", key);
+        stream->SetString("streamFilePath", key == "sfStill" ? still.m2v : "");
+        stream->SetInt("streamID", id);
+        stream->SetString("decodeType", "NONE");
+    }
 }
 
 // The volume keys of the zone and the manager's.
@@ -1089,9 +1115,6 @@ TEST_F(AudioZoneDiscTest, TheVideoFolderIsTheOneWithoutTheZone) {
 TEST_F(AudioZoneDiscTest, TheStillSetIsPlacedAndDecodes) {
     const Built* built = Volumes();
     ASSERT_NE(built, nullptr);
-    if (built->stills.empty() &&
-        built->stillsSaid.find("Illegal stream type in ASV.") != std::string::npos)
-        GTEST_SKIP() << "the highlight packs of stills cannot be written yet";
     ASSERT_FALSE(built->stills.empty()) << built->stillsSaid;
     const fs::path audio = built->stills / "AUDIO_TS";
     for (const char* file : {"AUDIO_SV.IFO", "AUDIO_SV.VOB", "AUDIO_SV.BUP"})
@@ -1112,8 +1135,8 @@ TEST_F(AudioZoneDiscTest, TheStillSetIsPlacedAndDecodes) {
     EXPECT_EQ(Bits(ifo, 13, 6, 0), 1u);
     EXPECT_EQ(Be(ifo, 16, 4), Sectors(audio / "AUDIO_SV.IFO"));
     EXPECT_EQ(Be(ifo, 20, 4) + 1, Sectors(audio / "AUDIO_SV.VOB"));
-    // NTSC, 4:3, display mode 3, 720 x 480, no buttons.
-    EXPECT_EQ(Be(ifo, 24, 2) & 0x3FFF, 0x0300u);
+    // NTSC, 4:3, display mode 3, 720 x 480, the subpicture of a 4:3 picture.
+    EXPECT_EQ(Be(ifo, 24, 2) & 0x3FFF, 0x0303u);
     EXPECT_EQ(ifo[96], 1u);
     EXPECT_EQ(Bits(ifo, 97, 1, 0), 0u);
     EXPECT_EQ(Be(ifo, 98, 2), 1u);
@@ -1122,17 +1145,37 @@ TEST_F(AudioZoneDiscTest, TheStillSetIsPlacedAndDecodes) {
 
     const std::vector<uint8_t> vob = ReadBytes(audio / "AUDIO_SV.VOB");
     ASSERT_GE(vob.size(), 2 * kSector);
-    std::vector<uint8_t> video;
+    std::vector<uint8_t> video, subpicture;
+    std::vector<const uint8_t*> highlights;
     for (size_t at = 0; at + kSector < vob.size(); at += kSector) {
         const testing::ParsedAudioZonePack pack = ParseAudioZonePack(vob.data() + at);
         ASSERT_EQ(pack.error, "") << "sector " << at / kSector;
+        const uint8_t* payload = vob.data() + at + pack.payloadOffset;
         if (pack.streamId == 0xE0)
-            video.insert(video.end(),
-                         vob.begin() + static_cast<std::ptrdiff_t>(at) + pack.payloadOffset,
-                         vob.begin() + static_cast<std::ptrdiff_t>(at) + pack.payloadOffset +
-                             pack.payloadSize);
+            video.insert(video.end(), payload, payload + pack.payloadSize);
+        else if (pack.streamId == 0xBD && pack.subStream == 0x20)
+            subpicture.insert(subpicture.end(), payload, payload + pack.payloadSize);
+        else if (pack.streamId == 0xBF && pack.subStream == 0x02 && pack.payloadSize >= 694)
+            highlights.push_back(payload);
+        else
+            ADD_FAILURE() << "sector " << at / kSector << ": stream " << int{pack.streamId};
     }
     EXPECT_TRUE(video == ReadBytes(built->media / "still.m2v")) << video.size() << " video bytes";
+    // One subpicture unit: its size leads it, its display-control table lies inside it.
+    ASSERT_GE(subpicture.size(), 4u);
+    EXPECT_EQ(Be(subpicture, 0, 2), subpicture.size());
+    EXPECT_LT(Be(subpicture, 2, 2), subpicture.size());
+    // One highlight: shown from 0.4 s to the end, the menu's one button (its one title), none
+    // forced.
+    ASSERT_EQ(highlights.size(), 1u);
+    const std::vector<uint8_t> hli(highlights[0], highlights[0] + 22);
+    EXPECT_EQ(Be(hli, 0, 2), 1u);
+    EXPECT_EQ(Be(hli, 2, 4), 36000u);
+    EXPECT_EQ(Be(hli, 6, 4), 0xFFFFFFFFu);
+    EXPECT_EQ(Be(hli, 10, 4), 0xFFFFFFFFu);
+    EXPECT_EQ(hli[17], 1u);
+    EXPECT_EQ(hli[20], 0u);
+    EXPECT_EQ(hli[21], 0u);
     const size_t end = vob.size() - kSector;
     EXPECT_TRUE(vob[end] == 0 && vob[end + 1] == 0 && vob[end + 2] == 1 && vob[end + 3] == 0xB9);
     EXPECT_TRUE(std::all_of(vob.begin() + static_cast<std::ptrdiff_t>(end) + 4, vob.end(),
