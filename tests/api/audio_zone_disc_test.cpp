@@ -1147,24 +1147,44 @@ TEST_F(AudioZoneDiscTest, TheStillSetIsPlacedAndDecodes) {
     ASSERT_GE(vob.size(), 2 * kSector);
     std::vector<uint8_t> video, subpicture;
     std::vector<const uint8_t*> highlights;
+    // The decoder model: the picture (1) leaves its buffer at its decode time, the subpicture
+    // (2) at its presentation time; the buffers are the sizes the packs announce.
+    std::vector<testing::pstd::Pack> model;
+    std::map<int, int64_t> decodeAt, buffers;
     for (size_t at = 0; at + kSector < vob.size(); at += kSector) {
         const testing::ParsedAudioZonePack pack = ParseAudioZonePack(vob.data() + at);
         ASSERT_EQ(pack.error, "") << "sector " << at / kSector;
         const uint8_t* payload = vob.data() + at + pack.payloadOffset;
-        if (pack.streamId == 0xE0)
+        int stream = 0;
+        if (pack.streamId == 0xE0) {
+            stream = 1;
             video.insert(video.end(), payload, payload + pack.payloadSize);
-        else if (pack.streamId == 0xBD && pack.subStream == 0x20)
+        } else if (pack.streamId == 0xBD && pack.subStream == 0x20) {
+            stream = 2;
             subpicture.insert(subpicture.end(), payload, payload + pack.payloadSize);
-        else if (pack.streamId == 0xBF && pack.subStream == 0x02 && pack.payloadSize >= 694)
+        } else if (pack.streamId == 0xBF && pack.subStream == 0x02 && pack.payloadSize >= 694) {
             highlights.push_back(payload);
-        else
+        } else {
             ADD_FAILURE() << "sector " << at / kSector << ": stream " << int{pack.streamId};
+        }
+        model.push_back({pack.scr, stream, pack.payloadSize, pack.payloadOffset});
+        if (pack.hasPTS && stream != 0 && !decodeAt.count(stream))
+            decodeAt[stream] = 300 * (pack.hasDTS ? pack.dts : pack.pts);
+        if (pack.hasPSTD && stream != 0)
+            buffers[stream] = int64_t{pack.pstdSize} * (pack.pstdScale != 0 ? 1024 : 128);
     }
+    ASSERT_EQ(decodeAt.size(), 2u);
+    EXPECT_EQ(buffers, (std::map<int, int64_t>{{1, 237568}, {2, 53248}}));
     EXPECT_TRUE(video == ReadBytes(built->media / "still.m2v")) << video.size() << " video bytes";
     // One subpicture unit: its size leads it, its display-control table lies inside it.
     ASSERT_GE(subpicture.size(), 4u);
     EXPECT_EQ(Be(subpicture, 0, 2), subpicture.size());
     EXPECT_LT(Be(subpicture, 2, 2), subpicture.size());
+    EXPECT_EQ(testing::pstd::Check(model,
+                                   {{1, decodeAt[1], static_cast<int64_t>(video.size())},
+                                    {2, decodeAt[2], static_cast<int64_t>(subpicture.size())}},
+                                   buffers, 10080000.0),
+              std::vector<std::string>{});
     // One highlight: shown from 0.4 s to the end, the menu's one button (its one title), none
     // forced.
     ASSERT_EQ(highlights.size(), 1u);
