@@ -257,16 +257,20 @@ AVTree* SessionEntryForStills(const AVTree* root, const std::string& ending) {
     return nullptr;
 }
 
+// The play pointers' base sector the still build names instead of the estimate.
+constexpr int kPlayPointerBase = 1000;
+
 // Adds a still set of one unit holding the imported still, shown with the subpicture and the
-// highlight that "author" made for its menu.
+// highlight that "author" made for its menu, and a base sector for the play pointers.
 void AddStillSet(AVTree* root, const testing::SessionMedia& still) {
     const AVTree* subpicture = SessionEntryForStills(root, "/SPU_srp1.ses");
     const AVTree* highlight = SessionEntryForStills(root, "/HLI_srp1.ses");
     ASSERT_NE(subpicture, nullptr);
     ASSERT_NE(highlight, nullptr);
     root->GetOrAddTree("sessionFiles")->AddTree("sfStill")->SetString("MacPath", still.ses);
-    AVTree* unit =
-        root->GetOrAddTree("AudioZone")->AddTree("ASVS")->AddArray("ASVU")->AddTree("unit1");
+    AVTree* zone = root->GetOrAddTree("AudioZone");
+    zone->SetInt("SAMGBaseSector", kPlayPointerBase);
+    AVTree* unit = zone->AddTree("ASVS")->AddArray("ASVU")->AddTree("unit1");
     unit->SetInt("displayMode", 3);
     AVTreeArray* streams = unit->AddArray("ASV")->AddTree("still1")->AddArray("stream");
     const std::pair<std::string, int32_t> entries[] = {
@@ -1109,9 +1113,10 @@ TEST_F(AudioZoneDiscTest, TheVideoFolderIsTheOneWithoutTheZone) {
     EXPECT_EQ(complaints, "");
 }
 
-// The still set: its information file places its one unit and still and its VOB; every pack of
-// the VOB parses and carries the still's stream, the last sector ends the program, and ffmpeg
-// decodes it without an error.
+// The still set: it follows the manager and the title sets follow it; its information file
+// places its one unit and still and its VOB; every pack of the VOB parses and carries the
+// still's streams, the decoder model holds, the last sector ends the program and ffmpeg decodes
+// it without an error. This build also names the play pointers' base sector.
 TEST_F(AudioZoneDiscTest, TheStillSetIsPlacedAndDecodes) {
     const Built* built = Volumes();
     ASSERT_NE(built, nullptr);
@@ -1126,8 +1131,14 @@ TEST_F(AudioZoneDiscTest, TheStillSetIsPlacedAndDecodes) {
     const uint64_t stills = Be(amg, 12, 4) + 1;
     EXPECT_EQ(Be(amg, 48, 4), stills);
     const size_t att = Be(amg, 196, 4) * kSector;
-    EXPECT_EQ(Be(amg, att + 4 + 10, 4),
+    const uint64_t firstSet = Be(amg, att + 4 + 10, 4);
+    EXPECT_EQ(firstSet,
               stills + 2 * Sectors(audio / "AUDIO_SV.IFO") + Sectors(audio / "AUDIO_SV.VOB") + 16);
+    // The script's base sector moves the play pointers: the first track's first sector.
+    const std::vector<uint8_t> pointers = ReadBytes(audio / "AUDIO_PP.IFO");
+    ASSERT_GE(pointers.size(), 18u + 52);
+    EXPECT_EQ(Be(pointers, 18 + 38, 4),
+              kPlayPointerBase + 64 + firstSet + Sectors(audio / "ATS_01_0.IFO"));
 
     const std::vector<uint8_t> ifo = ReadBytes(audio / "AUDIO_SV.IFO");
     ASSERT_GE(ifo.size(), 890u);
