@@ -9,6 +9,7 @@
 #include "runtime/errors.h"
 #include "sessions/core/session_handle.h"
 #include "sessions/core/stream_handle.h"
+#include "sessions/session_files/session_info.h"
 #include "tree/avtree.h"
 
 namespace lumora {
@@ -50,7 +51,13 @@ class SessionStillStream : public StillStream {
 std::string SessionPath(AVTree* registry, const std::string& reference) {
     AVTree* file = registry != nullptr ? AsTree(registry->Get(reference)) : nullptr;
     if (file == nullptr) ThrowError("Failed to find session file " + reference + ".");
-    return file->Get("MacPath")->GetString();
+    // A hand-made script may give the path itself; the engine's own scripts keep a file
+    // reference, resolved against the script's folder as every other session file is.
+    if (const AVTreeNode* path = file->FindChild("MacPath")) return path->GetString();
+    bool missing = false;
+    const FileSpec found = SessionInfo::Resolve(AsTree(registry->GetParent()), reference, missing);
+    if (missing) ThrowError("Failed to find session file " + reference + ".");
+    return found.FullPath();
 }
 
 // The subpicture's stream index and button bits by its decode type and the still's aspect.

@@ -241,17 +241,15 @@ fs::path SourceOf(const fs::path& media, const ObjectSpec& object) {
     return media / (object.name + (object.mlp ? ".mlp" : ".pcm"));
 }
 
-// The registry entry of the script's session file whose path ends so, given the "MacPath" key
-// by which stills find their session files (the registry's own entries hold the path in their
-// file reference only); null when no entry matches.
-AVTree* SessionEntryForStills(const AVTree* root, const std::string& ending) {
+// The registry entry of the script's session file whose path ends so (its file reference holds
+// the path); null when no entry matches.
+AVTree* SessionEntryEndingWith(const AVTree* root, const std::string& ending) {
     const AVTree* registry = AsTree(root->FindChild("sessionFiles"));
     for (size_t i = 0; registry != nullptr && i < registry->Count(); ++i) {
         AVTree* entry = AsTree(registry->GetChild(i));
         const AVTree* file = AsTree(entry->FindChild("SessionFileRef"));
         const AVTreeNode* path = file != nullptr ? file->FindChild("Path") : nullptr;
         if (path == nullptr || !path->GetString().ends_with(ending)) continue;
-        entry->SetString("MacPath", path->GetString());
         return entry;
     }
     return nullptr;
@@ -263,8 +261,8 @@ constexpr int kPlayPointerBase = 1000;
 // Adds a still set of one unit holding the imported still, shown with the subpicture and the
 // highlight that "author" made for its menu, and a base sector for the play pointers.
 void AddStillSet(AVTree* root, const testing::SessionMedia& still) {
-    const AVTree* subpicture = SessionEntryForStills(root, "/SPU_srp1.ses");
-    const AVTree* highlight = SessionEntryForStills(root, "/HLI_srp1.ses");
+    const AVTree* subpicture = SessionEntryEndingWith(root, "/SPU_srp1.ses");
+    const AVTree* highlight = SessionEntryEndingWith(root, "/HLI_srp1.ses");
     ASSERT_NE(subpicture, nullptr);
     ASSERT_NE(highlight, nullptr);
     root->GetOrAddTree("sessionFiles")->AddTree("sfStill")->SetString("MacPath", still.ses);
