@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "allocation_count.h"
+#include "dvd_audio_modes.h"
 #include "mux/aob_file_writer.h"
 #include "mux/ats_muxer.h"
 #include "mux/ats_pack_iterator.h"
@@ -39,6 +40,8 @@ extern char** environ;
 namespace lumora {
 namespace {
 
+using bench::Stereo96k24;
+
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
@@ -49,15 +52,6 @@ int Minutes() {
     const char* text = std::getenv("LUMORA_BENCH_AOB_MINUTES");
     const int minutes = text != nullptr ? std::atoi(text) : 60;
     return minutes > 0 ? minutes : 60;
-}
-
-PCMCodingMode Stereo96k24() {
-    PCMCodingMode mode;
-    mode.SetChannelAssignment(1);
-    mode.SetBitsPerSample(24);
-    mode.SetSamplingRate(96000);
-    mode.SetAudioType(kAudioTypeAPCM48);
-    return mode;
 }
 
 void AbortWith(const char* what) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "dvd_audio_modes.h"
 #include "mux/ats_muxer.h"
 #include "mux/dvd_audio_au_lists.h"
 #include "mux/mlp_au_planner.h"
@@ -18,6 +19,8 @@
 namespace lumora {
 namespace {
 
+using bench::Stereo96k24;
+
 constexpr int64_t kHour = 3600LL * 27000000;
 
 std::string BenchFolder() {
@@ -25,15 +28,6 @@ std::string BenchFolder() {
         std::filesystem::temp_directory_path() / "lumora-dvda-bench";
     std::filesystem::create_directories(folder);
     return folder.string() + "/";
-}
-
-PCMCodingMode Stereo96k24() {
-    PCMCodingMode mode;
-    mode.SetChannelAssignment(1);
-    mode.SetBitsPerSample(24);
-    mode.SetSamplingRate(96000);
-    mode.SetAudioType(kAudioTypeAPCM48);
-    return mode;
 }
 
 void BM_PlanAndMultiplexLPCMHour(benchmark::State& state) {

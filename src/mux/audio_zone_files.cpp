@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <set>
 
-#include "mux/raw_output_file.h"
 #include "planning/volume_plan.h"
 #include "records/byte_stream.h"
 #include "records/sappt.h"
@@ -92,12 +91,6 @@ void CheckVideoSetATSNumbers(uint32_t audioTitleSets, const std::vector<uint32_t
                        std::to_string(n) + ".");
         }
     }
-}
-
-void WriteAudioInformationPair(const std::string& ifoPath, const std::string& bupPath,
-                               const std::vector<Byte>& bytes) {
-    WriteWholeFile(ifoPath, bytes.data(), bytes.size());
-    WriteWholeFile(bupPath, bytes.data(), bytes.size());
 }
 
 }  // namespace lumora

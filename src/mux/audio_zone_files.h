@@ -1,5 +1,5 @@
 // The names, checks and information-file bytes of the audio folder: play pointer table copies
-// with absolute sector addresses, audio title set file names and the checked IFO/BUP pair.
+// with absolute sector addresses and audio title set file names.
 #pragma once
 
 #include <cstdint>
@@ -49,10 +49,5 @@ std::string AOBFileName(uint32_t titleSet, uint32_t file);
 /// Refuses, before anything is written, a video title set's audio title set number at or below
 /// the count of audio title sets, or one shared with another video title set (0 means none).
 void CheckVideoSetATSNumbers(uint32_t audioTitleSets, const std::vector<uint32_t>& numbers);
-
-/// Writes the information file and its backup with the same bytes, each checked; a failed file
-/// is removed and the error names its path.
-void WriteAudioInformationPair(const std::string& ifoPath, const std::string& bupPath,
-                               const std::vector<Byte>& bytes);
 
 }  // namespace lumora

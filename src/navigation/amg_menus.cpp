@@ -9,6 +9,7 @@
 #include "navigation/menu_language_units.h"
 #include "navigation/record_elements.h"
 #include "planning/domain_plan.h"
+#include "planning/ifo_attribute_codes.h"
 #include "planning/nav_plan.h"
 #include "planning/volume_plan.h"
 #include "records/amgi.h"
@@ -47,17 +48,10 @@ struct AudioManagerMenuRecords {
     }
 };
 
+// The linear PCM quantization code; a depth without a code of its own is stored as 16 bits.
 uint32_t QuantizationOf(uint16_t bits) {
-    switch (bits) {
-        case 16:
-            return 0;
-        case 20:
-            return 1;
-        case 24:
-            return 2;
-        default:
-            return 0;
-    }
+    const int32_t code = LpcmQuantizationCode(bits);
+    return code == kNoLpcmCode ? 0 : static_cast<uint32_t>(code);
 }
 
 }  // namespace

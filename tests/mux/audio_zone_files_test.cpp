@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -13,13 +11,6 @@
 
 namespace lumora {
 namespace {
-
-namespace fs = std::filesystem;
-
-std::vector<Byte> ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::string MessageOf(const std::function<void()>& run) {
     try {
@@ -90,28 +81,6 @@ TEST(AudioZoneFiles, VideoSetATSNumbersAreCheckedBeforeWriting) {
     for (const Case& c : cases) {
         EXPECT_EQ(MessageOf([&] { CheckVideoSetATSNumbers(c.audioSets, c.numbers); }), c.error);
     }
-}
-
-TEST(AudioZoneFiles, InformationPairIsCheckedAndAFailedFileNamed) {
-    const fs::path dir =
-        fs::temp_directory_path() /
-        ("lumora_audio_pair_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    const std::vector<Byte> bytes(4096, 0x5A);
-    const std::string ifo = (dir / "ATS_01_0.IFO").string();
-    const std::string bup = (dir / "ATS_01_0.BUP").string();
-    WriteAudioInformationPair(ifo, bup, bytes);
-    EXPECT_EQ(ReadFile(ifo), bytes);
-    EXPECT_EQ(ReadFile(bup), bytes);
-
-    // The backup cannot be written: the error names it, the finished IFO stays.
-    const std::string ifo2 = (dir / "ATS_02_0.IFO").string();
-    const std::string missing = (dir / "no_such_folder" / "ATS_02_0.BUP").string();
-    const std::string message = MessageOf([&] { WriteAudioInformationPair(ifo2, missing, bytes); });
-    EXPECT_NE(message.find(missing), std::string::npos) << message;
-    EXPECT_EQ(ReadFile(ifo2), bytes);
-    fs::remove_all(dir);
 }
 
 }  // namespace
