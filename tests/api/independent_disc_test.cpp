@@ -22,6 +22,7 @@
 #include "dvdread_checks.h"
 #include "independent_discs.h"
 #include "support/run_command.h"
+#include "vob_decoding.h"
 
 namespace {
 
@@ -161,18 +162,7 @@ TEST_P(IndependentDiscTest, EveryNavPackIsConsistentWithItsNeighbours) {
 TEST_P(IndependentDiscTest, EveryVobDecodesWithoutAnError) {
     const fs::path volume = Volume();
     ASSERT_FALSE(volume.empty());
-    int vobs = 0;
-    for (const fs::directory_entry& entry : fs::directory_iterator(volume / "VIDEO_TS")) {
-        if (entry.path().extension() != ".VOB") continue;
-        ++vobs;
-        int status = -1;
-        const std::string errors =
-            Shell("ffmpeg -nostdin -v error -threads 1 -err_detect explode -i " +
-                      Quoted(entry.path()) + " -f null -",
-                  status);
-        EXPECT_EQ(status, 0) << entry.path();
-        EXPECT_EQ(errors, "") << entry.path();
-    }
+    const int vobs = lumora::testing::ExpectEveryVobDecodes(volume, "");
     EXPECT_GE(vobs, 2);
 }
 

@@ -15,6 +15,7 @@
 
 #include "dvdread_checks.h"
 #include "support/run_command.h"
+#include "vob_decoding.h"
 
 namespace {
 
@@ -333,18 +334,7 @@ TEST_F(MultiStreamDiscTest, TheFeatureVobHoldsEveryStreamAtItsTime) {
 
 // Every VOB decodes, each audio stream of it too.
 TEST_F(MultiStreamDiscTest, EveryVobDecodesWithoutAnError) {
-    int vobs = 0;
-    for (const fs::directory_entry& entry : fs::directory_iterator(*volume_ / "VIDEO_TS")) {
-        if (entry.path().extension() != ".VOB") continue;
-        ++vobs;
-        int status = -1;
-        const std::string errors =
-            RunCommand("ffmpeg -nostdin -v error -threads 1 -err_detect explode -i " +
-                           Quoted(entry.path()) + " -map 0:v -map 0:a? -f null - 2>&1 </dev/null",
-                       status);
-        EXPECT_EQ(status, 0) << entry.path();
-        EXPECT_EQ(errors, "") << entry.path();
-    }
+    const int vobs = lumora::testing::ExpectEveryVobDecodes(*volume_, "-map 0:v -map 0:a?");
     EXPECT_EQ(vobs, 3) << "VIDEO_TS.VOB, VTS_01_1.VOB, VTS_02_1.VOB";
 }
 
