@@ -1,17 +1,19 @@
 // Readers of a built volume shared by the disc tests: libdvdread opened with a logger that
 // collects its complaints, standard error captured around its NAV readers, and the VOBS of a
-// volume with their VOBU address maps.
+// volume with their VOBU address maps, and the walk that checks a VOBS's NAV packs.
 #pragma once
 
 #include <dvdread/dvd_reader.h>
 #include <dvdread/ifo_read.h>
 #include <dvdread/nav_read.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -148,6 +150,43 @@ inline std::vector<VobsMap> VobsMaps(dvd_reader_t* dvd) {
     }
     ifoClose(vmg);
     return maps;
+}
+
+/// Checks every NAV pack of a VOBS with libdvdread's NAV readers: no failed field check, the NAV
+/// packs are the address map's, their LBNs name their own sector, each VOBU ends just before the
+/// next NAV pack and the next/previous VOBU pointers land on NAV packs.
+inline void ExpectConsistentNavPacks(std::vector<uint8_t>& vobs, const VobsMap& map) {
+    const size_t sectors = vobs.size() / kSector;
+    std::vector<uint32_t> navs;
+    for (size_t lbn = 0; lbn < sectors; ++lbn)
+        if (IsNavPack(vobs.data() + lbn * kSector)) navs.push_back(static_cast<uint32_t>(lbn));
+    EXPECT_EQ(navs, map.admap);
+    const std::set<uint32_t> navSet(navs.begin(), navs.end());
+    StderrCapture capture;
+    for (size_t i = 0; i < navs.size(); ++i) {
+        uint8_t* sector = vobs.data() + size_t{navs[i]} * kSector;
+        pci_t pci{};
+        dsi_t dsi{};
+        navRead_PCI(&pci, sector + kPciStart);
+        navRead_DSI(&dsi, sector + DSI_START_BYTE);
+        const std::string at = "NAV pack at " + std::to_string(navs[i]);
+        EXPECT_EQ(pci.pci_gi.nv_pck_lbn, navs[i]) << at;
+        EXPECT_EQ(dsi.dsi_gi.nv_pck_lbn, navs[i]) << at;
+        const uint32_t end = i + 1 < navs.size() ? navs[i + 1] - 1 : sectors - 1;
+        EXPECT_EQ(navs[i] + dsi.dsi_gi.vobu_ea, end) << at;
+        const uint32_t next = dsi.vobu_sri.next_vobu & SRI_END_OF_CELL;
+        if ((dsi.vobu_sri.next_vobu >> 31) != 0 && next != SRI_END_OF_CELL) {
+            EXPECT_TRUE(navSet.count(navs[i] + next)) << at << " next +" << next;
+        }
+        const uint32_t prev = dsi.vobu_sri.prev_vobu & SRI_END_OF_CELL;
+        if ((dsi.vobu_sri.prev_vobu >> 31) != 0 && prev != SRI_END_OF_CELL) {
+            ASSERT_LE(prev, navs[i]) << at;
+            EXPECT_TRUE(navSet.count(navs[i] - prev)) << at << " prev -" << prev;
+        }
+        // A VOBU's presentation starts no later than it ends.
+        EXPECT_LE(pci.pci_gi.vobu_s_ptm, pci.pci_gi.vobu_e_ptm) << at;
+    }
+    EXPECT_EQ(capture.Release(), "");
 }
 
 }  // namespace lumora::testing::dvdread

@@ -15,6 +15,7 @@
 
 #include "dvdread_checks.h"
 #include "support/run_command.h"
+#include "vob_decoding.h"
 
 namespace {
 
@@ -260,36 +261,7 @@ TEST_F(MultiStreamDiscTest, EveryAddressMapEntryIsAConsistentNavPack) {
         std::vector<uint8_t> vobs = ReadVobs(reader.Dvd(), map.set, map.domain);
         ASSERT_FALSE(vobs.empty());
         ASSERT_FALSE(map.admap.empty());
-        const size_t sectors = vobs.size() / kSector;
-        std::vector<uint32_t> navs;
-        for (size_t lbn = 0; lbn < sectors; ++lbn)
-            if (IsNavPack(vobs.data() + lbn * kSector)) navs.push_back(static_cast<uint32_t>(lbn));
-        EXPECT_EQ(navs, map.admap);
-        const std::set<uint32_t> navSet(navs.begin(), navs.end());
-        StderrCapture capture;
-        for (size_t i = 0; i < navs.size(); ++i) {
-            uint8_t* sector = vobs.data() + size_t{navs[i]} * kSector;
-            pci_t pci{};
-            dsi_t dsi{};
-            navRead_PCI(&pci, sector + kPciStart);
-            navRead_DSI(&dsi, sector + DSI_START_BYTE);
-            const std::string at = "NAV pack at " + std::to_string(navs[i]);
-            EXPECT_EQ(pci.pci_gi.nv_pck_lbn, navs[i]) << at;
-            EXPECT_EQ(dsi.dsi_gi.nv_pck_lbn, navs[i]) << at;
-            const uint32_t end = i + 1 < navs.size() ? navs[i + 1] - 1 : sectors - 1;
-            EXPECT_EQ(navs[i] + dsi.dsi_gi.vobu_ea, end) << at;
-            const uint32_t next = dsi.vobu_sri.next_vobu & SRI_END_OF_CELL;
-            if ((dsi.vobu_sri.next_vobu >> 31) != 0 && next != SRI_END_OF_CELL) {
-                EXPECT_TRUE(navSet.count(navs[i] + next)) << at << " next +" << next;
-            }
-            const uint32_t prev = dsi.vobu_sri.prev_vobu & SRI_END_OF_CELL;
-            if ((dsi.vobu_sri.prev_vobu >> 31) != 0 && prev != SRI_END_OF_CELL) {
-                ASSERT_LE(prev, navs[i]) << at;
-                EXPECT_TRUE(navSet.count(navs[i] - prev)) << at << " prev -" << prev;
-            }
-            EXPECT_LE(pci.pci_gi.vobu_s_ptm, pci.pci_gi.vobu_e_ptm) << at;
-        }
-        EXPECT_EQ(capture.Release(), "");
+        ASSERT_NO_FATAL_FAILURE(ExpectConsistentNavPacks(vobs, map));
     }
     EXPECT_EQ(reader.Complaints(), "");
 }
@@ -362,18 +334,7 @@ TEST_F(MultiStreamDiscTest, TheFeatureVobHoldsEveryStreamAtItsTime) {
 
 // Every VOB decodes, each audio stream of it too.
 TEST_F(MultiStreamDiscTest, EveryVobDecodesWithoutAnError) {
-    int vobs = 0;
-    for (const fs::directory_entry& entry : fs::directory_iterator(*volume_ / "VIDEO_TS")) {
-        if (entry.path().extension() != ".VOB") continue;
-        ++vobs;
-        int status = -1;
-        const std::string errors =
-            RunCommand("ffmpeg -nostdin -v error -threads 1 -err_detect explode -i " +
-                           Quoted(entry.path()) + " -map 0:v -map 0:a? -f null - 2>&1 </dev/null",
-                       status);
-        EXPECT_EQ(status, 0) << entry.path();
-        EXPECT_EQ(errors, "") << entry.path();
-    }
+    const int vobs = lumora::testing::ExpectEveryVobDecodes(*volume_, "-map 0:v -map 0:a?");
     EXPECT_EQ(vobs, 3) << "VIDEO_TS.VOB, VTS_01_1.VOB, VTS_02_1.VOB";
 }
 

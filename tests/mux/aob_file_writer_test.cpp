@@ -4,13 +4,14 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "audio_zone_fixture.h"
 #include "audio_zone_pack_parser.h"
+#include "file_bytes.h"
 #include "mux/ats_muxer.h"
 #include "mux/dvd_audio_au_lists.h"
 #include "mux/mux_factory.h"
@@ -26,18 +27,8 @@ namespace {
 
 constexpr int64_t kAUTicks = 22500;  // 1/1200 s
 
-PCMCodingMode Stereo48() {
-    PCMCodingMode mode;
-    mode.SetChannelAssignment(1);
-    mode.SetSamplingRate(48000);
-    mode.SetAudioType(kAudioTypeAPCM48);
-    return mode;
-}
-
-std::vector<uint8_t> ReadBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testing::ReadFileBytes;
+using testing::Stereo48;
 
 class AOBFileWriterTest : public ::testing::Test {
   protected:
@@ -77,7 +68,7 @@ TEST_F(AOBFileWriterTest, EveryPackParsesAndTheLPCMPayloadIsTheSource) {
     MuxATS(set_, ProgressRange(), folder_.Path().string() + "/");
     int steps = 0;
     WriteAOBFiles(set_, 2, folder_.Path().string() + "/", false, nullptr, [&] { ++steps; });
-    const std::vector<uint8_t> file = ReadBytes(folder_ / "ATS_02_1.AOB");
+    const std::vector<uint8_t> file = ReadFileBytes(folder_ / "ATS_02_1.AOB");
     ASSERT_EQ(file.size(), size_t{set_.PackCount()} * 2048);
     EXPECT_EQ(steps, static_cast<int>(set_.PackCount()));
 
@@ -140,7 +131,7 @@ TEST_F(AOBFileWriterTest, SectorHeadersMake2054BytePacksAndAShortSourceRemovesTh
     headers.plain[0] = 0xA1;
     headers.scrambled[0] = 0xE9;
     WriteAOBFiles(set_, 1, folder_.Path().string() + "/", true, &headers, nullptr);
-    const std::vector<uint8_t> file = ReadBytes(folder_ / "ATS_01_1.AOB");
+    const std::vector<uint8_t> file = ReadFileBytes(folder_ / "ATS_01_1.AOB");
     ASSERT_EQ(file.size(), size_t{set_.PackCount()} * 2054);
     for (size_t at = 0; at < file.size(); at += 2054) {
         const auto pack = testing::ParseAudioZonePack(file.data() + at + 6);

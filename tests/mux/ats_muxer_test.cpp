@@ -29,13 +29,7 @@ using testing::AudioZoneScript;
 constexpr int64_t kAUTicks = 22500;  // 1/1200 s
 constexpr double kMuxRate = 10080000.0;
 
-PCMCodingMode Stereo48() {
-    PCMCodingMode mode;
-    mode.SetChannelAssignment(1);
-    mode.SetSamplingRate(48000);
-    mode.SetAudioType(kAudioTypeAPCM48);
-    return mode;
-}
+using testing::Stereo48;
 
 // An audio object of one track and one index unit holding n LPCM AUs (and RTI when asked).
 CAOBNode& AddLPCMObject(ATSPlan& set, int64_t aus, bool rti) {

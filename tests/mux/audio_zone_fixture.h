@@ -6,9 +6,19 @@
 #include <string>
 
 #include "accessors/ats_accessors.h"
+#include "records/pcm_coding_mode.h"
 #include "tree/avtree.h"
 
 namespace lumora::testing {
+
+/// The coding mode of 48 kHz stereo linear PCM in the audio zone.
+inline PCMCodingMode Stereo48() {
+    PCMCodingMode mode;
+    mode.SetChannelAssignment(1);
+    mode.SetSamplingRate(48000);
+    mode.SetAudioType(kAudioTypeAPCM48);
+    return mode;
+}
 
 /// A script root with an audio zone of one title set ("ats1").
 class AudioZoneScript {

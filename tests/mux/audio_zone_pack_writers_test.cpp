@@ -258,25 +258,7 @@ TEST_F(AudioZonePackWritersTest, PlannedMLPPacksCarryTheirReferences) {
 // that ffmpeg decodes to one picture with no error under -err_detect explode.
 TEST_F(AudioZonePackWritersTest, AStillReadFromItsSessionDecodesWithFFmpeg) {
     testing::SessionMedia media;
-    media.m2v = folder_.File("still.m2v");
-    media.ses = folder_.File("still.ses");
-    testing::RunOrFail(
-        "ffmpeg -v error -y -f lavfi -i testsrc=size=720x480:rate=30000/1001 -frames:v 1 "
-        "-c:v mpeg2video -threads 1 -aspect 4:3 -f mpeg2video '" +
-        media.m2v + "' 2>&1");
-    std::ofstream(media.m2v, std::ios::binary | std::ios::app) << std::string("\0\0\1\xB7", 4);
-    testing::ImportSessionMedia(media);
-    {
-        // The still encoder marks its stills progressive; an imported picture is not marked.
-        DVDSession session;
-        ASSERT_EQ(session.Open(media.ses), 0);
-        DVDStream picture;
-        ASSERT_EQ(session.OpenStream(media.id, picture), 0);
-        ASSERT_EQ(picture.GetParamManager()->SetDefaultValue("ProgressiveSequence", 1), 0);
-        ASSERT_EQ(session.Save(), 0);
-        picture.Close();
-        ASSERT_EQ(session.Close(), 0);
-    }
+    ASSERT_NO_FATAL_FAILURE(testing::MakeStillSessionMedia(folder_, media));
     testing::StillSetScript script(3, {{"still.m2v", "NONE"}});
     script.SessionFile()->SetString("MacPath", media.ses);
     script.Stream(0)->SetInt("streamID", media.id);

@@ -15,10 +15,12 @@
 #include <vector>
 
 #include "accessors/lumora_accessor.h"
+#include "audio_zone_fixture.h"
 #include "audio_zone_pack_parser.h"
 #include "build/stop_exceptions.h"
 #include "editors/element_editors.h"
 #include "editors/lm_editor.h"
+#include "file_bytes.h"
 #include "files/paths/file_location.h"
 #include "mux/asvs_file_writer.h"
 #include "mux/ats_muxer.h"
@@ -27,6 +29,7 @@
 #include "mux/mux_factory.h"
 #include "mux/pack_list_map.h"
 #include "mux/writer.h"
+#include "one_vobu_vob.h"
 #include "pack_fixture.h"
 #include "planning/aob_node.h"
 #include "planning/audio_au_list.h"
@@ -50,22 +53,13 @@ namespace fs = std::filesystem;
 
 constexpr int64_t kAUTicks = 22500;  // 1/1200 s
 
-std::vector<uint8_t> ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testing::ReadFileBytes;
 
 uint32_t BigEndian32(const uint8_t* p) {
     return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
 }
 
-PCMCodingMode Stereo48() {
-    PCMCodingMode mode;
-    mode.SetChannelAssignment(1);
-    mode.SetSamplingRate(48000);
-    mode.SetAudioType(kAudioTypeAPCM48);
-    return mode;
-}
+using testing::Stereo48;
 
 // Asks the work to stop at its first progress report.
 class StopAtFirstReport : public TickleImplBase {
@@ -131,7 +125,7 @@ class AudioZoneWriterTest : public ::testing::Test {
 
     // The three addresses of play pointer 2 in each copy of "AUDIO_PP.IFO".
     std::vector<uint32_t> SecondPointer() {
-        const std::vector<uint8_t> file = ReadBytes(AudioTS() / "AUDIO_PP.IFO");
+        const std::vector<uint8_t> file = ReadFileBytes(AudioTS() / "AUDIO_PP.IFO");
         EXPECT_EQ(file.size(), 8u * SAPPT::kBlock);
         std::vector<uint32_t> addresses;
         for (size_t copy = 0; copy + SAPPT::kBlock <= file.size(); copy += SAPPT::kBlock) {
@@ -142,39 +136,7 @@ class AudioZoneWriterTest : public ::testing::Test {
     }
 
     // One menu VOB of one VOBU: its navigation pack and two AC-3 packs of generated data.
-    void AddMenuVOB(DomainPlan& domain) {
-        domain.VideoAttributes().SetVideoFormat(VideoAttributes::kPAL);
-        CVNode& vob = domain.VOBS().AppendBlock(CBlockNode()).AppendVNode();
-        vob.SetID(1);
-        CCellNode& cell = vob.AppendCell();
-        cell.SetID(1);
-        cell.SetAngleCount(1);
-        CVobuNode& vobu = cell.AppendVOBU();
-        vobu.SetPlayTime(13500000);
-        vobu.SetPackCount(3);
-        auto nav = std::make_unique<PCIAUList>(PlanStreamType::kNAV, 540000);
-        nav->AddAU({0, 13500000, 0, 0, 0, 0});
-        auto ac3 = std::make_unique<AudioAUList>(PlanStreamType::kAC3);
-        for (int i = 0; i < 2; ++i) ac3->AddAU({1000, i * int64_t{42336000}});
-        PackList* navList = RegisterPackList(
-            vob.PackLists(), std::make_unique<PackList>(*nav, &vob,
-                                                        std::make_unique<testing::FixedChunkPlan>(
-                                                            23, 0, PCIAUList::kNAVUnitBytes)));
-        navList->Append({PCIAUList::kNAVUnitBytes, &vobu});
-        navList->SizeSCRTable(1);
-        navList->SetSCR(0, 0);
-        PackList* ac3List = RegisterPackList(
-            vob.PackLists(),
-            std::make_unique<PackList>(*ac3, &vob,
-                                       std::make_unique<testing::FixedChunkPlan>(23, 4, 1000)));
-        ac3List->SizeSCRTable(2);
-        for (uint32_t i = 0; i < 2; ++i) {
-            ac3List->Append({1000, &vobu});
-            ac3List->SetSCR(i, 1000 + i);
-        }
-        lists_.push_back(std::move(nav));
-        lists_.push_back(std::move(ac3));
-    }
+    void AddMenuVOB(DomainPlan& domain) { testing::AddOneVobuVOB(domain, 2, lists_); }
 
     std::set<std::string> AudioFiles() const {
         std::set<std::string> names;
@@ -209,10 +171,10 @@ TEST_F(AudioZoneWriterTest, TheZoneWritesEveryFileOnceWithBackupsEqualToTheirInf
                                      "ATS_02_0.BUP", "ATS_03_0.IFO", "ATS_03_0.BUP"}));
     for (const char* name : {"AUDIO_TS", "ATS_01_0", "ATS_02_0", "ATS_03_0"}) {
         SCOPED_TRACE(name);
-        const std::vector<uint8_t> ifo = ReadBytes(AudioTS() / (std::string(name) + ".IFO"));
+        const std::vector<uint8_t> ifo = ReadFileBytes(AudioTS() / (std::string(name) + ".IFO"));
         EXPECT_FALSE(ifo.empty());
         EXPECT_EQ(ifo.size() % 2048, 0u);
-        EXPECT_EQ(ReadBytes(AudioTS() / (std::string(name) + ".BUP")), ifo);
+        EXPECT_EQ(ReadFileBytes(AudioTS() / (std::string(name) + ".BUP")), ifo);
     }
     EXPECT_EQ(fs::file_size(AudioTS() / "ATS_01_1.AOB"), packs * 2048u);
     // The script's base sector moves every address of every copy.
@@ -262,13 +224,13 @@ TEST_F(AudioZoneWriterTest, AudioManagerMenusAreWrittenWithTheManagersHeader) {
     amg.SetCSSEnabled(1);
     AddMenuVOB(amg.MenuDomain());
     Writer(*plan_).Write(ProgressRange());
-    const std::vector<uint8_t> vob = ReadBytes(AudioTS() / "AUDIO_TS.VOB");
+    const std::vector<uint8_t> vob = ReadFileBytes(AudioTS() / "AUDIO_TS.VOB");
     ASSERT_EQ(vob.size(), 3 * 2054u);
     EXPECT_EQ(vob[1], 200);
     EXPECT_EQ(vob[0] & 0x09, 0x09);
     // The information files of the manager take code 0.
-    EXPECT_EQ(ReadBytes(AudioTS() / "AUDIO_TS.IFO")[1], 0);
-    EXPECT_EQ(ReadBytes(AudioTS() / "AUDIO_TS.BUP"), ReadBytes(AudioTS() / "AUDIO_TS.IFO"));
+    EXPECT_EQ(ReadFileBytes(AudioTS() / "AUDIO_TS.IFO")[1], 0);
+    EXPECT_EQ(ReadFileBytes(AudioTS() / "AUDIO_TS.BUP"), ReadFileBytes(AudioTS() / "AUDIO_TS.IFO"));
 }
 
 TEST_F(AudioZoneWriterTest, WithoutAudioTitleSetsNothingIsWrittenEvenWithAStill) {
@@ -316,7 +278,7 @@ TEST_F(AudioZoneWriterTest, SectorHeadersCarryEachSetsProtection) {
     set.SetCSS(1);
     Writer(*plan_).Write(ProgressRange());
 
-    const std::vector<uint8_t> aob = ReadBytes(AudioTS() / "ATS_02_1.AOB");
+    const std::vector<uint8_t> aob = ReadFileBytes(AudioTS() / "ATS_02_1.AOB");
     ASSERT_EQ(aob.size(), set.PackCount() * 2054u);
     std::set<std::vector<uint8_t>> headers;
     for (size_t at = 0; at < aob.size(); at += 2054) {
@@ -330,12 +292,12 @@ TEST_F(AudioZoneWriterTest, SectorHeadersCarryEachSetsProtection) {
     EXPECT_EQ(headers,
               (std::set<std::vector<uint8_t>>{{0xA1, 0, 0, 0, 0, 0}, {0xE9, 0x66, 0, 0, 0, 0}}));
     for (const char* name : {"ATS_02_0", "AUDIO_TS"}) {
-        const std::vector<uint8_t> ifo = ReadBytes(AudioTS() / (std::string(name) + ".IFO"));
+        const std::vector<uint8_t> ifo = ReadFileBytes(AudioTS() / (std::string(name) + ".IFO"));
         EXPECT_EQ(ifo.size() % 2054, 0u) << name;
-        EXPECT_EQ(ReadBytes(AudioTS() / (std::string(name) + ".BUP")), ifo) << name;
+        EXPECT_EQ(ReadFileBytes(AudioTS() / (std::string(name) + ".BUP")), ifo) << name;
     }
-    EXPECT_EQ(ReadBytes(AudioTS() / "ATS_02_0.IFO")[0], 0xA0);
-    EXPECT_EQ(ReadBytes(AudioTS() / "ATS_01_0.IFO")[0], 0x00);
+    EXPECT_EQ(ReadFileBytes(AudioTS() / "ATS_02_0.IFO")[0], 0xA0);
+    EXPECT_EQ(ReadFileBytes(AudioTS() / "ATS_01_0.IFO")[0], 0x00);
 }
 
 // A still of ffmpeg's imported into a session file, planned into the still set of a zone that
@@ -343,23 +305,7 @@ TEST_F(AudioZoneWriterTest, SectorHeadersCarryEachSetsProtection) {
 class StillSetWriterTest : public AudioZoneWriterTest {
   protected:
     void SetUp() override {
-        media_.m2v = folder_.File("still.m2v");
-        media_.ses = folder_.File("still.ses");
-        testing::RunOrFail(
-            "ffmpeg -v error -y -f lavfi -i testsrc=size=720x480:rate=30000/1001 "
-            "-frames:v 1 -c:v mpeg2video -threads 1 -aspect 4:3 -f mpeg2video '" +
-            media_.m2v + "' 2>&1");
-        std::ofstream(media_.m2v, std::ios::binary | std::ios::app) << std::string("\0\0\1\xB7", 4);
-        testing::ImportSessionMedia(media_);
-        // The still encoder marks its stills progressive; an imported picture is not marked.
-        DVDSession session;
-        ASSERT_EQ(session.Open(media_.ses), 0);
-        DVDStream picture;
-        ASSERT_EQ(session.OpenStream(media_.id, picture), 0);
-        ASSERT_EQ(picture.GetParamManager()->SetDefaultValue("ProgressiveSequence", 1), 0);
-        ASSERT_EQ(session.Save(), 0);
-        picture.Close();
-        ASSERT_EQ(session.Close(), 0);
+        ASSERT_NO_FATAL_FAILURE(testing::MakeStillSessionMedia(folder_, media_));
     }
 
     ASVSPlan& PlanStills() {
@@ -385,8 +331,8 @@ TEST_F(StillSetWriterTest, TheStillSetIsWrittenBetweenTheManagerAndTheTitleSets)
     for (const char* name : {"AUDIO_SV.IFO", "AUDIO_SV.VOB", "AUDIO_SV.BUP"}) {
         EXPECT_EQ(AudioFiles().count(name), 1u) << name;
     }
-    EXPECT_EQ(ReadBytes(AudioTS() / "AUDIO_SV.BUP"), ReadBytes(AudioTS() / "AUDIO_SV.IFO"));
-    const std::vector<uint8_t> vob = ReadBytes(AudioTS() / "AUDIO_SV.VOB");
+    EXPECT_EQ(ReadFileBytes(AudioTS() / "AUDIO_SV.BUP"), ReadFileBytes(AudioTS() / "AUDIO_SV.IFO"));
+    const std::vector<uint8_t> vob = ReadFileBytes(AudioTS() / "AUDIO_SV.VOB");
     ASSERT_EQ(vob.size(), plan_->AudioVolume().ASVS().PackCount() * 2048u);
     std::vector<uint8_t> picture;
     for (size_t at = 0; at + 2048 < vob.size(); at += 2048) {
@@ -396,7 +342,7 @@ TEST_F(StillSetWriterTest, TheStillSetIsWrittenBetweenTheManagerAndTheTitleSets)
         picture.insert(picture.end(), vob.data() + at + pack.payloadOffset,
                        vob.data() + at + pack.payloadOffset + pack.payloadSize);
     }
-    EXPECT_TRUE(picture == ReadBytes(media_.m2v));
+    EXPECT_TRUE(picture == ReadFileBytes(media_.m2v));
     EXPECT_EQ(std::vector<uint8_t>(vob.end() - 2048, vob.end() - 2044),
               (std::vector<uint8_t>{0x00, 0x00, 0x01, 0xB9}));
     int status = -1;
@@ -415,7 +361,7 @@ TEST_F(StillSetWriterTest, TheStillSetIsWrittenBetweenTheManagerAndTheTitleSets)
     set.SetCopyrights(1);
     set.SetCSS(1);
     Writer(*plan_).Write(ProgressRange());
-    const std::vector<uint8_t> headed = ReadBytes(AudioTS() / "AUDIO_SV.VOB");
+    const std::vector<uint8_t> headed = ReadFileBytes(AudioTS() / "AUDIO_SV.VOB");
     ASSERT_EQ(headed.size(), set.PackCount() * 2054u);
     for (size_t at = 0; at < headed.size(); at += 2054) {
         const bool end = headed[at + 6 + 3] == 0xB9;
@@ -424,7 +370,7 @@ TEST_F(StillSetWriterTest, TheStillSetIsWrittenBetweenTheManagerAndTheTitleSets)
         EXPECT_EQ(headed[at], stillOrSubpicture ? 0xD9 : 0x99) << at / 2054;
         EXPECT_EQ(headed[at + 1], 0xC9);
     }
-    EXPECT_EQ(ReadBytes(AudioTS() / "AUDIO_SV.IFO")[0], 0x90);
+    EXPECT_EQ(ReadFileBytes(AudioTS() / "AUDIO_SV.IFO")[0], 0x90);
 }
 
 TEST_F(AudioZoneWriterTest, StillPacksTakeTheStillSetsHeaderAndOtherStreamsAreRefused) {

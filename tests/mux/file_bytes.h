@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -9,7 +10,8 @@
 
 namespace lumora::testing {
 
-inline std::vector<uint8_t> ReadFileBytes(const std::string& path) {
+/// The whole file; empty when it cannot be read.
+inline std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }

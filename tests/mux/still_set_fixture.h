@@ -1,7 +1,11 @@
 // A still set of the audio zone written node by node into a script, with still streams that a
-// fake opener serves from a table instead of session files.
+// fake opener serves from a table instead of session files, and a still picture made by ffmpeg
+// and imported into a session file of its own.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -10,7 +14,12 @@
 
 #include "accessors/aos_accessor.h"
 #include "mux/audio_still_planner.h"
+#include "sessions/core/session_handle.h"
 #include "sessions/core/stream_data.h"
+#include "sessions/core/stream_handle.h"
+#include "sessions/params/param_manager.h"
+#include "support/session_media.h"
+#include "support/temp_folder.h"
 #include "tree/avtree.h"
 #include "tree/node_ref.h"
 
@@ -114,5 +123,26 @@ class StillSetScript {
     AVTree* still_ = nullptr;
     std::vector<AVTree*> streams_;
 };
+
+/// Makes "still.m2v" in the folder (one NTSC 4:3 picture and its end code), imports it into
+/// "still.ses" and marks it progressive, as the still encoder marks its stills.
+inline void MakeStillSessionMedia(const TempFolder& folder, SessionMedia& media) {
+    media.m2v = folder.File("still.m2v");
+    media.ses = folder.File("still.ses");
+    RunOrFail(
+        "ffmpeg -v error -y -f lavfi -i testsrc=size=720x480:rate=30000/1001 -frames:v 1 "
+        "-c:v mpeg2video -threads 1 -aspect 4:3 -f mpeg2video '" +
+        media.m2v + "' 2>&1");
+    std::ofstream(media.m2v, std::ios::binary | std::ios::app) << std::string("\0\0\1\xB7", 4);
+    ImportSessionMedia(media);
+    DVDSession session;
+    ASSERT_EQ(session.Open(media.ses), 0);
+    DVDStream picture;
+    ASSERT_EQ(session.OpenStream(media.id, picture), 0);
+    ASSERT_EQ(picture.GetParamManager()->SetDefaultValue("ProgressiveSequence", 1), 0);
+    ASSERT_EQ(session.Save(), 0);
+    picture.Close();
+    ASSERT_EQ(session.Close(), 0);
+}
 
 }  // namespace lumora::testing

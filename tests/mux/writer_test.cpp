@@ -17,6 +17,7 @@
 #include "mux/nav_pack.h"
 #include "mux/pack_list_map.h"
 #include "mux/plan_packs.h"
+#include "one_vobu_vob.h"
 #include "pack_fixture.h"
 #include "planning/audio_au_list.h"
 #include "planning/domain_nodes.h"
@@ -68,36 +69,7 @@ class WriterTest : public ::testing::Test {
     }
 
     void AddVOB(DomainPlan& domain, uint32_t audio_packs = kAudioPacks) {
-        domain.VideoAttributes().SetVideoFormat(VideoAttributes::kPAL);
-        CVNode& vob = domain.VOBS().AppendBlock(CBlockNode()).AppendVNode();
-        vob.SetID(1);
-        CCellNode& cell = vob.AppendCell();
-        cell.SetID(1);
-        cell.SetAngleCount(1);
-        CVobuNode& vobu = cell.AppendVOBU();
-        vobu.SetPlayTime(kSecond / 2);
-        vobu.SetPackCount(1 + audio_packs);
-
-        auto nav = std::make_unique<PCIAUList>(PlanStreamType::kNAV, kField);
-        nav->AddAU({0, kSecond / 2, 0, 0, 0, 0});
-        auto ac3 = std::make_unique<AudioAUList>(PlanStreamType::kAC3);
-        for (uint32_t i = 0; i < audio_packs; ++i) ac3->AddAU({1000, i * int64_t{42336000}});
-        PackList* nav_list = RegisterPackList(
-            vob.PackLists(), std::make_unique<PackList>(*nav, &vob,
-                                                        std::make_unique<testing::FixedChunkPlan>(
-                                                            23, 0, PCIAUList::kNAVUnitBytes)));
-        nav_list->Append({PCIAUList::kNAVUnitBytes, &vobu});
-        nav_list->SizeSCRTable(1);
-        nav_list->SetSCR(0, 0);
-        PackList* ac3_list = RegisterPackList(
-            vob.PackLists(),
-            std::make_unique<PackList>(*ac3, &vob,
-                                       std::make_unique<testing::FixedChunkPlan>(23, 4, 1000)));
-        for (uint32_t i = 0; i < audio_packs; ++i) ac3_list->Append({1000, &vobu});
-        ac3_list->SizeSCRTable(audio_packs);
-        for (uint32_t i = 0; i < audio_packs; ++i) ac3_list->SetSCR(i, 1000 + i);
-        lists_.push_back(std::move(nav));
-        lists_.push_back(std::move(ac3));
+        testing::AddOneVobuVOB(domain, audio_packs, lists_);
     }
 
     // An AC-3 file of ffmpeg's, its session file and a track over all of it; answers its bytes.
