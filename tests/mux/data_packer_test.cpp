@@ -303,7 +303,8 @@ TEST(DataPackerTest, TheFirstAUPointerCountsTheDataBeforeTheFirstAUThatBegins) {
         at += data;
     }
     AudioAUList ac3(PlanStreamType::kAC3);
-    for (int64_t i = 0; i * kAUBytes < at + kAUBytes; ++i) ac3.AddAU({kAUBytes, i * 42336000});
+    for (uint64_t i = 0; i * kAUBytes < at + kAUBytes; ++i)
+        ac3.AddAU({kAUBytes, static_cast<int64_t>(i) * 42336000});
     Leaves leaves({kFrame});
     PackList list(ac3, nullptr, std::make_unique<ListedChunkPlan>(std::move(layouts)));
     for (uint32_t data : data_bytes) list.Append({data, &leaves[0]});
