@@ -29,14 +29,6 @@ constexpr int32_t kDebugWriter = 44;
 // The audio manager's information files take title-set code 0; its menus take their own code.
 constexpr uint8_t kAudioManagerFileCode = 0;
 
-constexpr uint32_t FourCC(const char (&code)[5]) {
-    return uint32_t(uint8_t(code[0])) << 24 | uint32_t(uint8_t(code[1])) << 16 |
-           uint32_t(uint8_t(code[2])) << 8 | uint32_t(uint8_t(code[3]));
-}
-// Every file of the audio folder carries the presentation file's type.
-constexpr uint32_t kAudioFileType = FourCC("dVVO");
-constexpr uint32_t kCreator = FourCC("wRnK");
-
 template <class Record>
 std::vector<Byte> RecordBytes(Record& record, bool relayout) {
     MemorySink sink;
@@ -56,7 +48,8 @@ void WriteWithHeaders(const std::string& path, const std::vector<Byte>& bytes,
         std::filesystem::remove(path, ignored);
         throw;
     }
-    FileUtilities::SetFileTypeAndCreator(path, kAudioFileType, kCreator);
+    // Every file of the audio folder carries the presentation file's type.
+    FileUtilities::SetFileTypeAndCreator(path, kVOBFileType, kVolumeFileCreator);
 }
 
 void StopWhenCancelled(const ProgressStepper& stepper) {

@@ -8,6 +8,7 @@
 #include "files/paths/file_utilities.h"
 #include "mux/audio_zone_files.h"
 #include "mux/sector_headers.h"
+#include "planning/domain_nodes.h"
 #include "runtime/assertion.h"
 #include "runtime/errors.h"
 
@@ -15,8 +16,6 @@ namespace lumora {
 namespace {
 
 constexpr int32_t kDebugBlockWrites = 47;
-constexpr uint32_t kVOBFileType = FourCharCode("dVVO");
-constexpr uint32_t kVOBFileCreator = FourCharCode("wRnK");
 
 constexpr uint32_t HalfMask(uint32_t half) {
     return half == 0 ? 0x0000FFFFu : 0xFFFF0000u;
@@ -146,7 +145,7 @@ std::string CDVDBlockIO::NextFileName() const {
 void CDVDBlockIO::OpenFile(const std::string& name) {
     LUMORA_REQUIRE(!file_.IsOpen());
     if (!file_.Open(name)) ThrowError("Could not open file.  File Name = " + name);
-    FileUtilities::SetFileTypeAndCreator(name, kVOBFileType, kVOBFileCreator);
+    FileUtilities::SetFileTypeAndCreator(name, kVOBFileType, kVolumeFileCreator);
     sectorsInFile_ = 0;
 }
 

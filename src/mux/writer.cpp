@@ -33,14 +33,8 @@ constexpr int32_t kDebugWriterTitleSets = 45;
 constexpr int32_t kWriterLogLevel = 3;
 constexpr uint32_t kProgressInterval = 32;
 
-constexpr uint32_t FourCC(const char (&code)[5]) {
-    return uint32_t(uint8_t(code[0])) << 24 | uint32_t(uint8_t(code[1])) << 16 |
-           uint32_t(uint8_t(code[2])) << 8 | uint32_t(uint8_t(code[3]));
-}
-constexpr uint32_t kCreator = FourCC("wRnK");
-constexpr uint32_t kIFOType = FourCC("dVIF");
-constexpr uint32_t kBUPType = FourCC("dVBU");
-constexpr uint32_t kVOBType = FourCC("dVVO");
+constexpr uint32_t kIFOType = FourCharCode("dVIF");
+constexpr uint32_t kBUPType = FourCharCode("dVBU");
 
 std::string TitleSetName(uint32_t titleSet, const char* suffix) {
     char name[16];
@@ -152,7 +146,7 @@ void Writer::WriteInformationFile(const std::string& path, const uint8_t* data, 
     LogWriting("Writing:\t", path);
     WriteWholeFile(path, data, size);
     headers_.AddSectorHeaders(path);
-    FileUtilities::SetFileTypeAndCreator(path, type, kCreator);
+    FileUtilities::SetFileTypeAndCreator(path, type, kVolumeFileCreator);
 }
 
 void Writer::WriteVMG(VMGI& vmgi) {
@@ -207,7 +201,7 @@ void Writer::WriteVOBs(VOBSNode& vobs, uint32_t titleSet, int32_t videoStandard,
     const std::string path = VOBPath(domain, titleSet);
     CDVDBlockIO file(headers_.InUse(), sectorsPerFile_);
     file.Open(path);
-    FileUtilities::SetFileTypeAndCreator(path, kVOBType, kCreator);
+    FileUtilities::SetFileTypeAndCreator(path, kVOBFileType, kVolumeFileCreator);
     LogWriting("Writing:\t", path);
     navPacker_.Configure(discEncryptionStatus_ == 1 ? headers_.Domain().apsLevel : 0,
                          videoStandard);
