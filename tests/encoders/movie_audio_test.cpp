@@ -113,12 +113,20 @@ TEST(MovieAudioFaults, FilesWithoutUsableSoundGiveCodesAndNoOutput) {
                       (folder / "six.mov").string() + "'"),
               0);
     std::ofstream(folder / "garbage.mov") << "not a movie at all";
+    // A WAV whose header claims 1,895,873,408 samples a second.
+    std::ofstream(folder / "rate.wav", std::ios::binary)
+        << std::string(
+               "RIFF\x2c\x10\0\0WAVEfmt \x10\0\0\0\x01\0\x02\0"
+               "\x80\xbb\x00\x71\x00\x06\x01\xc4\x04\0\x10\0data\0\x10\0\0",
+               44)
+        << std::string(4096, '\0');
     const struct {
         const char* file;
         int code;
     } cases[] = {{"silent.mov", kMovieNoSound},
                  {"six.mov", kMovieTooManyChannels},
                  {"garbage.mov", kMovieOpenFailed},
+                 {"rate.wav", kMovieDecodeFailed},
                  {"missing.mov", kMovieOpenFailed}};
     for (const auto& c : cases) {
         const auto out = folder / (std::string(c.file) + ".lpcm");

@@ -43,12 +43,17 @@ struct MovieAudioDecoder::Impl {
     int input_format = AV_SAMPLE_FMT_NONE;
     int input_rate = 0;
 
+    static constexpr int kLowestInputRate = 1000;
+    static constexpr int kHighestInputRate = 768000;
+
     // Sets the resampler up from the input's layout, format and rate to the output's channels
     // at 48000 Hz; answers false when it cannot resample that input.
     bool SetUpResampler(const AVChannelLayout& layout, int sample_format, int rate, int channels) {
         swr_free(&resampler);
         av_channel_layout_uninit(&input_layout);
-        if (layout.nb_channels < 1 || rate <= 0 ||
+        // A header may claim any rate; outside what sound is recorded at, the resampler would
+        // build tables of gigabytes.
+        if (layout.nb_channels < 1 || rate < kLowestInputRate || rate > kHighestInputRate ||
             av_channel_layout_copy(&input_layout, &layout) < 0)
             return false;
         input_format = sample_format;
